@@ -422,6 +422,8 @@ void replayShxRuns(const std::vector<const ShxGlyphRun*>& runs, StrokeSink& sink
     for (const ShxGlyphRun* run : runs) replayRun(*run, sink);
 }
 
+void replayShxRun(const ShxGlyphRun& run, StrokeSink& sink) { replayRun(run, sink); }
+
 bool shxStringBoxFromCache(const uint8_t* characters, int n, const dwg::ShxFont& font, const ShxGlyphCache& cache,
                            GlyphBox& box, std::vector<const ShxGlyphRun*>& runs) {
     runs.clear();

@@ -84,5 +84,8 @@ void drawShxString(const uint8_t* characters, int n, const dwg::ShxFont& font, S
 bool shxStringBoxFromCache(const uint8_t* characters, int n, const dwg::ShxFont& font, const ShxGlyphCache& cache,
                            GlyphBox& box, std::vector<const ShxGlyphRun*>& runs);
 void replayShxRuns(const std::vector<const ShxGlyphRun*>& runs, StrokeSink& sink);
+// One character's run: its strokes use only the slots it fills itself (every character starts
+// its run of vertices afresh), so a run may be replayed or left out on its own.
+void replayShxRun(const ShxGlyphRun& run, StrokeSink& sink);
 
 }  // namespace lum::render

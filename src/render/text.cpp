@@ -193,12 +193,15 @@ const uint8_t* drawText(Renderer& r, const uint8_t* body) {
 
     if (r.output != nullptr && !culled) {
         RecordStrokes strokes(r, point, projection);
-        if (font && !r.shxRuns.empty())
-            replayShxRuns(r.shxRuns, strokes);  // every character is cached: the runs just found
-        else if (font)
+        if (font && !r.shxRuns.empty()) {
+            // Every character is cached: the runs just found. A character whose vertices all land
+            // on one pixel sends only strokes of coinciding ends, which set no pixel.
+            for (const ShxGlyphRun* run : r.shxRuns)
+                if (!r.textCull(projection, run->box)) replayShxRun(*run, strokes);
+        } else if (font)
             drawShxString(characters, n, *font, strokes, &r.shxGlyphs);
         else if (r.vectorFont.loaded)
-            drawVectorString(characters, n, r.vectorFont, strokes);
+            drawVectorString(characters, n, r.vectorFont, strokes, r.textCull, projection);
     }
 
     r.elevation = savedElevation;

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "platform/bytes.h"
+#include "render/glyph_projection.h"
 #include "render/text.h"
 
 namespace lum::render {
@@ -66,7 +67,8 @@ VectorGlyphs decodeVectorFont(std::span<const uint8_t> font) {
     return out;
 }
 
-void drawVectorString(const uint8_t* characters, int n, const VectorGlyphs& font, StrokeSink& sink) {
+void drawVectorString(const uint8_t* characters, int n, const VectorGlyphs& font, StrokeSink& sink, TextCull skip,
+                      const GlyphProjection& projection) {
     if (characters == nullptr) return;
     int32_t penX = 0;
     std::array<float, 2 * MAX_STROKE_VERTICES> xy;
@@ -74,6 +76,12 @@ void drawVectorString(const uint8_t* characters, int n, const VectorGlyphs& font
         const VectorGlyph& glyph = font.glyphs[vectorGlyphIndex(characters[i])];
         if (!glyph.present) continue;
         const float pen = float(penX);
+        // The glyph's vertices are pen + x: its box moves by the same float sums.
+        const GlyphBox placed{pen + glyph.box.minX, glyph.box.minY, pen + glyph.box.maxX, glyph.box.maxY};
+        if (skip(projection, placed)) {
+            penX += glyph.advance;
+            continue;
+        }
         for (uint32_t s = glyph.firstStroke; s < glyph.firstStroke + glyph.strokeCount; ++s) {
             const uint32_t count = font.strokeCount[s];
             const float* from = font.xy.data() + 2 * size_t(font.strokeFirst[s]);
@@ -86,6 +94,10 @@ void drawVectorString(const uint8_t* characters, int n, const VectorGlyphs& font
         }
         penX += glyph.advance;
     }
+}
+
+void drawVectorString(const uint8_t* characters, int n, const VectorGlyphs& font, StrokeSink& sink) {
+    drawVectorString(characters, n, font, sink, keepEveryText, GlyphProjection{});
 }
 
 void drawVectorString(const uint8_t* characters, int n, std::span<const uint8_t> font, StrokeSink& sink) {

@@ -185,6 +185,13 @@ TEST(TextHandler, EmptyAndShortRecords) {
     EXPECT_EQ(lines.back().vertices.front(), testing::screenOf(50, 50));
 }
 
+// Extents beyond the screen: the view then draws through the clipped routine, which passes on
+// strokes whose vertices coincide (the unclipped one drops them), so strokes left out show.
+void passStrokesOfCoincidingEnds(TextHarness& h) {
+    h.view().extentsMin = {-1000, -1000, 0};
+    h.view().extentsMax = {1000, 1000, 0};
+}
+
 // Tiny texts: where all of a text's points land on one pixel the draw pass leaves it out, and
 // only those strokes are missing (each would set no pixel: its vertices coincide); markers and
 // picks still see such a text. SHX texts are left out once the glyph cache holds their
@@ -202,12 +209,13 @@ TEST(TextHandler, TextsOnOnePixelAreLeftOutOnlyWhereTheySetNoPixel) {
                 const float height = 0.002f * float(1 + i % 40) * (style == 0 ? 0.3f : 1.0f);  // 0.0036 .. 0.144 px
                 h.fixture.add(text(x, y, 0, height * float(1 + i % 3), height, float(i % 5) * 0.3f, style, chars));
             }
+            passStrokesOfCoincidingEnds(h);
             h.draw();
             return h.draw();
         };
         const auto culled = drawn(false), every = drawn(true);
         ASSERT_GT(testing::withPixels(every).size(), 20u) << "some tiny texts still span two pixels";
-        EXPECT_LT(culled.size(), every.size() - 200) << "most tiny texts were left out";
+        EXPECT_LT(culled.size() + 200, every.size()) << "most tiny texts were left out";
         testing::expectSamePixels(culled, every);
     }
 
@@ -219,6 +227,34 @@ TEST(TextHandler, TextsOnOnePixelAreLeftOutOnlyWhereTheySetNoPixel) {
     EXPECT_FALSE(h.draw(MODE_MARKERS).empty());
     const auto at = testing::screenOf(10, 20);
     EXPECT_EQ(h.pick(at[0], at[1]).found, 1);
+}
+
+// Strings a few pixels long of characters under a pixel: the characters landing on one pixel
+// are left out one by one, and again only strokes that set no pixel are missing.
+TEST(TextHandler, CharactersOnOnePixelAreLeftOutOnlyWhereTheySetNoPixel) {
+    for (const int16_t style : {int16_t(1), int16_t(0)}) {
+        SCOPED_TRACE(style == 0 ? "SHX" : "vector");
+        const std::string chars = style == 0 ? "I-I-I-I-I-I-" : "AAAAAAAAAAAA";
+        auto drawn = [&](bool keepEvery) {
+            TextHarness h;
+            if (keepEvery) setTextHandler(h.renderer, testing::drawTextKeepingEvery);
+            h.view().scale = 1;
+            for (int i = 0; i < 300; ++i) {
+                const float x = float(i % 15) * 9.37f - 60, y = float(i / 15) * 5.13f - 50;
+                const float height = 0.25f + 0.01f * float(i % 21);  // characters of 0.25 .. 0.45 px
+                h.fixture.add(text(x, y, 0, height * (style == 0 ? 1.0f : 0.6f), height * (style == 0 ? 1.0f : 0.6f),
+                                   float(i % 4) * 0.4f, style, chars));
+            }
+            passStrokesOfCoincidingEnds(h);
+            h.draw();
+            return h.draw();
+        };
+        const auto culled = drawn(false), every = drawn(true);
+        // Each string is about three pixels long, so none is left out whole.
+        EXPECT_LT(culled.size() + 300, every.size()) << "characters on one pixel were left out";
+        EXPECT_GT(testing::withPixels(culled).size(), 300u);
+        testing::expectSamePixels(culled, every);
+    }
 }
 
 // The placement inside a block, bit for bit as the product saved * T * R * S of 4 x 4 matrices

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -175,14 +176,25 @@ struct TextMemo {
     std::vector<Slot> slots;  // SLOTS once first used
 };
 
+// Cosine and sine of the angles seen last, 16 of them by their bits: nested references and
+// arcs take turns between a few angles, which one remembered angle would recompute each time.
 struct SinCosMemo {
-    float angle = 0.0f;
+    struct Entry {
+        uint32_t bits = 0;  // of +0.0, whose cosine and sine the entry starts with
+        float c = 1.0f, s = 0.0f;
+    };
+    std::array<Entry, 16> entries{};
     float c = 1.0f, s = 0.0f;
     void of(float a) {
-        if (a == angle) return;
-        angle = a;
-        c = std::cos(a);
-        s = std::sin(a);
+        const uint32_t bits = std::bit_cast<uint32_t>(a);
+        Entry& e = entries[(bits * 0x9E3779B1u) >> 28];
+        if (e.bits != bits) {
+            e.bits = bits;
+            e.c = std::cos(a);
+            e.s = std::sin(a);
+        }
+        c = e.c;
+        s = e.s;
     }
 };
 

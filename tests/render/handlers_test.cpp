@@ -1,5 +1,6 @@
 // Geometry handlers, point routines and output tables, asserted on recorded polylines and on
 // the extents they measure.
+#include <bit>
 #include <cmath>
 #include <random>
 
@@ -404,6 +405,27 @@ TEST(Walker, TextHandlerRunsInEveryPassUnlessHidden) {
     EXPECT_FLOAT_EQ(float(h.view().extentsMax[0]), 6);
     h.view().hiddenKinds = 1;
     EXPECT_TRUE(h.draw().empty()) << "hidden at every level";
+}
+
+// The cosine and sine memo gives std::cos and std::sin of every angle, bit for bit, whatever
+// angles shared its slots before (more angles than slots, a zero of either sign, NaN).
+TEST(Handlers, SinCosMemoGivesTheFunctionsValues) {
+    std::mt19937 random(5);
+    std::uniform_real_distribution<float> any(-7, 7);
+    std::vector<float> pool = {0.0f, -0.0f, std::nanf(""), INFINITY, 1.5707964f};
+    while (pool.size() < 40) pool.push_back(any(random));
+    SinCosMemo memo;
+    for (int i = 0; i < 2000; ++i) {
+        const float a = pool[std::uniform_int_distribution<size_t>(0, pool.size() - 1)(random)];
+        memo.of(a);
+        const float c = std::cos(a), s = std::sin(a);
+        if (std::isnan(c)) {
+            EXPECT_TRUE(std::isnan(memo.c) && std::isnan(memo.s)) << a;
+        } else {
+            EXPECT_EQ(std::bit_cast<uint32_t>(memo.c), std::bit_cast<uint32_t>(c)) << a;
+            EXPECT_EQ(std::bit_cast<uint32_t>(memo.s), std::bit_cast<uint32_t>(s)) << a;
+        }
+    }
 }
 
 }  // namespace

@@ -16,15 +16,12 @@ bool presentIndexes(const Vga& vga, std::span<uint8_t> frame) {
     const uint32_t width = std::min(vga.displayWidth_px(), FRAME_WIDTH_PX) & ~7u;
     const uint32_t height = std::min(vga.displayHeight_px(), FRAME_HEIGHT_PX);
     const uint32_t start = vga.displayStart(), pitch = vga.bytesPerRow();
-    const auto& p0 = vga.plane(0);
-    const auto& p1 = vga.plane(1);
-    const auto& p2 = vga.plane(2);
-    const auto& p3 = vga.plane(3);
     for (uint32_t y = 0; y < height; ++y) {
         uint8_t* out = frame.data() + y * FRAME_WIDTH_PX;
         for (uint32_t column = 0; column < width / 8; ++column) {
             const uint32_t address = (start + y * pitch + column) & 0xFFFF;  // the window wraps
-            const uint8_t b0 = p0[address], b1 = p1[address], b2 = p2[address], b3 = p3[address];
+            const uint32_t bytes = vga.planeBytes(uint16_t(address));
+            const uint8_t b0 = uint8_t(bytes), b1 = uint8_t(bytes >> 8), b2 = uint8_t(bytes >> 16), b3 = uint8_t(bytes >> 24);
             for (int bit = 7; bit >= 0; --bit) {
                 *out++ = uint8_t(((b0 >> bit) & 1) | (((b1 >> bit) & 1) << 1) | (((b2 >> bit) & 1) << 2) |
                                  (((b3 >> bit) & 1) << 3));

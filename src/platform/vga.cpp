@@ -95,7 +95,7 @@ void Vga::writeGeneral(uint16_t offset, uint8_t value) {
         if (!((planesEnabled >> p) & 1)) continue;
         const uint8_t held = latch(p);
         if (writeMode == 1) {
-            planes_[p].bytes[offset] = held;
+            storePlaneByte(offset, p, held);
             continue;
         }
         uint8_t data = 0;
@@ -113,7 +113,7 @@ void Vga::writeGeneral(uint16_t offset, uint8_t value) {
         case 3: data ^= held; break;
         default: break;
         }
-        planes_[p].bytes[offset] = uint8_t((data & mask) | (held & ~mask));
+        storePlaneByte(offset, p, uint8_t((data & mask) | (held & ~mask)));
     }
 }
 
@@ -198,7 +198,7 @@ void Vga::biosSetMode(uint8_t mode) {
     textRegenLength_ = graphics ? REGEN_MODE_12H : REGEN_MODE_03H;
     updateWritePath();
     if (!(mode & 0x80))  // bit 7 asks the BIOS to keep the video memory
-        for (auto& plane : planes_) plane.bytes.fill(0);
+        memory_.fill(0);
     ++changes_;
 }
 
@@ -239,7 +239,8 @@ uint8_t Vga::pixelIndex(uint32_t x, uint32_t y) const {
     const uint32_t address = (displayStart() + y * bytesPerRow() + x / 8) & 0xFFFF;
     const int bit = 7 - int(x & 7);
     uint8_t index = 0;
-    for (int p = 0; p < 4; ++p) index |= uint8_t(((planes_[p].bytes[address] >> bit) & 1) << p);
+    const uint32_t bytes = memory_[address];
+    for (int p = 0; p < 4; ++p) index |= uint8_t(((bytes >> (8 * p + bit)) & 1) << p);
     return index;
 }
 

@@ -23,9 +23,13 @@
 // four planes at once as the four bytes of one 32-bit word, with Set/Reset and Enable Set/Reset
 // expanded to such words whenever their registers change. Every other write goes through the
 // general per-plane path; both give the same planes, latches and change count.
+//
+// The memory is held the same way: one 32-bit word per offset whose byte p is plane p's byte,
+// so loading the latches is one read and a write to all four planes one store.
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 namespace lum::platform {
@@ -35,6 +39,18 @@ class Backend;
 class Vga {
 public:
     static constexpr uint32_t PLANE_BYTES = 65536;
+
+    // One plane's bytes, read-only (byte p of each memory word).
+    class PlaneView {
+    public:
+        PlaneView(const uint32_t* words, int plane) : words_(words), shift_(8 * (plane & 3)) {}
+        uint8_t operator[](size_t offset) const { return uint8_t(words_[offset & (PLANE_BYTES - 1)] >> shift_); }
+        static constexpr size_t size() { return PLANE_BYTES; }
+
+    private:
+        const uint32_t* words_;
+        int shift_;
+    };
 
     explicit Vga(Backend& backend);
 
@@ -92,7 +108,9 @@ public:
 
     // Read-only views for the presenter and for tests.
     uint8_t mode() const { return mode_; }
-    const std::array<uint8_t, PLANE_BYTES>& plane(int index) const { return planes_[index & 3].bytes; }
+    PlaneView plane(int index) const { return PlaneView(memory_.data(), index); }
+    // The four planes' bytes at offset: plane p in byte p.
+    uint32_t planeBytes(uint16_t offset) const { return memory_[offset]; }
     uint8_t crtcRegister(uint8_t index) const;
     uint8_t graphicsRegister(uint8_t index) const;
     uint8_t paletteRegister(uint8_t index) const;  // 0..15, 16 = overscan
@@ -114,13 +132,7 @@ private:
 
     Backend& backend_;
     uint8_t mode_ = 0x03;
-    // The planes lie 1 KiB more than 64 KiB apart, so the same byte of the four planes falls into
-    // four different cache sets instead of one.
-    struct Plane {
-        std::array<uint8_t, PLANE_BYTES> bytes{};
-        std::array<uint8_t, 1024> gap{};
-    };
-    std::array<Plane, 4> planes_{};
+    std::array<uint32_t, PLANE_BYTES> memory_{};  // byte p of a word: plane p
     uint32_t latches_ = 0;  // byte p: the latch of plane p
     std::array<uint8_t, 9> graphics_{};
     uint8_t graphicsIndex_ = 0;
@@ -158,21 +170,26 @@ private:
         result = (result & mask) | (latches & ~mask);
         const uint8_t planesEnabled = sequencer_[SEQ_MAP_MASK] & 0x0F;
         if (planesEnabled == 0x0F) {
-            planes_[0].bytes[offset] = uint8_t(result);
-            planes_[1].bytes[offset] = uint8_t(result >> 8);
-            planes_[2].bytes[offset] = uint8_t(result >> 16);
-            planes_[3].bytes[offset] = uint8_t(result >> 24);
+            memory_[offset] = result;
             return;
         }
+        const uint32_t enabled = planeByteMask(planesEnabled);
+        memory_[offset] = (memory_[offset] & ~enabled) | (result & enabled);
+    }
+    // 0xFF in byte p of the word for every plane p whose bit is set in planes.
+    static uint32_t planeByteMask(uint8_t planes) {
+        uint32_t m = 0;
         for (int p = 0; p < 4; ++p)
-            if ((planesEnabled >> p) & 1) planes_[p].bytes[offset] = uint8_t(result >> (8 * p));
+            if ((planes >> p) & 1) m |= 0xFFu << (8 * p);
+        return m;
+    }
+    void storePlaneByte(uint16_t offset, int plane, uint8_t value) {
+        const int shift = 8 * (plane & 3);
+        memory_[offset] = (memory_[offset] & ~(0xFFu << shift)) | uint32_t(value) << shift;
     }
     void writeGeneral(uint16_t offset, uint8_t value);
     // What every read does first: the four plane bytes into the latches.
-    void loadLatches(uint16_t offset) {
-        latches_ = planes_[0].bytes[offset] | uint32_t(planes_[1].bytes[offset]) << 8 | uint32_t(planes_[2].bytes[offset]) << 16 |
-                   uint32_t(planes_[3].bytes[offset]) << 24;
-    }
+    void loadLatches(uint16_t offset) { latches_ = memory_[offset]; }
     uint8_t compareLatches() const;
     void outOtherByte(uint16_t port, uint8_t value);
     void writeGraphics(uint8_t index, uint8_t value) {

@@ -51,7 +51,10 @@ protected:
 
     Planes planes() const {
         Planes copy;
-        for (int p = 0; p < 4; ++p) copy[p] = machine.vga.plane(p);
+        for (int p = 0; p < 4; ++p) {
+            const auto plane = machine.vga.plane(p);
+            for (size_t i = 0; i < plane.size(); ++i) copy[size_t(p)][i] = plane[i];
+        }
         return copy;
     }
 

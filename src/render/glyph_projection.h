@@ -195,23 +195,21 @@ private:
 #endif
 };
 
-// Every point of the box lands on one and the same pixel. The map is affine, so the box's
-// values lie between those of its corners, and a point's float value strays from its exact one
-// by less than the margin.
+// Every point of the box lands on one and the same pixel. The map is affine, so over the box
+// each screen coordinate lies within its value at the centre plus or minus the half sizes
+// weighted by the map's coefficients; a point's float value strays from its exact one by less
+// than the margin.
 inline bool glyphBoxOnOnePixel(const GlyphProjection& p, const GlyphBox& box) {
     if (!p.usable || box.empty() || !(box.reach() <= p.bound)) return false;
-    const double cornersX[4] = {box.minX, box.maxX, box.minX, box.maxX};
-    const double cornersY[4] = {box.minY, box.minY, box.maxY, box.maxY};
-    double loX = 1e300, hiX = -1e300, loY = 1e300, hiY = -1e300;
-    for (int i = 0; i < 4; ++i) {
-        const double vx = p.xx * cornersX[i] + p.xy * cornersY[i] + p.x0;
-        const double vy = p.yx * cornersX[i] + p.yy * cornersY[i] + p.y0;
-        loX = std::min(loX, vx);
-        hiX = std::max(hiX, vx);
-        loY = std::min(loY, vy);
-        hiY = std::max(hiY, vy);
-    }
-    return rangeOnOnePixel(loX, hiX, p.margin) && rangeOnOnePixel(loY, hiY, p.margin);
+    const double halfX = 0.5 * (double(box.maxX) - double(box.minX)), halfY = 0.5 * (double(box.maxY) - double(box.minY));
+    const double spreadX = std::fabs(p.xx) * halfX + std::fabs(p.xy) * halfY;
+    if (!(spreadX < 0.5)) return false;  // wider than a pixel
+    const double spreadY = std::fabs(p.yx) * halfX + std::fabs(p.yy) * halfY;
+    if (!(spreadY < 0.5)) return false;
+    const double centreX = 0.5 * (double(box.minX) + double(box.maxX)), centreY = 0.5 * (double(box.minY) + double(box.maxY));
+    const double vx = p.xx * centreX + p.xy * centreY + p.x0;
+    const double vy = p.yx * centreX + p.yy * centreY + p.y0;
+    return rangeOnOnePixel(vx - spreadX, vx + spreadX, p.margin) && rangeOnOnePixel(vy - spreadY, vy + spreadY, p.margin);
 }
 
 }  // namespace lum::render

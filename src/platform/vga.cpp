@@ -81,6 +81,8 @@ void Vga::updateWritePath() {
     plainWrite_ = (graphics_[GC_MODE] & 3) == 0 && (graphics_[GC_DATA_ROTATE] & 7) == 0;
     setResetEnabled_ = PLANE_BYTES_OF_BITS[graphics_[GC_ENABLE_SET_RESET] & 0x0F];
     setResetBytes_ = PLANE_BYTES_OF_BITS[graphics_[GC_SET_RESET] & 0x0F] & setResetEnabled_;
+    function_ = (graphics_[GC_DATA_ROTATE] >> 3) & 3;
+    planesWritten_ = PLANE_BYTES_OF_BITS[sequencer_[SEQ_MAP_MASK] & 0x0F];
 }
 
 void Vga::writeGeneral(uint16_t offset, uint8_t value) {
@@ -127,6 +129,7 @@ void Vga::outOtherByte(uint16_t port, uint8_t value) {
     case 0x3C4: sequencerIndex_ = value; break;
     case 0x3C5:
         if (sequencerIndex_ < sequencer_.size()) sequencer_[sequencerIndex_] = value;
+        if (sequencerIndex_ == SEQ_MAP_MASK) updateWritePath();
         break;
     case 0x3D4: crtcIndex_ = value; break;
     case 0x3D5: writeCrtc(crtcIndex_, value); break;

@@ -150,9 +150,12 @@ private:
     uint64_t changes_ = 0;
     // Write mode 0 without rotation: the fast path applies. Per plane byte of the words: 0xFF
     // where Enable Set/Reset takes the plane from Set/Reset, and that plane's Set/Reset byte.
+    // Also the Function Select, and 0xFF in the bytes of the planes the Map Mask enables.
     bool plainWrite_ = true;
     uint32_t setResetEnabled_ = 0;
     uint32_t setResetBytes_ = 0;
+    uint8_t function_ = 0;
+    uint32_t planesWritten_ = 0;
 
     // The fast path of writeMemory (see the overview above).
     void writePlain(uint16_t offset, uint8_t value) {
@@ -160,7 +163,7 @@ private:
         const uint32_t latches = latches_;
         const uint32_t data = (value * 0x01010101u & ~setResetEnabled_) | setResetBytes_;
         uint32_t result = data;
-        switch ((graphics_[GC_DATA_ROTATE] >> 3) & 3) {
+        switch (function_) {
         case 1: result &= latches; break;
         case 2: result |= latches; break;
         case 3: result ^= latches; break;
@@ -168,20 +171,7 @@ private:
         }
         const uint32_t mask = graphics_[GC_BIT_MASK] * 0x01010101u;
         result = (result & mask) | (latches & ~mask);
-        const uint8_t planesEnabled = sequencer_[SEQ_MAP_MASK] & 0x0F;
-        if (planesEnabled == 0x0F) {
-            memory_[offset] = result;
-            return;
-        }
-        const uint32_t enabled = planeByteMask(planesEnabled);
-        memory_[offset] = (memory_[offset] & ~enabled) | (result & enabled);
-    }
-    // 0xFF in byte p of the word for every plane p whose bit is set in planes.
-    static uint32_t planeByteMask(uint8_t planes) {
-        uint32_t m = 0;
-        for (int p = 0; p < 4; ++p)
-            if ((planes >> p) & 1) m |= 0xFFu << (8 * p);
-        return m;
+        memory_[offset] = (memory_[offset] & ~planesWritten_) | (result & planesWritten_);
     }
     void storePlaneByte(uint16_t offset, int plane, uint8_t value) {
         const int shift = 8 * (plane & 3);

@@ -34,7 +34,8 @@ public:
           widthPx_(int32_t(screen.state.bytesPerRow) * 8),
           rows_(pageRows(screen.state)),
           base_(screen.state.drawPageBase),
-          top_(screen.state.drawAreaTop) {}
+          top_(screen.state.drawAreaTop),
+          pageFits_(uint64_t(base_) + uint64_t(rows_) * pitch_ <= platform::Vga::PLANE_BYTES) {}
     PixelWriter(const PixelWriter&) = delete;
     PixelWriter& operator=(const PixelWriter&) = delete;
 
@@ -45,12 +46,26 @@ public:
     void beginSegment() { used_ = true; }
     void endSegment() { flush(); }
 
+    // Both points, and so every pixel of a segment between them, lie on the page.
+    bool onPage(int32_t x0, int32_t y0, int32_t x1, int32_t y1) const {
+        const int32_t w = widthPx_, r0 = y0 + top_, r1 = y1 + top_;
+        return pageFits_ && uint32_t(x0) < uint32_t(w) && uint32_t(x1) < uint32_t(w) && uint32_t(r0) < uint32_t(rows_) &&
+               uint32_t(r1) < uint32_t(rows_);
+    }
+
     // (x, y) in drawing-area coordinates; pixels off the page are dropped.
     void set(int32_t x, int32_t y) {
         const int32_t row = y + top_;
         if (x < 0 || x >= widthPx_ || row < 0 || row >= rows_) return;
         const uint32_t offset = base_ + uint32_t(row) * pitch_ + uint32_t(x >> 3);
         if (offset >= platform::Vga::PLANE_BYTES) return;
+        add(offset, x);
+    }
+    // set for a pixel known to lie on the page.
+    void setOnPage(int32_t x, int32_t y) { add(base_ + uint32_t(y + top_) * pitch_ + uint32_t(x >> 3), x); }
+
+private:
+    void add(uint32_t offset, int32_t x) {
         if (offset != offset_) {
             flush();
             offset_ = offset;
@@ -58,7 +73,6 @@ public:
         mask_ = uint8_t(mask_ | (0x80 >> (x & 7)));
     }
 
-private:
     void flush() {
         if (mask_ == 0) return;
         screen_.vga.writeThroughBitMask(uint16_t(offset_), mask_, 0xFF);
@@ -71,6 +85,7 @@ private:
     int32_t rows_;
     uint32_t base_;
     int32_t top_;
+    bool pageFits_;
     uint32_t offset_ = 0xFFFFFFFF;
     uint8_t mask_ = 0;
     bool used_ = false;
@@ -80,20 +95,25 @@ struct Point {
     int32_t x = 0, y = 0;
 };
 
-void drawLinePoints(PixelWriter& pixels, Point a, Point b) {
+// The segment's pixels, each set by set (Checked) or by setOnPage.
+template <bool Checked>
+void stepLine(PixelWriter& pixels, Point a, Point b) {
+    const auto put = [&pixels](int32_t x, int32_t y) {
+        if constexpr (Checked) pixels.set(x, y);
+        else pixels.setOnPage(x, y);
+    };
     const int32_t dx = std::abs(b.x - a.x);
     const int32_t dy = std::abs(b.y - a.y);
-    if (dx == 0 && dy == 0) return;
     const int32_t sx = b.x >= a.x ? 1 : -1;
     const int32_t sy = b.y >= a.y ? 1 : -1;
     const bool xMajor = dx >= dy;
     const uint32_t major = uint32_t(xMajor ? dx : dy);
     const uint32_t minor = uint32_t(xMajor ? dy : dx);
+    pixels.beginSegment();
     if (major == 1) {
         // One step: the two ends (a carry happens exactly when minor is 1).
-        pixels.beginSegment();
-        pixels.set(a.x, a.y);
-        pixels.set(b.x, b.y);
+        put(a.x, a.y);
+        put(b.x, b.y);
         pixels.endSegment();
         return;
     }
@@ -105,19 +125,26 @@ void drawLinePoints(PixelWriter& pixels, Point a, Point b) {
     // steps are chosen once, so the loop does not branch on the direction.
     const int32_t majorX = xMajor ? sx : 0, majorY = xMajor ? 0 : sy;
     const int32_t minorX = sx - majorX, minorY = sy - majorY;
-    pixels.beginSegment();
     int32_t x = a.x, y = a.y;
     uint32_t accumulator = 0x8000;
-    pixels.set(x, y);
+    put(x, y);
     for (uint32_t i = 1; i <= major; ++i) {
         accumulator += frac;
         const int32_t carry = int32_t(accumulator >> 16);  // 0 or 1
         accumulator &= 0xFFFF;
         x += majorX + carry * minorX;
         y += majorY + carry * minorY;
-        pixels.set(x, y);
+        put(x, y);
     }
     pixels.endSegment();
+}
+
+// Pixels stay within the box of the ends: a segment whose ends lie on the page needs no test
+// per pixel.
+void drawLinePoints(PixelWriter& pixels, Point a, Point b) {
+    if (a.x == b.x && a.y == b.y) return;
+    if (pixels.onPage(a.x, a.y, b.x, b.y)) stepLine<false>(pixels, a, b);
+    else stepLine<true>(pixels, a, b);
 }
 
 // Clips segment (a, b) to clipRect; false when nothing of it is left.

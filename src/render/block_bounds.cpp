@@ -215,6 +215,8 @@ bool skipOnePixelBlock(const Renderer& r, const BlockBounds& b) {
     if (!(spreadY < 0.5f)) return false;
     const float x = sum4(_mm_mul_ps(cx, centre)) + t.a0;
     const float y = sum4(_mm_mul_ps(cy, centre)) + t.b0;
+    // The margin only narrows what passes: a box across a pixel edge fails without it.
+    if (!rangeOnOnePixel(x - spreadX, x + spreadX, 0.0f) || !rangeOnOnePixel(y - spreadY, y + spreadY, 0.0f)) return false;
     const __m128 reach = _mm_load_ps(b.reach4.data());
     const float w0 = sum4(_mm_mul_ps(_mm_and_ps(row0, absMask), reach));
     const float w1 = sum4(_mm_mul_ps(_mm_and_ps(row1, absMask), reach));

@@ -174,6 +174,7 @@ struct TextMemo {
         std::vector<const ShxGlyphRun*> runs;
     };
     std::vector<Slot> slots;  // SLOTS once first used
+    ShxStringPrefix prefix;   // of the SHX string boxed last
 };
 
 // Cosine and sine of the angles seen last, 16 of them by their bits: nested references and

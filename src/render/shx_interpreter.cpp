@@ -425,7 +425,7 @@ void replayShxRuns(const std::vector<const ShxGlyphRun*>& runs, StrokeSink& sink
 void replayShxRun(const ShxGlyphRun& run, StrokeSink& sink) { replayRun(run, sink); }
 
 bool shxStringBoxFromCache(const uint8_t* characters, int n, const dwg::ShxFont& font, const ShxGlyphCache& cache,
-                           GlyphBox& box, std::vector<const ShxGlyphRun*>& runs) {
+                           GlyphBox& box, std::vector<const ShxGlyphRun*>& runs, ShxStringPrefix* prefix) {
     runs.clear();
     const float k = drawingScale(font);
     if (n <= 0 || characters == nullptr || k == 0.0f) return false;
@@ -434,20 +434,47 @@ bool shxStringBoxFromCache(const uint8_t* characters, int n, const dwg::ShxFont&
     double x = 0.0;
     bool penDown = false;
     box = {};
-    for (int i = 0; i < n; ++i) {
+    size_t i = 0;
+    if (prefix) {
+        if (prefix->font == &font && prefix->stores == cache.stores) {
+            const size_t most = std::min(size_t(n), prefix->characters.size());
+            while (i < most && prefix->characters[i] == characters[i]) ++i;
+        }
+        if (i > 0) {
+            const ShxStringPrefix::After& a = prefix->after[i - 1];
+            box = a.box;
+            x = a.x;
+            penDown = a.penDown;
+            runs.assign(prefix->runs.begin(), prefix->runs.begin() + a.runs);
+        }
+        prefix->font = nullptr;  // held again once the string is boxed whole
+        prefix->characters.resize(i);
+        prefix->after.resize(i);
+    }
+    for (; i < size_t(n); ++i) {
         const int c = characters[i];
         const int entry = definitionEntry(c, count);
-        if (entry < 0) continue;
-        const uint32_t start = font.specOffset(uint32_t(entry));
-        const ShxGlyphRun* run = cachedRun(cache, font, ShxGlyphKey{&font, std::bit_cast<uint64_t>(x), uint8_t(c), penDown}, start, k);
-        if (run == nullptr) {
-            runs.clear();
-            return false;
+        if (entry >= 0) {
+            const uint32_t start = font.specOffset(uint32_t(entry));
+            const ShxGlyphRun* run = cachedRun(cache, font, ShxGlyphKey{&font, std::bit_cast<uint64_t>(x), uint8_t(c), penDown}, start, k);
+            if (run == nullptr) {
+                runs.clear();
+                return false;
+            }
+            runs.push_back(run);
+            box.add(run->box);
+            x = run->endX;
+            penDown = run->endPenDown;
         }
-        runs.push_back(run);
-        box.add(run->box);
-        x = run->endX;
-        penDown = run->endPenDown;
+        if (prefix) {
+            prefix->characters.push_back(uint8_t(c));
+            prefix->after.push_back({box, x, penDown, uint32_t(runs.size())});
+        }
+    }
+    if (prefix) {
+        prefix->font = &font;
+        prefix->stores = cache.stores;
+        prefix->runs = runs;
     }
     return !box.empty();
 }

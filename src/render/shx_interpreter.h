@@ -78,11 +78,29 @@ struct ShxGlyphCache {
 void drawShxString(const uint8_t* characters, int n, const dwg::ShxFont& font, StrokeSink& sink,
                    ShxGlyphCache* cache = nullptr);
 
+// The characters boxed last and the box, pen and runs after each of them. Labels often share
+// their first characters ("CELL 1", "CELL 2"): while the cache stores nothing new (so the runs
+// found stay where they are), a string starting with the same characters goes on from there.
+struct ShxStringPrefix {
+    struct After {
+        GlyphBox box;
+        double x = 0.0;
+        bool penDown = false;
+        uint32_t runs = 0;  // runs found up to and with this character
+    };
+    const dwg::ShxFont* font = nullptr;  // null: nothing held
+    uint64_t stores = 0;
+    std::vector<uint8_t> characters;
+    std::vector<After> after;  // per character
+    std::vector<const ShxGlyphRun*> runs;
+};
+
 // Box of the vertices drawShxString sends for these characters, from the cache alone: false when
 // a character is not held there, or when the string sends no vertex. runs receives the cached
-// run of every character drawn, in order: replaying them sends what drawShxString would.
+// run of every character drawn, in order: replaying them sends what drawShxString would. With a
+// prefix, the characters it holds are taken from it, and it is left holding these.
 bool shxStringBoxFromCache(const uint8_t* characters, int n, const dwg::ShxFont& font, const ShxGlyphCache& cache,
-                           GlyphBox& box, std::vector<const ShxGlyphRun*>& runs);
+                           GlyphBox& box, std::vector<const ShxGlyphRun*>& runs, ShxStringPrefix* prefix = nullptr);
 void replayShxRuns(const std::vector<const ShxGlyphRun*>& runs, StrokeSink& sink);
 // One character's run: its strokes use only the slots it fills itself (every character starts
 // its run of vertices afresh), so a run may be replayed or left out on its own.

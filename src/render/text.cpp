@@ -105,7 +105,7 @@ bool stringBox(Renderer& r, const uint8_t* body, const uint8_t* characters, int 
         r.shxRuns = slot.runs;
         return slot.boxed;
     }
-    const bool boxed = font ? shxStringBoxFromCache(characters, n, *font, r.shxGlyphs, box, r.shxRuns)
+    const bool boxed = font ? shxStringBoxFromCache(characters, n, *font, r.shxGlyphs, box, r.shxRuns, &memo.prefix)
                             : vectorStringBox(characters, n, r.vectorFont, box);
     // For SHX text only a string the cache holds whole is kept: the others are run, which stores.
     if (font == nullptr || !r.shxRuns.empty()) {

@@ -348,7 +348,7 @@ void setTextHandler(Renderer& r, RecordHandler handler) {
 
 void initRenderer(Renderer& r, std::span<const uint8_t> vectorFont, bool wantBlockCache) {
     r.vectorFont = decodeVectorFont(vectorFont);
-    r.textMemo.slots.clear();
+    r.textMemo = TextMemo{};
     r.points.assign(size_t(POINT_BUFFER_SLOTS) * 2, 0);
     r.pointSlots = POINT_BUFFER_SLOTS;
     r.blockCache.clear();

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "dwg/shx_font.h"
@@ -101,6 +103,48 @@ TEST(ShxGlyphCache, AChangedFontIsRunAfresh) {
     const std::vector<uint64_t> after = drawn(*font, "!!", &cache);
     EXPECT_NE(after, before);
     EXPECT_EQ(after, drawn(*font, "!!", nullptr));
+}
+
+// Boxing with the prefix of the string boxed before gives the box and runs boxing from the cache
+// alone gives, through shared and differing first characters, shorter and longer strings, a
+// string the cache does not hold whole, and new runs stored in between.
+TEST(ShxGlyphCache, StringsSharingTheirFirstCharactersGoOnFromThePrefix) {
+    auto font = fontOf({
+        {2, 0x10, 0},                                   // space
+        {1, 3, 3, 0x34, 0x12, 4, 3, 0x1C, 2, 0x20, 0},  // '!'
+        {1, 10, 2, 0x24, 2, 8, 5, 0, 0},                // '"'
+        {1, 12, 4, 0, 64, 2, 8, 2, 0, 0},               // '#'
+        {1, 0x14, 0x20, 0},                             // '$' leaves the pen down
+        {7, 33, 8, 3, 0, 0},                            // '%' calls '!': never cached
+    });
+    ASSERT_TRUE(font);
+    ShxGlyphCache cache;
+    for (const char* warm : {"!\"#$ !\"#$", "$$!! #", "#!\" $"}) drawn(*font, warm, &cache);
+    auto boxOf = [&](const std::string& t, ShxStringPrefix* prefix) {
+        GlyphBox box;
+        std::vector<const ShxGlyphRun*> runs;
+        const bool boxed = shxStringBoxFromCache(reinterpret_cast<const uint8_t*>(t.data()), int(t.size()), *font, cache, box, runs, prefix);
+        return std::make_tuple(boxed, std::bit_cast<std::array<uint32_t, 4>>(box), runs);
+    };
+    ShxStringPrefix prefix;
+    const std::vector<std::string> texts = {"!\"#$ !", "!\"#$ !\"", "!\"#", "!\"#$ !\"#$", "!$!", "!%!\"", "!\"#",
+                                            "$$!! #", "$$!!", "$$\"", "", "#!\" $", "#!\" $$!"};
+    for (int round = 0; round < 2; ++round) {
+        for (const std::string& t : texts) EXPECT_EQ(boxOf(t, &prefix), boxOf(t, nullptr)) << round << " " << t;
+        drawn(*font, "\"\"\"##!", &cache);  // stores new runs: what the prefix holds is not used again
+    }
+    // A run replaced in its slot (the font changed in place) is not taken from the prefix.
+    boxOf("!\"#$", &prefix);
+    const uint32_t start = font->specOffset(3);  // '!': entry idx + 1, idx = 33 - 31
+    ASSERT_EQ(font->image[start + 3], 0x34);
+    font->image[start + 3] = 0x38;
+    drawn(*font, "!\"#$", &cache);
+    EXPECT_EQ(boxOf("!\"#$", &prefix), boxOf("!\"#$", nullptr));
+    // The prefix is what the second string starts from: a box planted in it shows.
+    boxOf("!\"#$", &prefix);
+    ASSERT_EQ(prefix.after.size(), 4u);
+    prefix.after[1].box.add(1000.0f, 1000.0f);
+    EXPECT_EQ(std::get<1>(boxOf("!\"$", &prefix))[2], std::bit_cast<uint32_t>(1000.0f));
 }
 
 }  // namespace

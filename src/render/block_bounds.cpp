@@ -91,8 +91,7 @@ struct SavedWalkState {
 
 // One walk of the block's list; false when it could not be walked whole.
 bool walkForBounds(Renderer& r, int32_t offset) {
-    r.extMin = {3.4e37f, 3.4e37f, 3.4e37f};
-    r.extMax = {-3.4e37f, -3.4e37f, -3.4e37f};
+    installExtentsRoutines(r, finestSegments, finestSegments);
     r.depth = 1;
     r.currentGroup = r.blockGroup;
     r.blockTransform = IDENTITY4;
@@ -117,16 +116,9 @@ void computeBlockBounds(Renderer& r) {
     SavedWalkState saved(r);
     std::vector<uint8_t> everyLayer(size_t(std::max<int16_t>(v.layerCount, 0)), 1);
     v.layerFlags = everyLayer.data();
-    r.effectiveSinks = &SINKS_NONE;
-    r.topGroup = &POINTS_EXTENTS_TOP;
-    r.blockGroup = &POINTS_EXTENTS_BLOCK;
-    r.colourStep = colourNothing;
-    r.arcSegments = finestSegments;
-    r.bulgeSegments = finestSegments;
     r.kindHandlers = &r.drawTables[0];
     r.activeHandlers = r.kindHandlers;
     r.currentWalker = walkDrawList;
-    r.blockCull = keepEveryBlock;
     r.cullInside = false;
     r.maxBlockWalks = BOUNDS_WALK_BUDGET;
 

@@ -132,12 +132,12 @@ const uint8_t* drawBlockReference(Renderer& r, const uint8_t* body) {
     // Instances that land on one pixel may be left out only while the top-level reference
     // cannot reach the walk and array limits (with every walk counted it stays below them), so
     // what is drawn does not depend on the instances left out.
+    const BlockBounds* bounds = blockBoundsOf(r, block);
     if (r.depth == 0) {
-        const BlockBounds* top = blockBoundsOf(r, block);
         const int64_t n = int64_t(columns) * rows;
-        r.cullInside = top && n * (1 + top->walks) <= r.maxBlockWalks && n * top->instances <= r.maxArrayInstances;
+        r.cullInside = bounds && n * (1 + bounds->walks) <= r.maxBlockWalks && n * bounds->instances <= r.maxArrayInstances;
     }
-    const BlockBounds* bounds = r.cullInside ? blockBoundsOf(r, block) : nullptr;
+    if (!r.cullInside) bounds = nullptr;
 
     // T * R * O * S in closed form (O: the array offset along the rotated axes), then E before
     // it and the enclosing transform before that.

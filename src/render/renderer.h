@@ -157,8 +157,6 @@ struct RedrawResult {
     std::array<uint8_t, PICK_PATH_LEVELS> pathTypes{};
 };
 
-// The cosine and sine of the angle last asked for: repeated block references and curves ask
-// for the same angles again and again.
 // What the text handler found for a text record's characters (their box, and for SHX text the
 // cached runs), kept for the next time the same record comes: a text inside a block comes once
 // per reference, from the same bytes of the block cache. Cleared with the fonts (initRenderer).
@@ -365,6 +363,9 @@ inline int32_t blockListOffset(const Renderer& r, int32_t block) {
 void buildBlockCache(Renderer& r);
 // Walks every block's list once more for its BlockBounds (block_bounds.cpp).
 void computeBlockBounds(Renderer& r);
+// What an extents walk runs with: no output, the extents point groups, no colour step, every
+// block instance walked, curves at the given segment counts; the extents emptied (walker.cpp).
+void installExtentsRoutines(Renderer& r, SegmentCount arcs, SegmentCount bulges);
 
 inline const BlockBounds* blockBoundsOf(const Renderer& r, int32_t block) {
     return block >= 0 && size_t(block) < r.blockBounds.size() && r.blockBounds[size_t(block)].valid ? &r.blockBounds[size_t(block)]
@@ -377,7 +378,7 @@ extern const OutputTable SINKS_UNCLIPPED;
 extern const OutputTable SINKS_NONE;
 extern const OutputTable SINKS_MARKER;
 void selectSinkTable(Renderer& r, int mode);
-// Chooses textCull and blockCull for the installed output table and colour step.
+// Chooses textCull and blockCull for the installed output table, colour step and pick state.
 void selectCulls(Renderer& r);
 
 // --- colours (colours.cpp) ---

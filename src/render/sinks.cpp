@@ -104,9 +104,11 @@ void selectSinkTable(Renderer& r, int mode) {
 }
 
 // Texts and block instances landing on one pixel are left out of passes whose output only sets
-// pixels; block instances not while the colour step counts references.
+// pixels (not picks, which test the clipped output for hits); block instances not while the
+// colour step counts references.
 void selectCulls(Renderer& r) {
-    const bool setsPixels = r.selectedSinks == &SINKS_CLIPPED || r.selectedSinks == &SINKS_UNCLIPPED;
+    const bool setsPixels = (r.selectedSinks == &SINKS_CLIPPED || r.selectedSinks == &SINKS_UNCLIPPED) &&
+                            r.sink->pickState() == PICK_OFF;
     r.textCull = setsPixels ? skipOnePixelText : keepEveryText;
     r.blockCull = setsPixels && !r.colourStepCounts ? skipOnePixelBlock : keepEveryBlock;
 }

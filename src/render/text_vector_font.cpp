@@ -67,6 +67,16 @@ VectorGlyphs decodeVectorFont(std::span<const uint8_t> font) {
     return out;
 }
 
+namespace {
+
+// The box of a glyph's vertices drawn at pen x: they are pen + x, so the box moves by the same
+// float sums.
+GlyphBox placedBox(const VectorGlyph& glyph, float pen) {
+    return {pen + glyph.box.minX, glyph.box.minY, pen + glyph.box.maxX, glyph.box.maxY};
+}
+
+}  // namespace
+
 void drawVectorString(const uint8_t* characters, int n, const VectorGlyphs& font, StrokeSink& sink, TextCull skip,
                       const GlyphProjection& projection) {
     if (characters == nullptr) return;
@@ -76,9 +86,7 @@ void drawVectorString(const uint8_t* characters, int n, const VectorGlyphs& font
         const VectorGlyph& glyph = font.glyphs[vectorGlyphIndex(characters[i])];
         if (!glyph.present) continue;
         const float pen = float(penX);
-        // The glyph's vertices are pen + x: its box moves by the same float sums.
-        const GlyphBox placed{pen + glyph.box.minX, glyph.box.minY, pen + glyph.box.maxX, glyph.box.maxY};
-        if (skip(projection, placed)) {
+        if (skip(projection, placedBox(glyph, pen))) {
             penX += glyph.advance;
             continue;
         }
@@ -111,9 +119,7 @@ bool vectorStringBox(const uint8_t* characters, int n, const VectorGlyphs& font,
     for (int i = 0; i < n; ++i) {
         const VectorGlyph& glyph = font.glyphs[vectorGlyphIndex(characters[i])];
         if (!glyph.present) continue;
-        const float pen = float(penX);
-        box.add(pen + glyph.box.minX, glyph.box.minY);
-        box.add(pen + glyph.box.maxX, glyph.box.maxY);
+        box.add(placedBox(glyph, float(penX)));
         penX += glyph.advance;
     }
     return !box.empty();

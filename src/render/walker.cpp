@@ -233,21 +233,13 @@ void runDrawPass(Renderer& r) {
 void runExtentsPass(Renderer& r) {
     platform::File* file = r.view->listFile;
     const int64_t position = file ? file->tell() : 0;
-    r.extMax = {-3.4e37f, -3.4e37f, -3.4e37f};
-    r.extMin = {3.4e37f, 3.4e37f, 3.4e37f};
     const OutputTable* savedSinks = r.effectiveSinks;
     const BlockCull savedBlockCull = r.blockCull;
-    r.blockCull = keepEveryBlock;
     const PointGroup* savedTop = r.topGroup;
     const PointGroup* savedBlock = r.blockGroup;
     const RecordStep savedColourStep = r.colourStep;
     const SegmentCount savedArc = r.arcSegments, savedBulge = r.bulgeSegments;
-    r.effectiveSinks = &SINKS_NONE;
-    r.topGroup = &POINTS_EXTENTS_TOP;
-    r.blockGroup = &POINTS_EXTENTS_BLOCK;
-    r.colourStep = colourNothing;
-    r.arcSegments = extentsArcSegments;
-    r.bulgeSegments = extentsBulgeSegments;
+    installExtentsRoutines(r, extentsArcSegments, extentsBulgeSegments);
     r.currentWalker = walkExtentsList;
     beginWalk(r);
     r.list.begin(file);
@@ -282,18 +274,12 @@ void runPickPass(Renderer& r, bool blockPick) {
     platform::File* file = r.view->listFile;
     const int64_t position = file ? file->tell() : 0;
     r.currentWalker = blockPick ? walkBlockPickList : walkPickList;
-    selectSinkTable(r, 2);
-    const TextCull savedCull = r.textCull;
-    const BlockCull savedBlockCull = r.blockCull;
-    r.textCull = keepEveryText;
-    r.blockCull = keepEveryBlock;
+    selectSinkTable(r, 2);  // with the pick armed: every text and instance is walked
     beginWalk(r);
     r.list.begin(file);
     if (file) r.currentWalker(r);
     r.list.end();
     r.currentWalker = walkDrawList;
-    r.textCull = savedCull;
-    r.blockCull = savedBlockCull;
     if (file) file->seek(position);
     r.sink->setPickState(PICK_OFF);
     r.result.found = r.hitCount >= 1 ? 1 : 0;
@@ -344,6 +330,18 @@ Renderer::Renderer(Sink& sink_, const platform::Dos* dos_) : sink(&sink_), dos(d
 void setTextHandler(Renderer& r, RecordHandler handler) {
     r.textHandler = handler ? handler : skipCountDwords;
     installDrawTables(r);
+}
+
+void installExtentsRoutines(Renderer& r, SegmentCount arcs, SegmentCount bulges) {
+    r.extMax = {-3.4e37f, -3.4e37f, -3.4e37f};
+    r.extMin = {3.4e37f, 3.4e37f, 3.4e37f};
+    r.effectiveSinks = &SINKS_NONE;
+    r.topGroup = &POINTS_EXTENTS_TOP;
+    r.blockGroup = &POINTS_EXTENTS_BLOCK;
+    r.colourStep = colourNothing;
+    r.arcSegments = arcs;
+    r.bulgeSegments = bulges;
+    r.blockCull = keepEveryBlock;
 }
 
 void initRenderer(Renderer& r, std::span<const uint8_t> vectorFont, bool wantBlockCache) {

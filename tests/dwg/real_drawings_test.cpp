@@ -3,13 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "dwg/display_list_format.h"
 #include "dwg/drawing_summary.h"
+#include "dwg/expected_table.h"
 #include "dwg/loader.h"
 #include "platform/dos.h"
 #include "platform/fake_backend.h"
@@ -20,20 +19,7 @@ namespace {
 
 const std::string DWG_DIR = std::string(LUM_SHARED_DIR) + "/dwg/";
 
-std::vector<std::vector<std::string>> readExpected() {
-    std::ifstream in(DWG_DIR + "EXPECTED.tsv");
-    std::vector<std::vector<std::string>> rows;
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#' || line.rfind("file\t", 0) == 0) continue;
-        std::vector<std::string> cells;
-        std::stringstream ss(line);
-        std::string cell;
-        while (std::getline(ss, cell, '\t')) cells.push_back(cell);
-        rows.push_back(cells);
-    }
-    return rows;
-}
+std::vector<std::vector<std::string>> readExpected() { return testing::readExpectedTable(DWG_DIR + "EXPECTED.tsv"); }
 
 TEST(RealDrawings, LoadAndCountAsTheIndependentReaderDid) {
     const auto rows = readExpected();

@@ -7,6 +7,15 @@
 namespace lum::platform {
 namespace {
 
+// Register values and plane bytes from a fixed seed (a linear congruential sequence).
+struct RandomBytes {
+    uint32_t seed;
+    uint8_t operator()() {
+        seed = seed * 1103515245u + 12345u;
+        return uint8_t(seed >> 16);
+    }
+};
+
 class VgaTest : public ::testing::Test {
 protected:
     FakeBackend backend;
@@ -78,11 +87,7 @@ TEST_F(VgaTest, WriteMode0CombinesSetResetDataAndLatchPerFunction) {
 // pre-rotated by hand and written unrotated must change the planes exactly as the same byte
 // written with the rotation, over all functions, Set/Reset and enable values, masks and planes.
 TEST_F(VgaTest, UnrotatedWritesAgreeWithRotatedOnesInEveryRegisterState) {
-    uint32_t seed = 12345;
-    auto next = [&seed] {
-        seed = seed * 1103515245u + 12345u;
-        return uint8_t(seed >> 16);
-    };
+    RandomBytes next{12345};
     for (int round = 0; round < 2000; ++round) {
         const std::array<uint8_t, 4> start = {next(), next(), next(), next()};
         const uint8_t value = next(), setReset = next(), enable = next(), mask = next(), planes = next();
@@ -108,11 +113,7 @@ TEST_F(VgaTest, UnrotatedWritesAgreeWithRotatedOnesInEveryRegisterState) {
 }
 
 TEST_F(VgaTest, LineByteWriteEqualsItsPortWritesReadAndWrite) {
-    uint32_t seed = 777;
-    auto next = [&seed] {
-        seed = seed * 1103515245u + 12345u;
-        return uint8_t(seed >> 16);
-    };
+    RandomBytes next{777};
     for (int round = 0; round < 500; ++round) {
         const std::array<uint8_t, 4> start = {next(), next(), next(), next()};
         const uint8_t value = next(), setReset = next(), enable = next(), mask = next(), function = next() & 3;

@@ -4,13 +4,12 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "dwg/expected_table.h"
 #include "dwg/load_progress.h"
 #include "dwg/loader.h"
 #include "platform/fake_backend.h"
@@ -43,17 +42,9 @@ struct InDrawingFolder {
 
 // The drawings the independent reader found loadable (result 0 in EXPECTED.tsv).
 size_t expectedLoadable() {
-    std::ifstream in(DWG_DIR / "EXPECTED.tsv");
     size_t count = 0;
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#') continue;
-        std::stringstream cells(line);
-        std::string file, version, result;
-        if (std::getline(cells, file, '\t') && std::getline(cells, version, '\t') && std::getline(cells, result, '\t') &&
-            result == "0" && fs::exists(DWG_DIR / file))
-            ++count;
-    }
+    for (const auto& row : dwg::testing::readExpectedTable((DWG_DIR / "EXPECTED.tsv").string()))
+        if (row.size() > 2 && row[2] == "0" && fs::exists(DWG_DIR / row[0])) ++count;
     return count;
 }
 

@@ -185,11 +185,21 @@ TEST(TextHandler, EmptyAndShortRecords) {
     EXPECT_EQ(lines.back().vertices.front(), testing::screenOf(50, 50));
 }
 
-// Extents beyond the screen: the view then draws through the clipped routine, which passes on
-// strokes whose vertices coincide (the unclipped one drops them), so strokes left out show.
-void passStrokesOfCoincidingEnds(TextHarness& h) {
+// The second draw at scale 1 of the texts addTexts puts in (SHX texts are left out only once
+// the glyph cache holds their characters), with the pass's text cull or keeping every text.
+// The extents reach beyond the screen: the view then draws through the clipped routine, which
+// passes on strokes whose vertices coincide (the unclipped one drops them), so strokes left out
+// show.
+template <class AddTexts>
+std::vector<RecordedPolyline> secondDraw(bool keepEvery, AddTexts addTexts) {
+    TextHarness h;
+    if (keepEvery) setTextHandler(h.renderer, testing::drawTextKeepingEvery);
+    h.view().scale = 1;
+    addTexts(h);
     h.view().extentsMin = {-1000, -1000, 0};
     h.view().extentsMax = {1000, 1000, 0};
+    h.draw();
+    return h.draw();
 }
 
 // Tiny texts: where all of a text's points land on one pixel the draw pass leaves it out, and
@@ -200,20 +210,14 @@ TEST(TextHandler, TextsOnOnePixelAreLeftOutOnlyWhereTheySetNoPixel) {
     for (const int16_t style : {int16_t(1), int16_t(0)}) {
         SCOPED_TRACE(style == 0 ? "SHX" : "vector");
         const std::string chars = style == 0 ? "I-I" : "AAA";
-        auto drawn = [&](bool keepEvery) {
-            TextHarness h;
-            if (keepEvery) setTextHandler(h.renderer, testing::drawTextKeepingEvery);
-            h.view().scale = 1;
+        const auto addTexts = [&](TextHarness& h) {
             for (int i = 0; i < 400; ++i) {
                 const float x = float(i % 20) * 7.37f - 60, y = float(i / 20) * 5.13f - 50;
                 const float height = 0.002f * float(1 + i % 40) * (style == 0 ? 0.3f : 1.0f);  // 0.0036 .. 0.144 px
                 h.fixture.add(text(x, y, 0, height * float(1 + i % 3), height, float(i % 5) * 0.3f, style, chars));
             }
-            passStrokesOfCoincidingEnds(h);
-            h.draw();
-            return h.draw();
         };
-        const auto culled = drawn(false), every = drawn(true);
+        const auto culled = secondDraw(false, addTexts), every = secondDraw(true, addTexts);
         ASSERT_GT(testing::withPixels(every).size(), 20u) << "some tiny texts still span two pixels";
         EXPECT_LT(culled.size() + 200, every.size()) << "most tiny texts were left out";
         testing::expectSamePixels(culled, every);
@@ -235,21 +239,15 @@ TEST(TextHandler, CharactersOnOnePixelAreLeftOutOnlyWhereTheySetNoPixel) {
     for (const int16_t style : {int16_t(1), int16_t(0)}) {
         SCOPED_TRACE(style == 0 ? "SHX" : "vector");
         const std::string chars = style == 0 ? "I-I-I-I-I-I-" : "AAAAAAAAAAAA";
-        auto drawn = [&](bool keepEvery) {
-            TextHarness h;
-            if (keepEvery) setTextHandler(h.renderer, testing::drawTextKeepingEvery);
-            h.view().scale = 1;
+        const auto addTexts = [&](TextHarness& h) {
             for (int i = 0; i < 300; ++i) {
                 const float x = float(i % 15) * 9.37f - 60, y = float(i / 15) * 5.13f - 50;
                 const float height = 0.25f + 0.01f * float(i % 21);  // characters of 0.25 .. 0.45 px
                 h.fixture.add(text(x, y, 0, height * (style == 0 ? 1.0f : 0.6f), height * (style == 0 ? 1.0f : 0.6f),
                                    float(i % 4) * 0.4f, style, chars));
             }
-            passStrokesOfCoincidingEnds(h);
-            h.draw();
-            return h.draw();
         };
-        const auto culled = drawn(false), every = drawn(true);
+        const auto culled = secondDraw(false, addTexts), every = secondDraw(true, addTexts);
         // Each string is about three pixels long, so none is left out whole.
         EXPECT_LT(culled.size() + 300, every.size()) << "characters on one pixel were left out";
         EXPECT_GT(testing::withPixels(culled).size(), 300u);

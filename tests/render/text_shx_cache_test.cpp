@@ -11,7 +11,7 @@
 
 #include "dwg/shx_font.h"
 #include "render/shx_interpreter.h"
-#include "shxc/shape_source.h"
+#include "render/shx_test_font.h"
 
 namespace lum::render {
 namespace {
@@ -30,13 +30,7 @@ public:
     void stroke(uint32_t count) override { calls.push_back(uint64_t(1) << 40 | count); }
 };
 
-std::unique_ptr<dwg::ShxFont> fontOf(const std::vector<Bytes>& specs) {
-    shxc::ShapeFont source;
-    source.above = 6;
-    source.shapes.push_back({10, "", {2, 8, 0, 246, 0}});
-    for (size_t i = 0; i < specs.size(); ++i) source.shapes.push_back({uint16_t(32 + i), "", specs[i]});
-    return dwg::makeShxFont(shxc::writeShx(source), "TEST");
-}
+using testing::shxFontOf;
 
 std::vector<uint64_t> drawn(const dwg::ShxFont& font, const std::string& text, ShxGlyphCache* cache) {
     CallLog log;
@@ -47,7 +41,7 @@ std::vector<uint64_t> drawn(const dwg::ShxFont& font, const std::string& text, S
 TEST(ShxGlyphCache, ReplaysExactlyWhatARunDraws) {
     // Vectors with a third scale (inexact x), an octant arc, a bulge arc, a pen left down across
     // the character boundary, and a subshape call (never cached).
-    auto font = fontOf({
+    auto font = shxFontOf({
         {2, 0x10, 0},                                    // space: pen up, advance
         {1, 3, 3, 0x34, 0x12, 4, 3, 0x1C, 2, 0x20, 0},   // '!' scaled by 1/3
         {1, 10, 2, 0x24, 2, 8, 5, 0, 0},                 // '"' octant arc
@@ -92,7 +86,7 @@ TEST(ShxGlyphCache, ReplaysExactlyWhatARunDraws) {
 }
 
 TEST(ShxGlyphCache, AChangedFontIsRunAfresh) {
-    auto font = fontOf({{2, 0x10, 0}, {1, 0x34, 0x12, 2, 0x20, 0}});
+    auto font = shxFontOf({{2, 0x10, 0}, {1, 0x34, 0x12, 2, 0x20, 0}});
     ASSERT_TRUE(font);
     ShxGlyphCache cache;
     const std::vector<uint64_t> before = drawn(*font, "!!", &cache);
@@ -109,7 +103,7 @@ TEST(ShxGlyphCache, AChangedFontIsRunAfresh) {
 // alone gives, through shared and differing first characters, shorter and longer strings, a
 // string the cache does not hold whole, and new runs stored in between.
 TEST(ShxGlyphCache, StringsSharingTheirFirstCharactersGoOnFromThePrefix) {
-    auto font = fontOf({
+    auto font = shxFontOf({
         {2, 0x10, 0},                                   // space
         {1, 3, 3, 0x34, 0x12, 4, 3, 0x1C, 2, 0x20, 0},  // '!'
         {1, 10, 2, 0x24, 2, 8, 5, 0, 0},                // '"'

@@ -12,6 +12,7 @@
 
 #include "dwg/shx_font.h"
 #include "render/shx_interpreter.h"
+#include "render/shx_test_font.h"
 #include "shxc/shape_source.h"
 
 namespace lum::render {
@@ -32,15 +33,7 @@ public:
     void stroke(uint32_t count) override { strokes.emplace_back(pending.begin(), pending.begin() + count); }
 };
 
-// A font whose shapes 32, 33, ... have the given specification bytes (the closing 0 included),
-// after the description and a line-feed shape.
-std::unique_ptr<dwg::ShxFont> fontOf(const std::vector<Bytes>& specs, int above = 6) {
-    shxc::ShapeFont source;
-    source.above = above;
-    source.shapes.push_back({10, "", {2, 8, 0, 246, 0}});
-    for (size_t i = 0; i < specs.size(); ++i) source.shapes.push_back({uint16_t(32 + i), "", specs[i]});
-    return dwg::makeShxFont(shxc::writeShx(source), "TEST");
-}
+using testing::shxFontOf;
 
 std::vector<Stroke> draw(const dwg::ShxFont& font, const std::vector<uint8_t>& chars) {
     Recorder r;
@@ -64,7 +57,7 @@ Bytes b(std::initializer_list<int> values) {
 
 TEST(ShxInterpreter, VectorsAndMovesOfTheSubset) {
     // With above = 6 the vector byte 0x64 (length 6 up) is a stroke of height 1.0.
-    auto up = fontOf({b({1, 0x64, 2, 0})});
+    auto up = shxFontOf({b({1, 0x64, 2, 0})});
     const auto strokes = draw(*up, {32});
     ASSERT_EQ(strokes.size(), 1u);
     ASSERT_EQ(strokes[0].size(), 2u);
@@ -72,24 +65,24 @@ TEST(ShxInterpreter, VectorsAndMovesOfTheSubset) {
     EXPECT_FLOAT_EQ(strokes[0][1][1], 1.0f);
 
     // 2, 8, (4, 0), 1, 0x40, 2: one horizontal stroke of 4 units starting 4 units right.
-    auto moved = fontOf({b({2, 8, 4, 0, 1, 0x40, 2, 0})});
+    auto moved = shxFontOf({b({2, 8, 4, 0, 1, 0x40, 2, 0})});
     EXPECT_EQ(inUnits(draw(*moved, {32})), (std::vector<Stroke>{{{4, 0}, {8, 0}}}));
 
     // The odd directions step half a length across; code 9 runs pairs up to (0, 0).
-    auto odd = fontOf({b({1, 0x41, 0x23, 9, 1, 1, -2 & 0xFF, 0, 0, 0, 2, 0})});
+    auto odd = shxFontOf({b({1, 0x41, 0x23, 9, 1, 1, -2 & 0xFF, 0, 0, 0, 2, 0})});
     EXPECT_EQ(inUnits(draw(*odd, {32})), (std::vector<Stroke>{{{0, 0}, {4, 2}, {5, 4}, {6, 5}, {4, 5}}}));
 }
 
 TEST(ShxInterpreter, CharacterBoundaryRules) {
     // Ending with 2, 8, (6, 0), 0 advances the pen by 6; ending with 2, 0x60, 0 does not, as a
     // vector directly before the end byte is not executed.
-    auto font = fontOf({b({2, 8, 6, 0, 0}), b({2, 0x60, 0}), b({1, 0x10, 2, 0})});
+    auto font = shxFontOf({b({2, 8, 6, 0, 0}), b({2, 0x60, 0}), b({1, 0x10, 2, 0})});
     EXPECT_EQ(inUnits(draw(*font, {32, 34})), (std::vector<Stroke>{{{6, 0}, {7, 0}}}));
     EXPECT_EQ(inUnits(draw(*font, {33, 34})), (std::vector<Stroke>{{{0, 0}, {1, 0}}}));
 
     // A stroke left open is dropped; the pen stays down into the next character, which starts a
     // fresh run at y = 0.
-    auto open = fontOf({b({1, 0x14, 8, 1, 0, 0}), b({0x14, 2, 0})});
+    auto open = shxFontOf({b({1, 0x14, 8, 1, 0, 0}), b({0x14, 2, 0})});
     EXPECT_EQ(inUnits(draw(*open, {32, 33})), (std::vector<Stroke>{{{1, 1}}}));
 
     // n = 0 draws nothing.
@@ -100,7 +93,7 @@ TEST(ShxInterpreter, ShapeIndexRule) {
     // Shapes 32..36 draw upward strokes of 1..5 units; the file has N = 7 definitions.
     std::vector<Bytes> specs;
     for (int i = 1; i <= 5; ++i) specs.push_back(b({1, (i << 4) | 4, 2, 0}));
-    auto font = fontOf(specs);
+    auto font = shxFontOf(specs);
     ASSERT_EQ(font->shapeCount(), 7);
     const struct {
         uint8_t code;
@@ -139,24 +132,24 @@ TEST(ShxInterpreter, Code14SkipsTheNextCommandWithItsArguments) {
     for (const Bytes& skip : skipped) {
         Bytes shapeBytes = skip;
         shapeBytes.insert(shapeBytes.end(), {1, 0x10, 2, 0});
-        auto font = fontOf({shapeBytes});
+        auto font = shxFontOf({shapeBytes});
         EXPECT_EQ(inUnits(draw(*font, {32})), (std::vector<Stroke>{{{0, 0}, {1, 0}}})) << int(skip[1]);
     }
 }
 
 TEST(ShxInterpreter, ScaleFactorsAreExactFractions) {
     // 3,2 then 4,2 draws as no scaling at half and then full length.
-    auto scaled = fontOf({b({1, 3, 2, 0x40, 4, 2, 0x40, 2, 0}), b({1, 0x20, 0x40, 2, 0})});
+    auto scaled = shxFontOf({b({1, 3, 2, 0x40, 4, 2, 0x40, 2, 0}), b({1, 0x20, 0x40, 2, 0})});
     const auto strokes = draw(*scaled, {32});
     EXPECT_EQ(strokes, draw(*scaled, {33}));
     EXPECT_EQ(inUnits(strokes), (std::vector<Stroke>{{{0, 0}, {2, 0}, {6, 0}}}));
 
     // Thirds: 3,3 then a 3-unit vector and a (3, 3) move are one unit each; 4 scales up.
-    auto thirds = fontOf({b({1, 3, 3, 0x30, 8, 3, 3, 4, 6, 0x10, 2, 0})});
+    auto thirds = shxFontOf({b({1, 3, 3, 0x30, 8, 3, 3, 4, 6, 0x10, 2, 0})});
     EXPECT_EQ(inUnits(draw(*thirds, {32})), (std::vector<Stroke>{{{0, 0}, {1, 0}, {2, 1}, {4, 1}}}));
 
     // The scale starts afresh with each character.
-    auto reset = fontOf({b({4, 3, 2, 8, 1, 0, 0}), b({1, 0x10, 2, 0})});
+    auto reset = shxFontOf({b({4, 3, 2, 8, 1, 0, 0}), b({1, 0x10, 2, 0})});
     EXPECT_EQ(inUnits(draw(*reset, {32, 33})), (std::vector<Stroke>{{{3, 0}, {4, 0}}}));
 }
 
@@ -169,7 +162,7 @@ TEST(ShxInterpreter, OctantArcsLieOnTheirCircle) {
         uint8_t octants;  // direction bit, start octant, octant count (0 = 8)
     } cases[] = {{3, 0x13}, {2, 0xC2}, {5, 0x00}, {1, 0x71}, {4, 0xA4}};
     for (const auto& c : cases) {
-        auto font = fontOf({b({1, 10, c.radius, c.octants, 2, 0})});
+        auto font = shxFontOf({b({1, 10, c.radius, c.octants, 2, 0})});
         const auto strokes = inUnits(draw(*font, {32}));
         ASSERT_EQ(strokes.size(), 1u);
         const Stroke& s = strokes[0];
@@ -197,7 +190,7 @@ TEST(ShxInterpreter, OctantArcsLieOnTheirCircle) {
 TEST(ShxInterpreter, FractionalArcStartsAndEndsBetweenOctants) {
     // From 55 to 95 degrees with radius 3: start offset 56, end offset 28, octant 1, 2 octants.
     const double pi = std::acos(-1.0);
-    auto font = fontOf({b({1, 11, 56, 28, 0, 3, 0x12, 2, 0})});
+    auto font = shxFontOf({b({1, 11, 56, 28, 0, 3, 0x12, 2, 0})});
     const auto strokes = inUnits(draw(*font, {32}));
     ASSERT_EQ(strokes.size(), 1u);
     const double a0 = (45 + 56 * 45.0 / 256) * pi / 180, a1 = (90 + 28 * 45.0 / 256) * pi / 180;
@@ -206,7 +199,7 @@ TEST(ShxInterpreter, FractionalArcStartsAndEndsBetweenOctants) {
     EXPECT_NEAR(std::atan2(strokes[0].back()[1] - cy, strokes[0].back()[0] - cx), a1, 1e-4);
 
     // A radius above 255 uses the high byte.
-    auto large = fontOf({b({1, 11, 0, 0, 1, 4, 0x01, 2, 0})});
+    auto large = shxFontOf({b({1, 11, 0, 0, 1, 4, 0x01, 2, 0})});
     const auto arc = inUnits(draw(*large, {32}));
     EXPECT_NEAR(arc[0].back()[0], 260 * (std::cos(pi / 4) - 1), 1e-2);
     EXPECT_NEAR(arc[0].back()[1], 260 * std::sin(pi / 4), 1e-2);
@@ -214,7 +207,7 @@ TEST(ShxInterpreter, FractionalArcStartsAndEndsBetweenOctants) {
 
 TEST(ShxInterpreter, BulgeArcs) {
     // 127 is a half circle, counterclockwise from the current point: below a chord to the right.
-    auto half = fontOf({b({1, 12, 6, 0, 127, 2, 0}), b({1, 12, 6, 0, -127 & 0xFF, 2, 0}), b({1, 12, 6, 0, 0, 2, 0})});
+    auto half = shxFontOf({b({1, 12, 6, 0, 127, 2, 0}), b({1, 12, 6, 0, -127 & 0xFF, 2, 0}), b({1, 12, 6, 0, 0, 2, 0})});
     const auto ccw = inUnits(draw(*half, {32}));
     ASSERT_EQ(ccw.size(), 1u);
     EXPECT_EQ(ccw[0].back(), (Point{6, 0}));
@@ -231,7 +224,7 @@ TEST(ShxInterpreter, BulgeArcs) {
     EXPECT_EQ(inUnits(draw(*half, {34})), (std::vector<Stroke>{{{0, 0}, {6, 0}}}));
 
     // Code 13 runs arcs up to (0, 0); the bytes after it are codes again.
-    auto wave = fontOf({b({1, 13, 6, 0, 127, 6, 0, -127 & 0xFF, 0, 0, 0x10, 2, 0})});
+    auto wave = shxFontOf({b({1, 13, 6, 0, 127, 6, 0, -127 & 0xFF, 0, 0, 0x10, 2, 0})});
     const auto w = inUnits(draw(*wave, {32}));
     ASSERT_EQ(w.size(), 1u);
     EXPECT_EQ(w[0].back(), (Point{13, 0}));
@@ -239,12 +232,12 @@ TEST(ShxInterpreter, BulgeArcs) {
 }
 
 TEST(ShxInterpreter, SubshapesDrawInPlaceAndNestBoundedly) {
-    auto font = fontOf({b({7, 32, 1, 0x10, 2, 0}), b({1, 0x14, 2, 0}), b({2, 8, 3, 0, 7, 33, 8, 2, 0, 1, 0x10, 2, 0})});
+    auto font = shxFontOf({b({7, 32, 1, 0x10, 2, 0}), b({1, 0x14, 2, 0}), b({2, 8, 3, 0, 7, 33, 8, 2, 0, 1, 0x10, 2, 0})});
     EXPECT_EQ(inUnits(draw(*font, {34})), (std::vector<Stroke>{{{3, 0}, {3, 1}}, {{5, 1}, {6, 1}}}));
     // Shape 32 calls itself: the nesting ends, each level drawing its stroke.
     EXPECT_EQ(draw(*font, {32}).size(), size_t(SHX_SUBSHAPE_DEPTH + 1));
     // An unknown subshape is skipped with its argument.
-    auto unknown = fontOf({b({7, 99, 1, 0x10, 2, 0})});
+    auto unknown = shxFontOf({b({7, 99, 1, 0x10, 2, 0})});
     EXPECT_EQ(inUnits(draw(*unknown, {32})), (std::vector<Stroke>{{{0, 0}, {1, 0}}}));
 }
 
@@ -260,7 +253,7 @@ TEST(ShxInterpreter, DamagedFontsStayInsideTheirBytes) {
             for (int k = 0; k < 12; ++k) shapeBytes.push_back(next());
             specs.push_back(shapeBytes);
         }
-        auto font = fontOf(specs, round % 5 == 0 ? -3 : 7);
+        auto font = shxFontOf(specs, round % 5 == 0 ? -3 : 7);
         ASSERT_TRUE(font);
         std::vector<uint8_t> all(256);
         for (int c = 0; c < 256; ++c) all[size_t(c)] = uint8_t(c);

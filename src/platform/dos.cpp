@@ -64,6 +64,16 @@ void dosStamp(time_t when, uint16_t& date, uint16_t& time) {
     time = uint16_t((local.tm_hour << 11) | (local.tm_min << 5) | (local.tm_sec / 2));
 }
 
+// open(2) flags for an fopen mode ("r", "r+", "w", "w+", "a", "a+"; 'b' ignored).
+int openFlags(const std::string& mode) {
+    const bool update = mode.find('+') != std::string::npos;
+    switch (mode.empty() ? 'r' : mode[0]) {
+        case 'w': return (update ? O_RDWR : O_WRONLY) | O_CREAT | O_TRUNC;
+        case 'a': return (update ? O_RDWR : O_WRONLY) | O_CREAT | O_APPEND;
+        default: return update ? O_RDWR : O_RDONLY;
+    }
+}
+
 }  // namespace
 
 File Dos::open(const std::string& path, const char* mode) {
@@ -71,7 +81,22 @@ File Dos::open(const std::string& path, const char* mode) {
     // The host has no text translation; reads of lines accept both line ends.
     std::erase(hostMode, 't');
     if (hostMode.find('b') == std::string::npos) hostMode += 'b';
-    return File(std::fopen(path.c_str(), hostMode.c_str()));
+    // Opened without blocking (a FIFO with no writer would hold the open for good) and kept only
+    // when it is a regular file: pipes, devices and directories are no files to the viewer.
+    const int fd = ::open(path.c_str(), openFlags(hostMode) | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd < 0) return File();
+    struct stat info {};
+    const int flags = fcntl(fd, F_GETFL);
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        ::close(fd);
+        return File();
+    }
+    std::FILE* handle = fdopen(fd, hostMode.c_str());
+    if (!handle) {
+        ::close(fd);
+        return File();
+    }
+    return File(handle);
 }
 
 File Dos::createNew(const std::string& path) {

@@ -35,7 +35,8 @@ class Dos {
 public:
     explicit Dos(Backend& backend) : backend_(backend) {}
 
-    // mode as for fopen: "rb", "wb", "r+b", "r" (text), "w" (text) ...
+    // mode as for fopen: "rb", "wb", "r+b", "r" (text), "w" (text) ... Never blocks in the open;
+    // anything but a regular file (a FIFO, a device, a directory) gives a closed File.
     File open(const std::string& path, const char* mode);
     // Creates a new file that did not exist (never follows a link, never truncates); closed
     // File when the name is taken or the directory is not writable.

@@ -1,5 +1,7 @@
 #include "platform/file.h"
 
+#include <sys/stat.h>
+
 #include <utility>
 
 namespace lum::platform {
@@ -35,6 +37,9 @@ int64_t File::tell() const {
 
 int64_t File::size() const {
     if (!handle_) return -1;
+    // Only a regular file has a length; seeking to the end of a directory or a device gives none.
+    struct stat info {};
+    if (fstat(fileno(handle_), &info) != 0 || !S_ISREG(info.st_mode)) return -1;
     const off_t here = ftello(handle_);
     if (here < 0 || fseeko(handle_, 0, SEEK_END) != 0) return -1;
     const off_t end = ftello(handle_);

@@ -1,6 +1,7 @@
 // The viewer end to end: start-up, load errors, shortcuts, menus, exit and the recent files,
 // as lum-script shows them on screen and leaves them in lum.ini.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -238,6 +239,75 @@ TEST(Exit, StartUpFailuresEndWithStatusOne) {
         EXPECT_EQ(viewer.row(0), message);
         EXPECT_FALSE(fs::exists(viewer.dir() / "lum.ini")) << message;
     }
+}
+
+// What a file can be made into in place of the real one.
+enum class Replacement { Fifo, Directory, Empty, CutShort };
+
+void replaceFile(const fs::path& path, Replacement with) {
+    std::vector<char> bytes;
+    if (with == Replacement::CutShort) {
+        std::ifstream in(path, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        bytes.resize(bytes.size() / 2);
+    }
+    fs::remove_all(path);
+    switch (with) {
+        case Replacement::Fifo: ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); break;
+        case Replacement::Directory: fs::create_directory(path); break;
+        case Replacement::Empty:
+        case Replacement::CutShort: std::ofstream(path, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size())); break;
+    }
+}
+
+// Faults 1 and 3: a resource file that is a FIFO hung the start in its open, a font file that
+// is a directory crashed it, and a damaged font started with unreadable menus. Each now ends the
+// start with its line and status 1, lum.ini untouched.
+TEST(Exit, SpecialOrDamagedResourceFilesEndTheStart) {
+    struct Case {
+        const char* name;
+        Replacement with;
+        const char* ending;
+    };
+    const Case cases[] = {
+        {"lum.mnu", Replacement::Fifo, " not found"},
+        {"lum.vf", Replacement::Fifo, " not found"},
+        {"lum1.rf", Replacement::Directory, " not found"},
+        {"lum.vf", Replacement::Directory, " not found"},
+        {"lum1.rf", Replacement::Empty, " is damaged"},
+        {"lum1.rf", Replacement::CutShort, " is damaged"},
+        {"lum.vf", Replacement::CutShort, " is damaged"},
+    };
+    for (const Case& c : cases) {
+        ViewerRun viewer;
+        const fs::path file = viewer.dir() / c.name;
+        replaceFile(file, c.with);
+        const std::string message = "File " + file.string() + c.ending;
+        EXPECT_EQ(viewer.run("key Esc\n", {DRAWING_3D}), 1) << message;
+        EXPECT_EQ(viewer.row(0), message);
+        EXPECT_FALSE(fs::exists(viewer.dir() / "lum.ini")) << message;
+    }
+}
+
+// Fault 1: a FIFO as the drawing hung the open (and left the display-list file behind); a
+// FIFO as lum.ini hung the start. Special files load as a missing file does, the temporary
+// directory ends empty, and a lum.ini that is no regular file reads as missing.
+TEST(LoadErrors, SpecialFilesLoadAsAMissingFile) {
+    const std::string missing = "       ***  Fatal Error opening File  ***";
+    for (const Replacement with : {Replacement::Fifo, Replacement::Directory}) {
+        ViewerRun viewer;
+        const fs::path tmp = viewer.dir() / "tmp";
+        fs::create_directories(tmp);
+        viewer.environment = {"TMP=" + tmp.string(), "TMPDIR=" + tmp.string()};
+        replaceFile(viewer.dir() / "drawing.dwg", with);
+        replaceFile(viewer.dir() / "lum.ini", with);
+        ASSERT_EQ(viewer.run("row 38\n", {(viewer.dir() / "drawing.dwg").string()}), 0);
+        EXPECT_EQ(field(viewer.row(0), 15, missing.size()), missing);
+        EXPECT_TRUE(fs::is_empty(tmp));
+    }
+    ViewerRun device;
+    ASSERT_EQ(device.run("row 38\n", {"/dev/zero"}), 0);
+    EXPECT_EQ(field(device.row(0), 15, missing.size()), missing);
 }
 
 // The display-list file lives in TMP while the drawing is open and is gone after the run.

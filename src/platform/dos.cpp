@@ -6,11 +6,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <climits>
 #include <cctype>
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
 #include <memory>
+#include <random>
 
 #include "platform/backend.h"
 
@@ -109,6 +112,42 @@ File Dos::createNew(const std::string& path) {
         return File();
     }
     return File(handle);
+}
+
+File Dos::createUnique(const std::string& path, std::string& createdPath) {
+    constexpr int TRIES = 64;
+    constexpr char DIGITS[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+    std::random_device random;
+    for (int attempt = 0; attempt < TRIES; ++attempt) {
+        std::string name = path + ".";
+        for (int i = 0; i < 8; ++i) name += DIGITS[random() % (sizeof DIGITS - 1)];
+        File file = createNew(name);
+        if (file) {
+            createdPath = std::move(name);
+            return file;
+        }
+        if (errno != EEXIST) return File();
+    }
+    return File();
+}
+
+std::string Dos::linkTarget(const std::string& path) const {
+    constexpr int MAX_LINKS = 40;  // as the host gives up on a loop
+    std::string at = path;
+    for (int hop = 0; hop < MAX_LINKS; ++hop) {
+        struct stat info {};
+        if (lstat(at.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return at;
+        std::string target(size_t(PATH_MAX), '\0');
+        const ssize_t length = readlink(at.c_str(), target.data(), target.size());
+        if (length <= 0 || size_t(length) >= target.size()) return at;
+        target.resize(size_t(length));
+        if (target.front() != '/') {
+            const size_t slash = at.rfind('/');
+            target = (slash == std::string::npos ? std::string() : at.substr(0, slash + 1)) + target;
+        }
+        at = std::move(target);
+    }
+    return at;
 }
 
 bool Dos::remove(const std::string& path) { return ::unlink(path.c_str()) == 0; }

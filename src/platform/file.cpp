@@ -1,6 +1,7 @@
 #include "platform/file.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <utility>
 
@@ -61,6 +62,8 @@ bool File::readLine(std::string& line) {
 }
 
 bool File::flush() { return handle_ && std::fflush(handle_) == 0; }
+
+bool File::sync() { return flush() && fsync(fileno(handle_)) == 0; }
 
 void File::close() {
     if (handle_) std::fclose(std::exchange(handle_, nullptr));

@@ -32,6 +32,7 @@ public:
     // One line without its line end ("\n" or "\r\n"); false at the end of the file.
     bool readLine(std::string& line);
     bool flush();
+    bool sync();  // flush, then onto the disk itself
     void close();
 
 private:

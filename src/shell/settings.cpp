@@ -1,6 +1,7 @@
 #include "shell/settings.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <vector>
 
@@ -88,19 +89,25 @@ bool readSettings(platform::Dos& dos, const std::string& path, SettingsBlock& bl
     return false;
 }
 
-bool writeSettings(platform::Dos& dos, const std::string& path, const SettingsBlock& block) {
-    const std::string temporary = path + ".new";
-    dos.remove(temporary);
-    platform::File file = dos.createNew(temporary);
-    if (!file) return false;
+std::optional<std::string> writeSettings(platform::Dos& dos, const std::string& path, const SettingsBlock& block) {
+    // Through a link the file it names is replaced, and the link stays.
+    const std::string target = dos.linkTarget(path);
+    std::string temporary;
+    platform::File file = dos.createUnique(target, temporary);
+    if (!file) return std::strerror(errno);
     const auto bytes = encodeSettings(block);
-    const bool written = file.write(bytes.data(), bytes.size()) == bytes.size() && file.flush();
+    bool written = file.write(bytes.data(), bytes.size()) == bytes.size() && file.sync();
+    int failure = errno;
     file.close();
-    if (!written || !dos.rename(temporary, path)) {
-        dos.remove(temporary);
-        return false;
+    if (written && !dos.rename(temporary, target)) {
+        written = false;
+        failure = errno;
     }
-    return true;
+    if (!written) {
+        dos.remove(temporary);
+        return std::strerror(failure != 0 ? failure : EIO);
+    }
+    return std::nullopt;
 }
 
 void rememberRecentFile(SettingsBlock& block, const RecentFileEntry& entry) {

@@ -1,6 +1,7 @@
 #include "shell/shell.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "dwg/shx_font.h"
 #include "render/text.h"
@@ -180,7 +181,9 @@ void Shell::finish() {
         settings.swapBlackWhite = currentView.swapBlackWhite;
     }
     if (fontInUse != ui::RASTER_FONT_NONE) settings.rasterFontChoice = fontInUse;
-    writeSettings(machine.dos, settingsPath(), settings);
+    const std::string savedAt = settingsPath();
+    if (const auto failure = writeSettings(machine.dos, savedAt, settings))
+        std::fprintf(stderr, "lum: cannot save settings to %s: %s\n", savedAt.c_str(), failure->c_str());
     render::shutdownRenderer(renderer, currentView.blockCount);
     if (!startDirectory.empty()) machine.dos.changeDirectory(startDirectory);
 }

@@ -338,6 +338,19 @@ TEST(Exit, EscBeforeAnyDrawingWritesTheSettings) {
     EXPECT_EQ(settings.fontDirectoryText(), (viewer.dir() / "fonts").string() + "/");
 }
 
+// Fault 6: settings that cannot be saved were lost without a word; the run still ends as it
+// would (status 0) and says why on standard error, the directory in lum.ini's place unchanged.
+TEST(Exit, SettingsThatCannotBeSavedAreReported) {
+    ViewerRun viewer;
+    fs::create_directory(viewer.dir() / "lum.ini");
+    ASSERT_EQ(viewer.run("key Esc\n"), 0);
+    const auto err = viewer.file("err.txt");
+    EXPECT_EQ(std::string(err.begin(), err.end()),
+              "lum: cannot save settings to " + (viewer.dir() / "lum.ini").string() + ": Is a directory\n");
+    EXPECT_TRUE(fs::is_directory(viewer.dir() / "lum.ini"));
+    EXPECT_TRUE(fs::is_empty(viewer.dir() / "lum.ini"));
+}
+
 TEST(Exit, SettingsLongerThanTheBlockAreCutTo6590Bytes) {
     ViewerRun viewer;
     shell::SettingsBlock stored;

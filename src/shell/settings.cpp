@@ -111,6 +111,7 @@ std::optional<std::string> writeSettings(platform::Dos& dos, const std::string& 
 }
 
 void rememberRecentFile(SettingsBlock& block, const RecentFileEntry& entry) {
+    if (!entry.used()) return;
     auto& list = block.recentFiles;
     if (!list[0].used()) {
         list[0] = entry;
@@ -131,16 +132,20 @@ void rememberRecentFile(SettingsBlock& block, const RecentFileEntry& entry) {
 
 RecentFileEntry makeRecentFileEntry(std::string_view cwd, std::string_view openPath) {
     RecentFileEntry entry;
-    entry.drive = 3;  // C:, the one drive, standing for the root
+    std::string directory = "C:" + std::string(cwd);
+    std::string name(openPath);
     if (openPath.size() >= RECENT_NAME_BYTES) {
         // Too long for the name field: keep the drawing's own directory and its file name.
-        const SplitPath split = splitHostPath(absoluteHostPath(cwd, openPath));
-        setText(entry.directory, "C:" + split.directory);
-        setText(entry.name, split.name);
-        return entry;
+        SplitPath split = splitHostPath(absoluteHostPath(cwd, openPath));
+        directory = "C:" + split.directory;
+        name = std::move(split.name);
     }
-    setText(entry.directory, "C:" + std::string(cwd));
-    setText(entry.name, openPath);
+    // A cut field would name another file or a directory that does not exist: such a path
+    // gives an unused entry, which is not remembered.
+    if (directory.size() >= RECENT_DIRECTORY_BYTES || name.size() >= RECENT_NAME_BYTES) return entry;
+    entry.drive = 3;  // C:, the one drive, standing for the root
+    setText(entry.directory, directory);
+    setText(entry.name, name);
     return entry;
 }
 

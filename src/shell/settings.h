@@ -63,12 +63,13 @@ bool readSettings(platform::Dos& dos, const std::string& path, SettingsBlock& bl
 std::optional<std::string> writeSettings(platform::Dos& dos, const std::string& path, const SettingsBlock& block);
 
 // Enters a drawing at the top of the recent-file list: the same directory and name move to the
-// top, a new one pushes the others down (the 20th is dropped).
+// top, a new one pushes the others down (the 20th is dropped). An unused entry is not entered.
 void rememberRecentFile(SettingsBlock& block, const RecentFileEntry& entry);
 
 // The entry for a drawing opened as openPath with the current directory cwd (a host path).
 // Paths whose name would not fit the 64-byte name field are stored as their own directory and
-// file name, so the entry still reopens the drawing.
+// file name, so the entry still reopens the drawing. A directory or name that does not fit its
+// field whole gives an unused entry (drive 0).
 RecentFileEntry makeRecentFileEntry(std::string_view cwd, std::string_view openPath);
 
 }  // namespace lum::shell

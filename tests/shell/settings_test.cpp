@@ -121,6 +121,35 @@ TEST(RecentFiles, LongPathIsStoredAsDirectoryAndName) {
     EXPECT_EQ(relative.nameText(), "x.dwg");
 }
 
+// Fault 9: a directory cut at its 259 bytes named a directory that does not exist; a path whose
+// directory or name does not fit whole is not remembered, and the list stays as it was.
+TEST(RecentFiles, PathThatDoesNotFitItsFieldsIsNotRemembered) {
+    const std::string fits(RECENT_DIRECTORY_BYTES - 1 - 2 - 1, 'd');  // "C:/" + this: 259 bytes
+    const std::string longName(RECENT_NAME_BYTES, 'n');
+    struct Case {
+        std::string cwd, openPath;
+        bool remembered;
+    };
+    const Case cases[] = {
+        {"/" + fits, "A.DWG", true},
+        {"/" + fits + "x", "A.DWG", false},
+        {"/cwd", "/" + fits + "/" + std::string(59, 'a') + ".DWG", true},
+        {"/cwd", "/" + fits + "x/" + std::string(59, 'a') + ".DWG", false},
+        {"/cwd", "/d/" + longName, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cwd + " " + c.openPath);
+        SettingsBlock block;
+        rememberRecentFile(block, entry("/d", "KEPT.DWG"));
+        rememberRecentFile(block, makeRecentFileEntry(c.cwd, c.openPath));
+        EXPECT_EQ(block.recentFiles[1].used(), c.remembered);
+        EXPECT_EQ(block.recentFiles[c.remembered ? 1 : 0].nameText(), "KEPT.DWG");
+        if (c.remembered) {
+            EXPECT_EQ(block.recentFiles[0].directoryText().size(), RECENT_DIRECTORY_BYTES - 1);
+        }
+    }
+}
+
 namespace fs = std::filesystem;
 
 class WriteSettingsTest : public ::testing::Test {

@@ -321,11 +321,14 @@ TEST(Exit, DisplayListFileIsRemoved) {
     EXPECT_TRUE(fs::is_empty(tmp));
 }
 
+// Fault 11: status 1 and nothing written as before, now with a usage line.
 TEST(Exit, TwoArgumentsEndAtOnceWritingNothing) {
     ViewerRun viewer;
-    viewer.run("row 0\n", {DRAWING_3D, DRAWING_2D});
+    EXPECT_EQ(viewer.run("row 0\n", {DRAWING_3D, DRAWING_2D}), 1);
     EXPECT_TRUE(viewer.lines().empty()) << "the screen was never used";
     EXPECT_FALSE(fs::exists(viewer.dir() / "lum.ini"));
+    const auto err = viewer.file("err.txt");
+    EXPECT_EQ(std::string(err.begin(), err.end()), "Usage: lum-script [options] SCRIPT [DRAWING]\n");
 }
 
 TEST(Exit, EscBeforeAnyDrawingWritesTheSettings) {

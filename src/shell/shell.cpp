@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "dwg/shx_font.h"
+#include "dwg/temp_file.h"
 #include "render/text.h"
 #include "screen/driver.h"
 #include "screen/input.h"
@@ -103,6 +104,7 @@ void Shell::start(const std::string* drawingArg) {
     if (programPath.empty()) programPath = dos.programPath();
     dataFilePath = programPath;
     settingsMissing = readSettings(dos, settingsPath(), settings, dwg::defaultFontDirectory(programPath));
+    dwg::removeStaleTempFiles(dwg::tempDirectories(dos));
 
     if (screen::mouseReset(screen) == 0) throw platform::FatalExit{1, "mouse not found"};
     // Any byte but 0 in the file chooses the second face.

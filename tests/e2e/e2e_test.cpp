@@ -2,6 +2,8 @@
 // as lum-script shows them on screen and leaves them in lum.ini.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -321,7 +323,44 @@ TEST(Exit, DisplayListFileIsRemoved) {
     EXPECT_TRUE(fs::is_empty(tmp));
 }
 
+// Fault 10: a leftover of a run that was killed is removed when the next run starts.
+TEST(Exit, LeftoverDisplayListOfAnEndedRunIsRemovedAtStart) {
+    const pid_t ended = ::fork();
+    if (ended == 0) ::_exit(0);
+    ASSERT_GT(ended, 0);
+    ASSERT_EQ(::waitpid(ended, nullptr, 0), ended);
+    ViewerRun viewer;
+    const fs::path tmp = viewer.dir() / "tmp";
+    fs::create_directories(tmp);
+    std::ofstream(tmp / ("v-" + std::to_string(ended) + "-0.hoo")) << "left by a killed run";
+    viewer.environment = {"TMP=" + tmp.string()};
+    ASSERT_EQ(viewer.run("key Esc\n"), 0);
+    EXPECT_TRUE(fs::is_empty(tmp));
+}
+
 // Fault 11: status 1 and nothing written as before, now with a usage line.
+// Fault 10: SIGHUP or SIGTERM killed the viewer, leaving its display-list file behind and its
+// settings unsaved. Each of the three signals now ends the run as a closed window does. The
+// script would keep it busy for many seconds and then take a picture that must not appear.
+TEST(Exit, StopSignalsEndTheRunAsAClosedWindowDoes) {
+    std::string script;
+    for (int i = 0; i < 100000; ++i) script += "key z\n";
+    script += "snap end.png\n";
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(signal);
+        ViewerRun viewer;
+        const fs::path tmp = viewer.dir() / "tmp";
+        fs::create_directories(tmp);
+        viewer.environment = {"TMP=" + tmp.string()};
+        // Sent once the display-list file is in tmp: the drawing is open.
+        EXPECT_EQ(viewer.runSignalled(script, {DRAWING_3D}, signal, tmp), 0);
+        EXPECT_FALSE(fs::exists(viewer.dir() / "end.png"));
+        EXPECT_TRUE(fs::is_empty(tmp));
+        const auto settings = settingsOf(viewer.file("lum.ini"));
+        EXPECT_TRUE(settings.recentFiles[0].used()) << "the settings of the run were saved";
+    }
+}
+
 TEST(Exit, TwoArgumentsEndAtOnceWritingNothing) {
     ViewerRun viewer;
     EXPECT_EQ(viewer.run("row 0\n", {DRAWING_3D, DRAWING_2D}), 1);

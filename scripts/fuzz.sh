@@ -1,7 +1,8 @@
 #!/bin/sh
 # Builds the libFuzzer targets in build-fuzz with clang (ASan + UBSan) and runs each for SECONDS
-# seconds (default 60) from seeds made of the real files. New corpus entries and crash files stay
-# under build-fuzz/ (corpus/<target>/, artifacts/).
+# seconds (default 60) from seeds made of the real files and the seeds kept in
+# tests/fuzz/corpus/<target>/. New corpus entries and crash files stay under build-fuzz/
+# (corpus/<target>/, artifacts/). Exits non-zero when any target found a crash.
 #
 #   scripts/fuzz.sh [SECONDS] [TARGET...]      e.g. scripts/fuzz.sh 300 dwg_load_fuzz
 set -eu
@@ -12,7 +13,7 @@ shared="${LUM_SHARED_DIR:-$root/../shared}"
 seconds="${1:-60}"
 [ $# -gt 0 ] && shift
 targets="$*"
-[ -n "$targets" ] || targets="dwg_load_fuzz dwg_scan_fuzz display_list_fuzz shx_font_fuzz menu_file_fuzz settings_fuzz font_files_fuzz"
+[ -n "$targets" ] || targets="dwg_load_fuzz dwg_scan_fuzz display_list_fuzz shx_font_fuzz menu_file_fuzz settings_fuzz font_files_fuzz script_parser_fuzz"
 
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DLUM_FUZZ=ON -DLUM_SANITIZE=ON -DLUM_BENCH=OFF \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUM_SHARED_DIR="$shared" >/dev/null
@@ -40,6 +41,7 @@ seed_dir() {
     menu_file_fuzz) echo "$seeds/menu" ;;
     font_files_fuzz) echo "$seeds/fonts" ;;
     settings_fuzz) echo "$seeds/settings" ;;
+    script_parser_fuzz) ;;  # the kept seeds only
     *) echo "unknown target $1" >&2; exit 2 ;;
   esac
 }
@@ -50,7 +52,12 @@ for t in $targets; do
   mkdir -p "$corpus"
   echo "== $t for ${seconds}s"
   log="$build/artifacts/$t.log"
-  "$build/bin/$t" "$corpus" "$(seed_dir "$t")" -max_total_time="$seconds" -timeout=30 -rss_limit_mb=2048 \
+  made=$(seed_dir "$t") || exit 2
+  kept="$root/tests/fuzz/corpus/$t"
+  set -- "$corpus"
+  [ -n "$made" ] && set -- "$@" "$made"
+  [ -d "$kept" ] && set -- "$@" "$kept"
+  "$build/bin/$t" "$@" -max_total_time="$seconds" -timeout=30 -rss_limit_mb=2048 \
     -max_len=65536 -print_final_stats=1 -artifact_prefix="$build/artifacts/$t-" >"$log" 2>&1 || status=1
   tail -n 12 "$log"
 done

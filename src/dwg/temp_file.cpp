@@ -1,6 +1,13 @@
 #include "dwg/temp_file.h"
 
+#include <dirent.h>
+#include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <memory>
 
 #include <cstdio>
 #include <filesystem>
@@ -18,7 +25,40 @@ std::string withSeparator(std::string dir) {
     return dir;
 }
 
+bool allDigits(std::string_view text) {
+    return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+// The pid in a name made by tempFileName, or 0 for any other name.
+pid_t pidOfTempFileName(std::string_view name) {
+    constexpr std::string_view PREFIX = "v-", SUFFIX = ".hoo";
+    if (!name.starts_with(PREFIX) || !name.ends_with(SUFFIX)) return 0;
+    name = name.substr(PREFIX.size(), name.size() - PREFIX.size() - SUFFIX.size());
+    const size_t dash = name.find('-');
+    if (dash == std::string_view::npos || !allDigits(name.substr(0, dash)) || !allDigits(name.substr(dash + 1))) return 0;
+    pid_t pid = 0;
+    const auto [end, error] = std::from_chars(name.data(), name.data() + dash, pid);
+    return error == std::errc() && end == name.data() + dash ? pid : 0;
+}
+
+bool processIsGone(pid_t pid) { return ::kill(pid, 0) != 0 && errno == ESRCH; }
+
 }  // namespace
+
+void removeStaleTempFiles(const std::vector<std::string>& directories) {
+    for (const std::string& dir : directories) {
+        std::unique_ptr<DIR, int (*)(DIR*)> listing(opendir(dir.c_str()), closedir);
+        if (!listing) continue;
+        while (const dirent* item = readdir(listing.get())) {
+            const pid_t pid = pidOfTempFileName(item->d_name);
+            if (pid <= 0 || pid == ::getpid() || !processIsGone(pid)) continue;
+            const std::string path = dir + item->d_name;
+            struct stat info {};
+            if (lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid()) continue;
+            ::unlink(path.c_str());
+        }
+    }
+}
 
 std::vector<std::string> tempDirectories(const platform::Dos& dos) {
     std::vector<std::string> dirs;

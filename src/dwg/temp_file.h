@@ -25,6 +25,11 @@ std::vector<std::string> tempDirectories(const platform::Dos& dos);
 // "v-<pid>-<number>.hoo"
 std::string tempFileName(uint32_t number);
 
+// Removes, from each directory, the display-list files that earlier runs left behind when they
+// ended without closing them (a crash, a kill): only names of the pattern above, regular files
+// of this user, whose pid is no living process.
+void removeStaleTempFiles(const std::vector<std::string>& directories);
+
 // Creates a new file in the first directory that takes one (never opening an existing file),
 // else an unnamed temporary file; a closed file when all fail. nextNumber gives unique numbers.
 TempFile createTempFile(platform::Dos& dos, const std::vector<std::string>& directories, uint32_t& nextNumber);

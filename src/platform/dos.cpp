@@ -6,11 +6,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <climits>
 #include <cctype>
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
 #include <memory>
+#include <random>
 
 #include "platform/backend.h"
 
@@ -64,6 +67,16 @@ void dosStamp(time_t when, uint16_t& date, uint16_t& time) {
     time = uint16_t((local.tm_hour << 11) | (local.tm_min << 5) | (local.tm_sec / 2));
 }
 
+// open(2) flags for an fopen mode ("r", "r+", "w", "w+", "a", "a+"; 'b' ignored).
+int openFlags(const std::string& mode) {
+    const bool update = mode.find('+') != std::string::npos;
+    switch (mode.empty() ? 'r' : mode[0]) {
+        case 'w': return (update ? O_RDWR : O_WRONLY) | O_CREAT | O_TRUNC;
+        case 'a': return (update ? O_RDWR : O_WRONLY) | O_CREAT | O_APPEND;
+        default: return update ? O_RDWR : O_RDONLY;
+    }
+}
+
 }  // namespace
 
 File Dos::open(const std::string& path, const char* mode) {
@@ -71,7 +84,22 @@ File Dos::open(const std::string& path, const char* mode) {
     // The host has no text translation; reads of lines accept both line ends.
     std::erase(hostMode, 't');
     if (hostMode.find('b') == std::string::npos) hostMode += 'b';
-    return File(std::fopen(path.c_str(), hostMode.c_str()));
+    // Opened without blocking (a FIFO with no writer would hold the open for good) and kept only
+    // when it is a regular file: pipes, devices and directories are no files to the viewer.
+    const int fd = ::open(path.c_str(), openFlags(hostMode) | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd < 0) return File();
+    struct stat info {};
+    const int flags = fcntl(fd, F_GETFL);
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        ::close(fd);
+        return File();
+    }
+    std::FILE* handle = fdopen(fd, hostMode.c_str());
+    if (!handle) {
+        ::close(fd);
+        return File();
+    }
+    return File(handle);
 }
 
 File Dos::createNew(const std::string& path) {
@@ -84,6 +112,42 @@ File Dos::createNew(const std::string& path) {
         return File();
     }
     return File(handle);
+}
+
+File Dos::createUnique(const std::string& path, std::string& createdPath) {
+    constexpr int TRIES = 64;
+    constexpr char DIGITS[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+    std::random_device random;
+    for (int attempt = 0; attempt < TRIES; ++attempt) {
+        std::string name = path + ".";
+        for (int i = 0; i < 8; ++i) name += DIGITS[random() % (sizeof DIGITS - 1)];
+        File file = createNew(name);
+        if (file) {
+            createdPath = std::move(name);
+            return file;
+        }
+        if (errno != EEXIST) return File();
+    }
+    return File();
+}
+
+std::string Dos::linkTarget(const std::string& path) const {
+    constexpr int MAX_LINKS = 40;  // as the host gives up on a loop
+    std::string at = path;
+    for (int hop = 0; hop < MAX_LINKS; ++hop) {
+        struct stat info {};
+        if (lstat(at.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return at;
+        std::string target(size_t(PATH_MAX), '\0');
+        const ssize_t length = readlink(at.c_str(), target.data(), target.size());
+        if (length <= 0 || size_t(length) >= target.size()) return at;
+        target.resize(size_t(length));
+        if (target.front() != '/') {
+            const size_t slash = at.rfind('/');
+            target = (slash == std::string::npos ? std::string() : at.substr(0, slash + 1)) + target;
+        }
+        at = std::move(target);
+    }
+    return at;
 }
 
 bool Dos::remove(const std::string& path) { return ::unlink(path.c_str()) == 0; }

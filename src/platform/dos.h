@@ -35,11 +35,17 @@ class Dos {
 public:
     explicit Dos(Backend& backend) : backend_(backend) {}
 
-    // mode as for fopen: "rb", "wb", "r+b", "r" (text), "w" (text) ...
+    // mode as for fopen: "rb", "wb", "r+b", "r" (text), "w" (text) ... Never blocks in the open;
+    // anything but a regular file (a FIFO, a device, a directory) gives a closed File.
     File open(const std::string& path, const char* mode);
     // Creates a new file that did not exist (never follows a link, never truncates); closed
     // File when the name is taken or the directory is not writable.
     File createNew(const std::string& path);
+    // Like createNew, under path followed by a random suffix: the name is returned in createdPath.
+    // Unique among programs creating files beside one another at the same moment.
+    File createUnique(const std::string& path, std::string& createdPath);
+    // The file a chain of symbolic links ends at (which need not exist); path when it is no link.
+    std::string linkTarget(const std::string& path) const;
     bool remove(const std::string& path);
     bool rename(const std::string& from, const std::string& to);
 

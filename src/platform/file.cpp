@@ -1,5 +1,8 @@
 #include "platform/file.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <utility>
 
 namespace lum::platform {
@@ -35,6 +38,9 @@ int64_t File::tell() const {
 
 int64_t File::size() const {
     if (!handle_) return -1;
+    // Only a regular file has a length; seeking to the end of a directory or a device gives none.
+    struct stat info {};
+    if (fstat(fileno(handle_), &info) != 0 || !S_ISREG(info.st_mode)) return -1;
     const off_t here = ftello(handle_);
     if (here < 0 || fseeko(handle_, 0, SEEK_END) != 0) return -1;
     const off_t end = ftello(handle_);
@@ -56,6 +62,8 @@ bool File::readLine(std::string& line) {
 }
 
 bool File::flush() { return handle_ && std::fflush(handle_) == 0; }
+
+bool File::sync() { return flush() && fsync(fileno(handle_)) == 0; }
 
 void File::close() {
     if (handle_) std::fclose(std::exchange(handle_, nullptr));

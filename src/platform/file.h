@@ -28,10 +28,11 @@ public:
     size_t write(const void* buffer, size_t bytes);
     bool seek(int64_t offset, Origin origin = Origin::Begin);
     int64_t tell() const;
-    int64_t size() const;
+    int64_t size() const;  // -1 unless the file is a regular one
     // One line without its line end ("\n" or "\r\n"); false at the end of the file.
     bool readLine(std::string& line);
     bool flush();
+    bool sync();  // flush, then onto the disk itself
     void close();
 
 private:

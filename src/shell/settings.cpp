@@ -1,6 +1,7 @@
 #include "shell/settings.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <vector>
 
@@ -88,22 +89,29 @@ bool readSettings(platform::Dos& dos, const std::string& path, SettingsBlock& bl
     return false;
 }
 
-bool writeSettings(platform::Dos& dos, const std::string& path, const SettingsBlock& block) {
-    const std::string temporary = path + ".new";
-    dos.remove(temporary);
-    platform::File file = dos.createNew(temporary);
-    if (!file) return false;
+std::optional<std::string> writeSettings(platform::Dos& dos, const std::string& path, const SettingsBlock& block) {
+    // Through a link the file it names is replaced, and the link stays.
+    const std::string target = dos.linkTarget(path);
+    std::string temporary;
+    platform::File file = dos.createUnique(target, temporary);
+    if (!file) return std::strerror(errno);
     const auto bytes = encodeSettings(block);
-    const bool written = file.write(bytes.data(), bytes.size()) == bytes.size() && file.flush();
+    bool written = file.write(bytes.data(), bytes.size()) == bytes.size() && file.sync();
+    int failure = errno;
     file.close();
-    if (!written || !dos.rename(temporary, path)) {
-        dos.remove(temporary);
-        return false;
+    if (written && !dos.rename(temporary, target)) {
+        written = false;
+        failure = errno;
     }
-    return true;
+    if (!written) {
+        dos.remove(temporary);
+        return std::strerror(failure != 0 ? failure : EIO);
+    }
+    return std::nullopt;
 }
 
 void rememberRecentFile(SettingsBlock& block, const RecentFileEntry& entry) {
+    if (!entry.used()) return;
     auto& list = block.recentFiles;
     if (!list[0].used()) {
         list[0] = entry;
@@ -124,16 +132,20 @@ void rememberRecentFile(SettingsBlock& block, const RecentFileEntry& entry) {
 
 RecentFileEntry makeRecentFileEntry(std::string_view cwd, std::string_view openPath) {
     RecentFileEntry entry;
-    entry.drive = 3;  // C:, the one drive, standing for the root
+    std::string directory = "C:" + std::string(cwd);
+    std::string name(openPath);
     if (openPath.size() >= RECENT_NAME_BYTES) {
         // Too long for the name field: keep the drawing's own directory and its file name.
-        const SplitPath split = splitHostPath(absoluteHostPath(cwd, openPath));
-        setText(entry.directory, "C:" + split.directory);
-        setText(entry.name, split.name);
-        return entry;
+        SplitPath split = splitHostPath(absoluteHostPath(cwd, openPath));
+        directory = "C:" + split.directory;
+        name = std::move(split.name);
     }
-    setText(entry.directory, "C:" + std::string(cwd));
-    setText(entry.name, openPath);
+    // A cut field would name another file or a directory that does not exist: such a path
+    // gives an unused entry, which is not remembered.
+    if (directory.size() >= RECENT_DIRECTORY_BYTES || name.size() >= RECENT_NAME_BYTES) return entry;
+    entry.drive = 3;  // C:, the one drive, standing for the root
+    setText(entry.directory, directory);
+    setText(entry.name, name);
     return entry;
 }
 

@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -56,17 +57,19 @@ SettingsBlock decodeSettings(std::string_view bytes, SettingsBlock defaults = {}
 // defaults with defaultFontDirectory as its font directory).
 bool readSettings(platform::Dos& dos, const std::string& path, SettingsBlock& block,
                   std::string_view defaultFontDirectory);
-// Writes the 6590 bytes to a new file beside path and renames it over path, so a crash while
-// saving never leaves a half-written file. Returns false (silently losing the settings) on failure.
-bool writeSettings(platform::Dos& dos, const std::string& path, const SettingsBlock& block);
+// Writes the 6590 bytes to a file of its own name beside path (beside the file a link at path
+// names) and renames it over that, so a crash or another viewer saving at the same moment never
+// leaves a half-written file. On failure the old file stays as it was and the reason is returned.
+std::optional<std::string> writeSettings(platform::Dos& dos, const std::string& path, const SettingsBlock& block);
 
 // Enters a drawing at the top of the recent-file list: the same directory and name move to the
-// top, a new one pushes the others down (the 20th is dropped).
+// top, a new one pushes the others down (the 20th is dropped). An unused entry is not entered.
 void rememberRecentFile(SettingsBlock& block, const RecentFileEntry& entry);
 
 // The entry for a drawing opened as openPath with the current directory cwd (a host path).
 // Paths whose name would not fit the 64-byte name field are stored as their own directory and
-// file name, so the entry still reopens the drawing.
+// file name, so the entry still reopens the drawing. A directory or name that does not fit its
+// field whole gives an unused entry (drive 0).
 RecentFileEntry makeRecentFileEntry(std::string_view cwd, std::string_view openPath);
 
 }  // namespace lum::shell

@@ -1,8 +1,10 @@
 #include "shell/shell.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "dwg/shx_font.h"
+#include "dwg/temp_file.h"
 #include "render/text.h"
 #include "screen/driver.h"
 #include "screen/input.h"
@@ -102,6 +104,7 @@ void Shell::start(const std::string* drawingArg) {
     if (programPath.empty()) programPath = dos.programPath();
     dataFilePath = programPath;
     settingsMissing = readSettings(dos, settingsPath(), settings, dwg::defaultFontDirectory(programPath));
+    dwg::removeStaleTempFiles(dwg::tempDirectories(dos));
 
     if (screen::mouseReset(screen) == 0) throw platform::FatalExit{1, "mouse not found"};
     // Any byte but 0 in the file chooses the second face.
@@ -180,7 +183,9 @@ void Shell::finish() {
         settings.swapBlackWhite = currentView.swapBlackWhite;
     }
     if (fontInUse != ui::RASTER_FONT_NONE) settings.rasterFontChoice = fontInUse;
-    writeSettings(machine.dos, settingsPath(), settings);
+    const std::string savedAt = settingsPath();
+    if (const auto failure = writeSettings(machine.dos, savedAt, settings))
+        std::fprintf(stderr, "lum: cannot save settings to %s: %s\n", savedAt.c_str(), failure->c_str());
     render::shutdownRenderer(renderer, currentView.blockCount);
     if (!startDirectory.empty()) machine.dos.changeDirectory(startDirectory);
 }

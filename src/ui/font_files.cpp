@@ -1,6 +1,7 @@
 #include "ui/font_files.h"
 
 #include <algorithm>
+#include <optional>
 #include <span>
 #include <utility>
 
@@ -20,12 +21,43 @@ platform::File openFontFile(platform::Dos& dos, const std::string& path) {
     return file;
 }
 
+[[noreturn]] void refuseDamaged(const std::string& path) {
+    throw platform::FatalExit{1, "File " + path + " is damaged"};
+}
+
 // Bytes after the header; a file shorter than the header has none.
 size_t fontDataSize(const platform::File& file) {
     return size_t(std::max<int64_t>(file.size() - FONT_HEADER_SIZE, 0));
 }
 
+// Far more than either kind holds (lum.vf addresses its glyphs with 16-bit offsets): a larger
+// file is no font of ours and is not read into memory.
+constexpr size_t MAX_FONT_DATA_BYTES = size_t(1) << 20;
+
+// The whole data of an opened font file after its header, or nothing when it cannot be read.
+std::optional<std::vector<uint8_t>> readFontData(platform::File& file) {
+    const size_t size = fontDataSize(file);
+    if (size > MAX_FONT_DATA_BYTES) return std::nullopt;
+    std::vector<uint8_t> data(size, 0);
+    if (!file.seek(FONT_HEADER_SIZE) || file.read(data.data(), size) != size) return std::nullopt;
+    return data;
+}
+
 }  // namespace
+
+bool vectorFontLayoutHolds(std::span<const uint8_t> data) {
+    // offset[1] .. offset[GLYPHS + 1]: glyph g runs from offset[g + 1] to offset[g + 2], each
+    // glyph after the one before, the first after the table, the last ending inside the data.
+    constexpr size_t TABLE_BYTES = 2 * (size_t(VECTOR_FONT_GLYPHS) + 2);
+    if (data.size() < TABLE_BYTES) return false;
+    size_t previous = TABLE_BYTES;
+    for (size_t entry = 1; entry <= size_t(VECTOR_FONT_GLYPHS) + 1; ++entry) {
+        const size_t offset = size_t(data[2 * entry]) | size_t(data[2 * entry + 1]) << 8;
+        if (offset < previous || offset > data.size()) return false;
+        previous = offset;
+    }
+    return true;
+}
 
 void setDataFileName(std::string& path, std::string_view name) {
     const size_t slash = path.rfind('/');
@@ -40,15 +72,16 @@ uint8_t loadRasterFont(FontFiles& fonts, screen::Screen& screen, std::string* pa
     fonts.rasterFontChoice = choice;
 
     platform::File file = openFontFile(screen.machine.dos, *path);
-    const size_t size = fontDataSize(file);
-    file.seek(FONT_HEADER_SIZE);
+    // A face without all its glyphs would leave the menus unreadable: refused. Bytes past the
+    // glyphs the buffer holds are not read.
+    const std::optional<std::vector<uint8_t>> data = readFontData(file);
+    file.close();
+    if (!data || data->size() < RASTER_FONT_BYTES) refuseDamaged(*path);
     if (!fonts.rasterFontAllocated) {
-        fonts.rasterFont.assign(size, 0);
+        fonts.rasterFont.assign(data->size(), 0);
         fonts.rasterFontAllocated = true;
     }
-    // Short reads go unnoticed: whatever arrived is used, the rest keeps the older glyphs.
-    file.read(fonts.rasterFont.data(), std::min(size, fonts.rasterFont.size()));
-    file.close();
+    std::copy_n(data->begin(), std::min(data->size(), fonts.rasterFont.size()), fonts.rasterFont.begin());
     screen::setRasterFont(screen, std::span<const uint8_t>(fonts.rasterFont));
     return 1;
 }
@@ -56,11 +89,9 @@ uint8_t loadRasterFont(FontFiles& fonts, screen::Screen& screen, std::string* pa
 void loadVectorFont(FontFiles& fonts, platform::Dos& dos, std::string& path) {
     setDataFileName(path, "lum.vf");
     platform::File file = openFontFile(dos, path);
-    const size_t size = fontDataSize(file);
-    file.seek(FONT_HEADER_SIZE);
-    std::vector<uint8_t> block(size, 0);
-    block.resize(file.read(block.data(), size));
-    fonts.vectorFont = std::move(block);
+    std::optional<std::vector<uint8_t>> data = readFontData(file);
+    if (!data || !vectorFontLayoutHolds(*data)) refuseDamaged(path);
+    fonts.vectorFont = std::move(*data);
 }
 
 void releaseFonts(FontFiles& fonts, screen::Screen& screen) {

@@ -2,6 +2,8 @@
 // display-list file (placement, exclusivity, removal), tables and the block pass, and inputs
 // that must not stop a load or make it read outside its buffers.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -218,6 +220,46 @@ TEST(TempFile, PrivateToTheRunAndRemovedWhenClosed) {
     closeDrawing(rig.loader, rig.drawing, rig.view);
     EXPECT_FALSE(std::filesystem::exists(second));
     EXPECT_EQ(rig.view.listFile, nullptr);
+}
+
+// Fault 10: display-list files of runs that were killed stayed for good. At start those of a
+// process that no longer exists are removed; any other name, a living process's file, another
+// user's, a link or a directory stays.
+TEST(TempFile, LeftoversOfEndedRunsAreRemoved) {
+    namespace fs = std::filesystem;
+    const pid_t ended = ::fork();
+    if (ended == 0) ::_exit(0);
+    ASSERT_GT(ended, 0);
+    ASSERT_EQ(::waitpid(ended, nullptr, 0), ended);
+    const std::string gone = std::to_string(ended);
+    const fs::path tmp = fs::temp_directory_path() / ("lum-stale-" + std::to_string(::getpid()));
+    fs::remove_all(tmp);
+    fs::create_directories(tmp);
+    auto make = [&](const std::string& name) { std::ofstream(tmp / name) << "x"; };
+    const std::vector<std::string> removed = {"v-" + gone + "-0.hoo", "v-" + gone + "-17.hoo"};
+    std::vector<std::string> kept = {
+        tempFileName(0),  // this run's own
+        "v-1-0.hoo",      // a living process
+        "v-" + gone + "-0.hoo.bak", "w-" + gone + "-0.hoo", "v-" + gone + "-.hoo", "v-" + gone + "x-0.hoo",
+        "v--0.hoo", "v-" + gone + "-1-2.hoo",
+    };
+    for (const std::string& name : removed) make(name);
+    for (const std::string& name : kept) make(name);
+    fs::create_symlink(tmp / "v-1-0.hoo", tmp / ("v-" + gone + "-2.hoo"));
+    fs::create_directory(tmp / ("v-" + gone + "-3.hoo"));
+    kept.push_back("v-" + gone + "-2.hoo");
+    kept.push_back("v-" + gone + "-3.hoo");
+    if (::geteuid() == 0) {
+        const std::string foreign = "v-" + gone + "-4.hoo";
+        make(foreign);
+        ASSERT_EQ(::chown((tmp / foreign).c_str(), 65534, 65534), 0);
+        kept.push_back(foreign);
+    }
+
+    removeStaleTempFiles({"/nonexistent/lum/dir/", tmp.string() + "/"});
+    for (const std::string& name : removed) EXPECT_FALSE(fs::exists(tmp / name)) << name;
+    for (const std::string& name : kept) EXPECT_TRUE(fs::exists(fs::symlink_status(tmp / name))) << name;
+    fs::remove_all(tmp);
 }
 
 TEST(TempFile, UnwritableDirectoryFallsBack) {

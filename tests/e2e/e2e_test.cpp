@@ -1,6 +1,9 @@
 // The viewer end to end: start-up, load errors, shortcuts, menus, exit and the recent files,
 // as lum-script shows them on screen and leaves them in lum.ini.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -240,6 +243,75 @@ TEST(Exit, StartUpFailuresEndWithStatusOne) {
     }
 }
 
+// What a file can be made into in place of the real one.
+enum class Replacement { Fifo, Directory, Empty, CutShort };
+
+void replaceFile(const fs::path& path, Replacement with) {
+    std::vector<char> bytes;
+    if (with == Replacement::CutShort) {
+        std::ifstream in(path, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        bytes.resize(bytes.size() / 2);
+    }
+    fs::remove_all(path);
+    switch (with) {
+        case Replacement::Fifo: ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); break;
+        case Replacement::Directory: fs::create_directory(path); break;
+        case Replacement::Empty:
+        case Replacement::CutShort: std::ofstream(path, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size())); break;
+    }
+}
+
+// Faults 1 and 3: a resource file that is a FIFO hung the start in its open, a font file that
+// is a directory crashed it, and a damaged font started with unreadable menus. Each now ends the
+// start with its line and status 1, lum.ini untouched.
+TEST(Exit, SpecialOrDamagedResourceFilesEndTheStart) {
+    struct Case {
+        const char* name;
+        Replacement with;
+        const char* ending;
+    };
+    const Case cases[] = {
+        {"lum.mnu", Replacement::Fifo, " not found"},
+        {"lum.vf", Replacement::Fifo, " not found"},
+        {"lum1.rf", Replacement::Directory, " not found"},
+        {"lum.vf", Replacement::Directory, " not found"},
+        {"lum1.rf", Replacement::Empty, " is damaged"},
+        {"lum1.rf", Replacement::CutShort, " is damaged"},
+        {"lum.vf", Replacement::CutShort, " is damaged"},
+    };
+    for (const Case& c : cases) {
+        ViewerRun viewer;
+        const fs::path file = viewer.dir() / c.name;
+        replaceFile(file, c.with);
+        const std::string message = "File " + file.string() + c.ending;
+        EXPECT_EQ(viewer.run("key Esc\n", {DRAWING_3D}), 1) << message;
+        EXPECT_EQ(viewer.row(0), message);
+        EXPECT_FALSE(fs::exists(viewer.dir() / "lum.ini")) << message;
+    }
+}
+
+// Fault 1: a FIFO as the drawing hung the open (and left the display-list file behind); a
+// FIFO as lum.ini hung the start. Special files load as a missing file does, the temporary
+// directory ends empty, and a lum.ini that is no regular file reads as missing.
+TEST(LoadErrors, SpecialFilesLoadAsAMissingFile) {
+    const std::string missing = "       ***  Fatal Error opening File  ***";
+    for (const Replacement with : {Replacement::Fifo, Replacement::Directory}) {
+        ViewerRun viewer;
+        const fs::path tmp = viewer.dir() / "tmp";
+        fs::create_directories(tmp);
+        viewer.environment = {"TMP=" + tmp.string(), "TMPDIR=" + tmp.string()};
+        replaceFile(viewer.dir() / "drawing.dwg", with);
+        replaceFile(viewer.dir() / "lum.ini", with);
+        ASSERT_EQ(viewer.run("row 38\n", {(viewer.dir() / "drawing.dwg").string()}), 0);
+        EXPECT_EQ(field(viewer.row(0), 15, missing.size()), missing);
+        EXPECT_TRUE(fs::is_empty(tmp));
+    }
+    ViewerRun device;
+    ASSERT_EQ(device.run("row 38\n", {"/dev/zero"}), 0);
+    EXPECT_EQ(field(device.row(0), 15, missing.size()), missing);
+}
+
 // The display-list file lives in TMP while the drawing is open and is gone after the run.
 TEST(Exit, DisplayListFileIsRemoved) {
     ViewerRun viewer;
@@ -251,11 +323,51 @@ TEST(Exit, DisplayListFileIsRemoved) {
     EXPECT_TRUE(fs::is_empty(tmp));
 }
 
+// Fault 10: a leftover of a run that was killed is removed when the next run starts.
+TEST(Exit, LeftoverDisplayListOfAnEndedRunIsRemovedAtStart) {
+    const pid_t ended = ::fork();
+    if (ended == 0) ::_exit(0);
+    ASSERT_GT(ended, 0);
+    ASSERT_EQ(::waitpid(ended, nullptr, 0), ended);
+    ViewerRun viewer;
+    const fs::path tmp = viewer.dir() / "tmp";
+    fs::create_directories(tmp);
+    std::ofstream(tmp / ("v-" + std::to_string(ended) + "-0.hoo")) << "left by a killed run";
+    viewer.environment = {"TMP=" + tmp.string()};
+    ASSERT_EQ(viewer.run("key Esc\n"), 0);
+    EXPECT_TRUE(fs::is_empty(tmp));
+}
+
+// Fault 11: status 1 and nothing written as before, now with a usage line.
+// Fault 10: SIGHUP or SIGTERM killed the viewer, leaving its display-list file behind and its
+// settings unsaved. Each of the three signals now ends the run as a closed window does. The
+// script would keep it busy for many seconds and then take a picture that must not appear.
+TEST(Exit, StopSignalsEndTheRunAsAClosedWindowDoes) {
+    std::string script;
+    for (int i = 0; i < 100000; ++i) script += "key z\n";
+    script += "snap end.png\n";
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(signal);
+        ViewerRun viewer;
+        const fs::path tmp = viewer.dir() / "tmp";
+        fs::create_directories(tmp);
+        viewer.environment = {"TMP=" + tmp.string()};
+        // Sent once the display-list file is in tmp: the drawing is open.
+        EXPECT_EQ(viewer.runSignalled(script, {DRAWING_3D}, signal, tmp), 0);
+        EXPECT_FALSE(fs::exists(viewer.dir() / "end.png"));
+        EXPECT_TRUE(fs::is_empty(tmp));
+        const auto settings = settingsOf(viewer.file("lum.ini"));
+        EXPECT_TRUE(settings.recentFiles[0].used()) << "the settings of the run were saved";
+    }
+}
+
 TEST(Exit, TwoArgumentsEndAtOnceWritingNothing) {
     ViewerRun viewer;
-    viewer.run("row 0\n", {DRAWING_3D, DRAWING_2D});
+    EXPECT_EQ(viewer.run("row 0\n", {DRAWING_3D, DRAWING_2D}), 1);
     EXPECT_TRUE(viewer.lines().empty()) << "the screen was never used";
     EXPECT_FALSE(fs::exists(viewer.dir() / "lum.ini"));
+    const auto err = viewer.file("err.txt");
+    EXPECT_EQ(std::string(err.begin(), err.end()), "Usage: lum-script [options] SCRIPT [DRAWING]\n");
 }
 
 TEST(Exit, EscBeforeAnyDrawingWritesTheSettings) {
@@ -266,6 +378,19 @@ TEST(Exit, EscBeforeAnyDrawingWritesTheSettings) {
     const auto settings = settingsOf(bytes);
     EXPECT_EQ(settings.backgroundColour, 15);
     EXPECT_EQ(settings.fontDirectoryText(), (viewer.dir() / "fonts").string() + "/");
+}
+
+// Fault 6: settings that cannot be saved were lost without a word; the run still ends as it
+// would (status 0) and says why on standard error, the directory in lum.ini's place unchanged.
+TEST(Exit, SettingsThatCannotBeSavedAreReported) {
+    ViewerRun viewer;
+    fs::create_directory(viewer.dir() / "lum.ini");
+    ASSERT_EQ(viewer.run("key Esc\n"), 0);
+    const auto err = viewer.file("err.txt");
+    EXPECT_EQ(std::string(err.begin(), err.end()),
+              "lum: cannot save settings to " + (viewer.dir() / "lum.ini").string() + ": Is a directory\n");
+    EXPECT_TRUE(fs::is_directory(viewer.dir() / "lum.ini"));
+    EXPECT_TRUE(fs::is_empty(viewer.dir() / "lum.ini"));
 }
 
 TEST(Exit, SettingsLongerThanTheBlockAreCutTo6590Bytes) {

@@ -1,6 +1,9 @@
 #include "e2e/viewer_run.h"
 
 #include <png.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -48,22 +51,49 @@ ViewerRun::~ViewerRun() {
     fs::remove_all(dir_, ignored);
 }
 
-int ViewerRun::run(const std::string& script, const std::vector<std::string>& args) {
+std::string ViewerRun::command(const std::string& script, const std::vector<std::string>& args) const {
     {
         std::ofstream(dir_ / "script.txt") << script;
     }
-    std::string command = "cd " + quoted(dir_.string()) + " && env";
+    std::string command = "cd " + quoted(dir_.string()) + " && exec env";
     for (const std::string& e : environment) command.append(" ").append(quoted(e));
     command += " ./lum-script --watchdog 20 --time-limit 120";
     for (const std::string& o : scriptOptions) command.append(" ").append(quoted(o));
     command += " script.txt";
     for (const std::string& a : args) command.append(" ").append(quoted(a));
-    command += " > out.txt 2> err.txt";
-    const int status = std::system(command.c_str());
+    return command + " > out.txt 2> err.txt";
+}
+
+int ViewerRun::collect(int status) {
     lines_.clear();
     std::ifstream out(dir_ / "out.txt");
     for (std::string line; std::getline(out, line);) lines_.push_back(line);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+int ViewerRun::run(const std::string& script, const std::vector<std::string>& args) {
+    return collect(std::system(command(script, args).c_str()));
+}
+
+int ViewerRun::runSignalled(const std::string& script, const std::vector<std::string>& args, int signal,
+                            const fs::path& ready) {
+    const std::string shell = command(script, args);
+    const char* argv[] = {"/bin/sh", "-c", shell.c_str(), nullptr};
+    pid_t pid = 0;
+    if (posix_spawn(&pid, "/bin/sh", nullptr, nullptr, const_cast<char* const*>(argv), environ) != 0) return -2;
+    // The shell becomes lum-script (exec): the signal reaches the viewer itself.
+    int status = 0;
+    auto holdsAFile = [&] {
+        std::error_code ec;
+        return !fs::is_empty(ready, ec) && !ec;
+    };
+    for (int i = 0; i < 2000 && !holdsAFile(); ++i) {
+        if (waitpid(pid, &status, WNOHANG) == pid) return collect(status);  // ended before it was ready
+        ::usleep(10'000);
+    }
+    ::kill(pid, signal);
+    waitpid(pid, &status, 0);
+    return collect(status);
 }
 
 Picture ViewerRun::picture(const std::string& name) const {

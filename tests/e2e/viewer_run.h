@@ -35,6 +35,10 @@ public:
 
     // Runs the script with the viewer arguments; stdout lines in rows(), status returned.
     int run(const std::string& script, const std::vector<std::string>& args = {});
+    // As run, but once the folder ready holds a file (the viewer is then running) sends it
+    // signal and waits for its end; -1 when it was ended by a signal rather than exiting.
+    int runSignalled(const std::string& script, const std::vector<std::string>& args, int signal,
+                     const std::filesystem::path& ready);
     const std::vector<std::string>& lines() const { return lines_; }
     // The i-th printed text row (80 characters), empty when there is none.
     std::string row(size_t i) const { return i < lines_.size() ? lines_[i] : std::string(); }
@@ -45,6 +49,8 @@ public:
 
 private:
     std::filesystem::path dir_;
+    std::string command(const std::string& script, const std::vector<std::string>& args) const;
+    int collect(int status);
     std::vector<std::string> lines_;
 };
 

@@ -55,11 +55,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     screen::initGraphics(screen);
     ui::FontFiles fonts;
     std::string path = dir + "/lum";
+    bool refused = false;
     try {
         ui::loadRasterFont(fonts, screen, &path, 0);
         ui::loadVectorFont(fonts, machine.dos, path);
-    } catch (const platform::FatalExit&) {
-        std::abort();  // the files are there
+    } catch (const platform::FatalExit& exit) {
+        // The files are there: the only refusal is of a damaged one.
+        if (!std::string_view(exit.message).ends_with(" is damaged")) std::abort();
+        refused = true;
+    }
+    if (refused) {
+        ::unlink((dir + "/lum.rf").c_str());
+        ::unlink((dir + "/lum.vf").c_str());
+        ::rmdir(dirName);
+        return 0;
     }
 
     std::string codes(256, ' ');

@@ -52,6 +52,49 @@ TEST_F(DosTest, TextLinesEndWithEitherLineEnd) {
     EXPECT_FALSE(dos.open((dir / "none").string(), "rb"));
 }
 
+// Fault 1: a FIFO with no writer held the open for good; every special file is refused at once,
+// in every mode, while a regular file (also through a link) still opens and reads.
+TEST_F(DosTest, SpecialFilesAreRefusedWithoutBlocking) {
+    write("plain.dwg", "AC1009");
+    const fs::path fifo = dir / "fifo.dwg";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    fs::create_directory(dir / "folder.dwg");
+    fs::create_symlink(dir / "fifo.dwg", dir / "link-to-fifo.dwg");
+    fs::create_symlink(dir / "plain.dwg", dir / "link-to-plain.dwg");
+    struct Case {
+        std::string path;
+        bool opens;
+    };
+    const Case cases[] = {
+        {fifo.string(), false},
+        {(dir / "link-to-fifo.dwg").string(), false},
+        {(dir / "folder.dwg").string(), false},
+        {"/dev/null", false},
+        {"/dev/zero", false},
+        {(dir / "plain.dwg").string(), true},
+        {(dir / "link-to-plain.dwg").string(), true},
+    };
+    for (const Case& c : cases) {
+        for (const char* mode : {"rb", "r", "r+b"}) {
+            File file = dos.open(c.path, mode);
+            EXPECT_EQ(bool(file), c.opens) << c.path << " " << mode;
+            if (!c.opens) continue;
+            char bytes[8] = {};
+            EXPECT_EQ(file.read(bytes, sizeof bytes), 6u) << "blocking mode restored for reads";
+            EXPECT_EQ(file.size(), 6);
+        }
+    }
+    EXPECT_FALSE(dos.open(fifo.string(), "wb"));
+    EXPECT_FALSE(dos.open((dir / "folder.dwg").string(), "wb"));
+}
+
+// Fault 3: a directory opened behind the file layer's back has no size rather than 2^63-1.
+TEST_F(DosTest, OnlyARegularFileHasASize) {
+    File folder(std::fopen(dir.c_str(), "rb"));
+    ASSERT_TRUE(folder);
+    EXPECT_EQ(folder.size(), -1);
+}
+
 TEST_F(DosTest, CreateNewNeverReusesANameNorFollowsALink) {
     const std::string path = (dir / "v.hoo").string();
     File created = dos.createNew(path);

@@ -2,8 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/dos.h"
+#include "platform/fake_backend.h"
 
 namespace lum::shell {
 namespace {
@@ -107,6 +119,132 @@ TEST(RecentFiles, LongPathIsStoredAsDirectoryAndName) {
     const RecentFileEntry relative = makeRecentFileEntry("/cwd", sub + "/x.dwg");
     EXPECT_EQ(relative.directoryText(), "C:/cwd/" + sub);
     EXPECT_EQ(relative.nameText(), "x.dwg");
+}
+
+// Fault 9: a directory cut at its 259 bytes named a directory that does not exist; a path whose
+// directory or name does not fit whole is not remembered, and the list stays as it was.
+TEST(RecentFiles, PathThatDoesNotFitItsFieldsIsNotRemembered) {
+    const std::string fits(RECENT_DIRECTORY_BYTES - 1 - 2 - 1, 'd');  // "C:/" + this: 259 bytes
+    const std::string longName(RECENT_NAME_BYTES, 'n');
+    struct Case {
+        std::string cwd, openPath;
+        bool remembered;
+    };
+    const Case cases[] = {
+        {"/" + fits, "A.DWG", true},
+        {"/" + fits + "x", "A.DWG", false},
+        {"/cwd", "/" + fits + "/" + std::string(59, 'a') + ".DWG", true},
+        {"/cwd", "/" + fits + "x/" + std::string(59, 'a') + ".DWG", false},
+        {"/cwd", "/d/" + longName, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cwd + " " + c.openPath);
+        SettingsBlock block;
+        rememberRecentFile(block, entry("/d", "KEPT.DWG"));
+        rememberRecentFile(block, makeRecentFileEntry(c.cwd, c.openPath));
+        EXPECT_EQ(block.recentFiles[1].used(), c.remembered);
+        EXPECT_EQ(block.recentFiles[c.remembered ? 1 : 0].nameText(), "KEPT.DWG");
+        if (c.remembered) {
+            EXPECT_EQ(block.recentFiles[0].directoryText().size(), RECENT_DIRECTORY_BYTES - 1);
+        }
+    }
+}
+
+namespace fs = std::filesystem;
+
+class WriteSettingsTest : public ::testing::Test {
+protected:
+    platform::FakeBackend backend;
+    platform::Dos dos{backend};
+    fs::path dir;
+    SettingsBlock block;
+
+    void SetUp() override {
+        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        dir = fs::temp_directory_path() / ("lum-settings-" + std::to_string(::getpid()) + "-" + test->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir / "program");
+        block.backgroundColour = 8;
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    std::string iniPath() const { return (dir / "program" / "lum.ini").string(); }
+    static std::vector<char> bytesOf(const fs::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+    static std::vector<std::string> namesIn(const fs::path& folder) {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+};
+
+TEST_F(WriteSettingsTest, WritesTheBlockAndLeavesNoOtherFile) {
+    std::ofstream(iniPath()) << "old";
+    EXPECT_EQ(writeSettings(dos, iniPath(), block), std::nullopt);
+    const auto written = bytesOf(iniPath());
+    ASSERT_EQ(written.size(), SETTINGS_BYTES);
+    EXPECT_EQ(decodeSettings(std::string_view(written.data(), written.size())).backgroundColour, 8);
+    EXPECT_EQ(namesIn(dir / "program"), std::vector<std::string>{"lum.ini"});
+}
+
+// Fault 7: a link at lum.ini was replaced by a regular file; the file it names is replaced and
+// the new one is made beside it, the link stays (also a relative link through a second one).
+TEST_F(WriteSettingsTest, ALinkIsWrittenThrough) {
+    fs::create_directories(dir / "shared");
+    std::ofstream(dir / "shared" / "settings.bin") << "old";
+    fs::create_symlink("../shared/settings.bin", dir / "program" / "middle.ini");
+    fs::create_symlink("middle.ini", iniPath());
+    EXPECT_EQ(writeSettings(dos, iniPath(), block), std::nullopt);
+    EXPECT_TRUE(fs::is_symlink(iniPath()));
+    EXPECT_TRUE(fs::is_symlink(dir / "program" / "middle.ini"));
+    EXPECT_EQ(bytesOf(dir / "shared" / "settings.bin").size(), SETTINGS_BYTES);
+    EXPECT_EQ(namesIn(dir / "shared"), std::vector<std::string>{"settings.bin"});
+    EXPECT_EQ(namesIn(dir / "program"), (std::vector<std::string>{"lum.ini", "middle.ini"}));
+}
+
+// Fault 6: when lum.ini cannot be written the reason comes back and nothing is changed.
+TEST_F(WriteSettingsTest, AFailureGivesTheReasonAndChangesNothing) {
+    fs::create_directory(iniPath());
+    std::ofstream(fs::path(iniPath()) / "inside") << "kept";
+    EXPECT_EQ(writeSettings(dos, iniPath(), block), std::optional<std::string>("Is a directory"));
+    EXPECT_EQ(namesIn(dir / "program"), std::vector<std::string>{"lum.ini"});
+    EXPECT_EQ(namesIn(iniPath()), std::vector<std::string>{"inside"});
+
+    const std::string nowhere = (dir / "gone" / "lum.ini").string();
+    EXPECT_EQ(writeSettings(dos, nowhere, block), std::optional<std::string>("No such file or directory"));
+}
+
+// Fault 5: two viewers saving together shared one temporary name, and one removed the other's
+// file before it was renamed, leaving lum.ini empty. Every save succeeds and lum.ini is whole
+// at every moment.
+TEST_F(WriteSettingsTest, SavesAtTheSameMomentNeverLeaveAPartFile) {
+    std::ofstream(iniPath(), std::ios::binary).write(std::vector<char>(SETTINGS_BYTES).data(), SETTINGS_BYTES);
+    std::atomic<bool> writing{true};
+    std::atomic<int> failures{0}, partReads{0};
+    std::thread reader([&] {
+        while (writing) {
+            const auto bytes = bytesOf(iniPath());
+            if (bytes.size() != SETTINGS_BYTES) ++partReads;
+        }
+    });
+    std::vector<std::thread> writers;
+    for (int w = 0; w < 4; ++w) {
+        writers.emplace_back([&, w] {
+            SettingsBlock own;
+            own.backgroundColour = int16_t(w);
+            for (int i = 0; i < 100; ++i)
+                if (writeSettings(dos, iniPath(), own)) ++failures;
+        });
+    }
+    for (std::thread& t : writers) t.join();
+    writing = false;
+    reader.join();
+    EXPECT_EQ(failures, 0);
+    EXPECT_EQ(partReads, 0);
+    EXPECT_EQ(bytesOf(iniPath()).size(), SETTINGS_BYTES);
+    EXPECT_EQ(namesIn(dir / "program"), std::vector<std::string>{"lum.ini"});
 }
 
 }  // namespace

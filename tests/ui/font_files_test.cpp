@@ -45,6 +45,22 @@ std::vector<uint8_t> fontFile(size_t dataSize, uint8_t seed, uint8_t step = 1) {
     return bytes;
 }
 
+// A lum.vf of 99 glyphs, glyph g being its advance g, a spare byte and g pen steps.
+std::vector<uint8_t> vectorFontFile() {
+    std::vector<uint8_t> data(2 * 101, 0);
+    for (size_t g = 0; g < 99; ++g) {
+        data[2 * (g + 1)] = uint8_t(data.size());
+        data[2 * (g + 1) + 1] = uint8_t(data.size() >> 8);
+        data.push_back(uint8_t(g));
+        data.push_back(0);
+        for (size_t step = 0; step < g; ++step) data.insert(data.end(), {uint8_t(step), 2});
+    }
+    data[2 * 100] = uint8_t(data.size());
+    data[2 * 100 + 1] = uint8_t(data.size() >> 8);
+    data.insert(data.begin(), {'L', 'V', 'F', '1'});
+    return data;
+}
+
 std::vector<uint8_t> dataOf(const std::vector<uint8_t>& file) { return {file.begin() + 4, file.end()}; }
 
 class TempDir {
@@ -146,12 +162,51 @@ TEST_F(FontFilesTest, SwitchingFacesReusesTheFirstBuffer) {
     EXPECT_EQ(fonts.rasterFont, dataOf(fontFile(RASTER_BYTES, 0)));
 }
 
-TEST_F(FontFilesTest, ShortFilesLeaveTheRestOfTheBuffer) {
-    writeBytes(tools / "lum.rf", fontFile(RASTER_BYTES, 0));
-    writeBytes(tools / "lum1.rf", {'a', 'b'});  // shorter than its header: no data
-    ASSERT_EQ(loadRasterFont(fonts, screen, &dataFilePath, 0), 1);
-    EXPECT_EQ(loadRasterFont(fonts, screen, &dataFilePath, 1), 1);
-    EXPECT_EQ(fonts.rasterFont, dataOf(fontFile(RASTER_BYTES, 0)));
+// Fault 3: a face cut short or empty, and a vector font whose offset table does not hold, end
+// the run with their own message; a directory in a font's place is not found (it was a crash).
+TEST_F(FontFilesTest, DamagedOrSpecialFontFilesEndTheRun) {
+    std::vector<uint8_t> cutTable = vectorFontFile();
+    cutTable.resize(4 + 100);
+    std::vector<uint8_t> pastTheEnd = vectorFontFile();
+    pastTheEnd.resize(pastTheEnd.size() - 1);  // the last glyph ends beyond the data
+    std::vector<uint8_t> backwards = vectorFontFile();
+    std::swap(backwards[4 + 2 * 5], backwards[4 + 2 * 7]);  // glyph 4 would end before it starts
+    struct Case {
+        const char* what;
+        bool vector;
+        std::vector<uint8_t> bytes;  // empty with directory set: a folder of that name
+        bool directory;
+        const char* ending;
+    };
+    const Case cases[] = {
+        {"empty face", false, {}, false, " is damaged"},
+        {"face without data", false, {'a', 'b'}, false, " is damaged"},
+        {"face one glyph short", false, fontFile(RASTER_BYTES - 12, 0), false, " is damaged"},
+        {"face as a directory", false, {}, true, " not found"},
+        {"empty vector font", true, {}, false, " is damaged"},
+        {"random vector font", true, fontFile(1234, 5), false, " is damaged"},
+        {"offset table cut", true, cutTable, false, " is damaged"},
+        {"glyph past the end", true, pastTheEnd, false, " is damaged"},
+        {"offsets going back", true, backwards, false, " is damaged"},
+        {"vector font as a directory", true, {}, true, " not found"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path file = tools / (c.vector ? "lum.vf" : "lum.rf");
+        fs::remove_all(file);
+        if (c.directory) fs::create_directory(file);
+        else writeBytes(file, c.bytes);
+        FontFiles fresh;
+        std::string path = (tools / "prog").string();
+        try {
+            if (c.vector) loadVectorFont(fresh, machine.dos, path);
+            else loadRasterFont(fresh, screen, &path, 0);
+            ADD_FAILURE() << "no FatalExit";
+        } catch (const platform::FatalExit& exit) {
+            EXPECT_EQ(exit.status, 1);
+            EXPECT_EQ(exit.message, "File " + file.string() + c.ending);
+        }
+    }
 }
 
 TEST_F(FontFilesTest, MissingFontEndsTheRunWithItsPath) {
@@ -176,7 +231,7 @@ TEST_F(FontFilesTest, MissingFontEndsTheRunWithItsPath) {
 }
 
 TEST_F(FontFilesTest, VectorFontIsTheDataAfterTheHeader) {
-    const auto file = fontFile(1234, 5);
+    const auto file = vectorFontFile();
     writeBytes(tools / "lum.vf", file);
     loadVectorFont(fonts, machine.dos, dataFilePath);
     EXPECT_EQ(dataFilePath, (tools / "lum.vf").string());
@@ -386,6 +441,7 @@ TEST(ShippedFonts, VectorFontHasEveryPrintableGlyph) {
     const auto data = shippedData("lum.vf");
     ASSERT_GE(data.size(), 202u);
     ASSERT_EQ(size_t(data[200] | (data[201] << 8)), data.size());
+    EXPECT_TRUE(vectorFontLayoutHolds(data));
     int capTop = 0;
     for (int code = 33; code <= 130; ++code) {
         if (code == 127) continue;

@@ -10,6 +10,10 @@
 int main(int argc, char** argv) {
     using namespace lum::platform;
     const std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.size() > 1) {  // the viewer's own rule, checked before a window opens
+        std::fputs("Usage: lum [DRAWING]\n", stderr);
+        return 1;
+    }
     try {
         SdlBackend backend;
         Machine machine(backend);

@@ -93,6 +93,10 @@ int main(int argc, char** argv) {
         else viewerArgs.push_back(arg);
     }
     if (scriptPath.empty()) return usageError("no script given");
+    if (viewerArgs.size() > 1) {  // the viewer ends at once with status 1, writing nothing
+        std::cerr << "Usage: lum-script [options] SCRIPT [DRAWING]\n";
+        return 1;
+    }
 
     std::string text;
     if (scriptPath == "-") {

@@ -29,6 +29,10 @@ ScriptBackend::~ScriptBackend() = default;
 // once to see whether something came) is left alone until it looks again.
 void ScriptBackend::pollInput(bool waiting) {
     watchdog_->alive();
+    if (stopSignals_.requested()) {
+        quit_ = true;  // ended from outside: the lines still to come are not missed
+        return;
+    }
     if (!waiting) return;
     const bool nothingPending = keys_.empty() && motionX_ == 0 && motionY_ == 0;
     if (nothingPending) {

@@ -29,6 +29,7 @@
 #include "platform/backend.h"
 #include "platform/script/script_parser.h"
 #include "platform/script/watchdog.h"
+#include "platform/stop_signals.h"
 
 namespace lum::platform {
 
@@ -70,7 +71,7 @@ public:
     void takeMouseMotion(int16_t& dx, int16_t& dy) override;
     void verticalRetrace(const Vga& vga) override;
     uint32_t clockMs() override;
-    bool quitRequested() override { return quit_; }
+    bool quitRequested() override { return quit_ || stopSignals_.requested(); }
     void rasterFontLoaded(std::span<const uint8_t> glyphs) override { font_.assign(glyphs.begin(), glyphs.end()); }
 
 private:
@@ -92,6 +93,7 @@ private:
     std::ostream& err_;
     const Vga* vga_ = nullptr;
     std::unique_ptr<Watchdog> watchdog_;
+    StopSignals stopSignals_;
 
     std::deque<Step> steps_;
     std::deque<Output> outputs_;

@@ -214,6 +214,7 @@ struct SdlBackend::Window {
 };
 
 SdlBackend::SdlBackend() : window_(std::make_unique<Window>()) {
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_Init(SDL_INIT_VIDEO) != 0)
         throw FatalExit{1, std::string("lum: cannot open a window: ") + SDL_GetError()};
     Window& w = *window_;
@@ -262,7 +263,7 @@ void SdlBackend::attach(const Vga& vga) { window_->vga = &vga; }
 void SdlBackend::pollInput(bool waiting) {
     Window& w = *window_;
     w.pump();
-    if (waiting && w.keys.empty() && w.motionX == 0 && w.motionY == 0 && !w.quit) {
+    if (waiting && w.keys.empty() && w.motionX == 0 && w.motionY == 0 && !quitRequested()) {
         w.present(false);
         SDL_Event e;
         if (SDL_WaitEventTimeout(&e, IDLE_WAIT_MS)) {
@@ -320,6 +321,6 @@ void SdlBackend::verticalRetrace(const Vga& vga) {
 
 uint32_t SdlBackend::clockMs() { return uint32_t((Window::now_us() - window_->start_us) / 1000); }
 
-bool SdlBackend::quitRequested() { return window_->quit; }
+bool SdlBackend::quitRequested() { return window_->quit || stopSignals_.requested(); }
 
 }  // namespace lum::platform

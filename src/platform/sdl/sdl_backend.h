@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "platform/backend.h"
+#include "platform/stop_signals.h"
 
 namespace lum::platform {
 
@@ -33,6 +34,7 @@ public:
 private:
     struct Window;
     std::unique_ptr<Window> window_;
+    StopSignals stopSignals_;  // SDL is told to leave these signals to us
 };
 
 }  // namespace lum::platform

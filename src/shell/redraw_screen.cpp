@@ -74,7 +74,7 @@ void Shell::redrawScreen() {
         case render::ModeSelects::Block: selectedName = directoryName(v, true, v.selectedIndex); break;
         case render::ModeSelects::Layer: selectedName = directoryName(v, false, v.selectedIndex); break;
     }
-    ui::drawColourModeField(screen, v.colourMode, v.swapBlackWhite, v.selectedIndex, packed, selectedName);
+    ui::drawColourModeField(screen, v.colourMode, v.swapBlackWhite, packed, selectedName);
     ui::drawNameField(screen, v.blockName, viewFileName(v));
     ui::drawHiddenKindsField(screen, v.hiddenKinds, v.unnamedBlocksOff);
     if (v.viewPreset != 0) ui::drawPresetIndicator(screen, v.viewPreset, uint8_t(v.background));

@@ -150,9 +150,8 @@ std::string_view colourModeText(render::ColourMode mode, uint8_t swap) {
     return swap && !facts.swappedStatusText.empty() ? facts.swappedStatusText : facts.statusText;
 }
 
-void drawColourModeField(screen::Screen& screen, render::ColourMode mode, uint8_t swap, int16_t selectedIndex,
-                         uint32_t packed, std::string_view selectedName) {
-    (void)selectedIndex;  // the caller resolves it to selectedName
+void drawColourModeField(screen::Screen& screen, render::ColourMode mode, uint8_t swap, uint32_t packed,
+                         std::string_view selectedName) {
     const render::ColourModeFacts& facts = render::colourModeFacts(mode);
     const std::string_view text = colourModeText(mode, swap);
     if (text.empty()) return;

@@ -60,8 +60,8 @@ void showBusyState(Ui& ui, uint8_t state);
 void drawDimensionField(screen::Screen& screen, uint8_t is3D);
 void drawSpaceField(screen::Screen& screen, render::SpaceFilter spaceFilter);
 // packed = colourCounter * 65536 + background colour. selectedName is the name of the block or
-// layer the mode selects (index selectedIndex), as the display list holds it.
-void drawColourModeField(screen::Screen& screen, render::ColourMode mode, uint8_t swap, int16_t selectedIndex, uint32_t packed,
+// layer the mode selects (the view's selectedIndex), as the display list holds it.
+void drawColourModeField(screen::Screen& screen, render::ColourMode mode, uint8_t swap, uint32_t packed,
                          std::string_view selectedName);
 // "%u - %s Found " with the count from the high word of packed, at pixel (32, 8) of the
 // drawing area, red on the background colour of the low byte.

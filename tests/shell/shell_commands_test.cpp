@@ -90,8 +90,9 @@ TEST_F(ShellRun, WithoutDrawingOnlyOpeningCommandsRun) {
     ASSERT_EQ(shell->code, CommandCode::OpenDefault);
     EXPECT_EQ(pass(CommandCode::OpenDefault), CommandCode::None) << "no lum.dwg: the hint stays";
     EXPECT_FALSE(shell->drawingLoaded());
-    for (CommandCode code : {CommandCode::Pan, CommandCode::BlockTiles, CommandCode::ZoomExtents, CommandCode::Redraw, CommandCode::BackgroundBlack,
-                             CommandCode::ColourInserts, CommandCode::SpacePaper, CommandCode::ToggleShxText})
+    for (CommandCode code : {CommandCode::Pan, CommandCode::BlockTiles, CommandCode::ZoomExtents, CommandCode::Redraw,
+                             CommandCode::BackgroundBlack, CommandCode::ColourInserts, CommandCode::SpacePaper,
+                             CommandCode::ToggleShxText})
         EXPECT_EQ(pass(code), CommandCode::None) << code;
     EXPECT_EQ(shell->currentView.background, 15);
     EXPECT_EQ(shell->currentView.colourMode, render::ColourMode::Natural);
@@ -155,18 +156,27 @@ TEST_F(ShellRun, DisplayCommandsRedrawOnlyOnAChange) {
 
 TEST_F(ShellRun, UnnamedBlocksSwitchRedrawsOnlyInBlockColourModes) {
     open(DRAWING_3D);
-    EXPECT_EQ(pass(CommandCode::ToggleUnnamed), CommandCode::None);
+    EXPECT_EQ(pass(CommandCode::ToggleUnnamed), CommandCode::None) << "natural colours";
     EXPECT_EQ(shell->currentView.unnamedBlocksOff, 1);
-    pass(CommandCode::ColourInserts);
-    EXPECT_EQ(pass(CommandCode::ToggleUnnamed), CommandCode::Redraw);
-    EXPECT_EQ(shell->currentView.unnamedBlocksOff, 0);
+    const std::pair<CommandCode, CommandCode> cases[] = {
+        {CommandCode::ColourInserts, CommandCode::Redraw},    {CommandCode::ColourNesting, CommandCode::Redraw},
+        {CommandCode::ColourBlocks, CommandCode::Redraw},     {CommandCode::ColourEntities, CommandCode::None},
+        {CommandCode::ColourPaperSpace, CommandCode::None},
+    };
+    for (auto [mode, after] : cases) {
+        pass(mode);
+        const uint8_t before = shell->currentView.unnamedBlocksOff;
+        EXPECT_EQ(pass(CommandCode::ToggleUnnamed), after) << mode;
+        EXPECT_NE(shell->currentView.unnamedBlocksOff, before) << "the switch turns in every mode";
+    }
 }
 
 TEST_F(ShellRun, PresetsDoNothingOnAFlatDrawing) {
     open(DRAWING_2D);
     ASSERT_TRUE(shell->drawingLoaded());
     ASSERT_EQ(shell->currentView.is3D, 0);
-    for (CommandCode code : {CommandCode::ViewPlan, CommandCode::ViewPreset2, CommandCode::ViewPreset5, CommandCode::ViewFree})
+    for (CommandCode code :
+         {CommandCode::ViewPlan, CommandCode::ViewPreset2, CommandCode::ViewPreset5, CommandCode::ViewFree})
         EXPECT_EQ(pass(code), CommandCode::None) << code;
     EXPECT_EQ(shell->currentView.viewPreset, 0);
 }

@@ -32,18 +32,20 @@ TEST(StatusFields, TextsAndPlaces) {
         {"MView 1", [](screen::Screen& s) { drawSpaceField(s, render::mviewSpace(0)); }, 7, "Space:MV 1"},
         {"MView 2", [](screen::Screen& s) { drawSpaceField(s, render::mviewSpace(1)); }, 7, "Space:MV 2"},
         {"MView 12", [](screen::Screen& s) { drawSpaceField(s, render::mviewSpace(11)); }, 7, "Space:MV12"},
-        {"natural", [](screen::Screen& s) { drawColourModeField(s, ColourMode::Natural, 0, 0, 0, ""); }, 18, "Color: Natural          "},
-        {"natural swapped", [](screen::Screen& s) { drawColourModeField(s, ColourMode::Natural, 1, 0, 0, ""); }, 18,
+        {"natural", [](screen::Screen& s) { drawColourModeField(s, ColourMode::Natural, 0, 0, ""); }, 18,
+         "Color: Natural          "},
+        {"natural swapped", [](screen::Screen& s) { drawColourModeField(s, ColourMode::Natural, 1, 0, ""); }, 18,
          "Color: Natural W<-->B   "},
-        {"entities", [](screen::Screen& s) { drawColourModeField(s, ColourMode::Entities, 0, 0, 0, ""); }, 18,
+        {"entities", [](screen::Screen& s) { drawColourModeField(s, ColourMode::Entities, 0, 0, ""); }, 18,
          "Color: Entities           "},
-        {"nesting", [](screen::Screen& s) { drawColourModeField(s, ColourMode::Nesting, 0, 0, 0, ""); }, 18,
+        {"nesting", [](screen::Screen& s) { drawColourModeField(s, ColourMode::Nesting, 0, 0, ""); }, 18,
          "Color: Nesting of Blocks  "},
-        {"paper space", [](screen::Screen& s) { drawColourModeField(s, ColourMode::PaperSpace, 0, 0, 0, ""); }, 18,
+        {"paper space", [](screen::Screen& s) { drawColourModeField(s, ColourMode::PaperSpace, 0, 0, ""); }, 18,
          "Color: PAPERSPACE         "},
         {"a number that names no mode draws nothing",
-         [](screen::Screen& s) { drawColourModeField(s, ColourMode(7), 0, 0, 0, ""); }, 18, std::string(25, ' ')},
-        {"block tiles mode draws nothing", [](screen::Screen& s) { drawColourModeField(s, ColourMode::BlockTiles, 0, 0, 0, ""); }, 18,
+         [](screen::Screen& s) { drawColourModeField(s, ColourMode(7), 0, 0, ""); }, 18, std::string(25, ' ')},
+        {"block tiles mode draws nothing",
+         [](screen::Screen& s) { drawColourModeField(s, ColourMode::BlockTiles, 0, 0, ""); }, 18,
          std::string(25, ' ')},
         {"file name", [](screen::Screen& s) { drawNameField(s, {}, "C:/DWG/HOUSE.DWG"); }, 44, "C:/DWG/HOUSE.DWG"},
         {"hidden kinds, none", [](screen::Screen& s) { drawHiddenKindsField(s, 0, 0); }, 70, "Off:    "},
@@ -79,8 +81,8 @@ TEST(StatusFields, SunkenFrameAroundTheField) {
 
 TEST(StatusFields, ShorterTextsOverwriteLongerOnesAndLongNamesRunOver) {
     UiRig rig;
-    drawColourModeField(rig.screen, ColourMode::Nesting, 0, 0, 0, "");
-    drawColourModeField(rig.screen, ColourMode::Natural, 0, 0, 0, "");
+    drawColourModeField(rig.screen, ColourMode::Nesting, 0, 0, "");
+    drawColourModeField(rig.screen, ColourMode::Natural, 0, 0, "");
     EXPECT_EQ(rig.cells(18, STATUS_ROW, 24), "Color: Natural          ");
 
     const std::string longName = "C:/DRAWINGS/PROJECTS/TOWER.DWG";
@@ -103,7 +105,7 @@ TEST(StatusFields, NamesOfBlocksAndLayersInRed) {
     EXPECT_EQ(rig.cellForeground(44, STATUS_ROW), 0);
     EXPECT_EQ(rig.cellForeground(51, STATUS_ROW), 1);
 
-    drawColourModeField(rig.screen, ColourMode::OneLayer, 0, 4, 0, "WALLS");
+    drawColourModeField(rig.screen, ColourMode::OneLayer, 0, 0, "WALLS");
     EXPECT_EQ(rig.cells(18, STATUS_ROW, 18), "Color: Layer WALLS");
     EXPECT_EQ(rig.cellForeground(31, STATUS_ROW), 1);
     EXPECT_EQ(rig.cells(4, 1, 10), std::string(10, ' '));  // mode 11 counts nothing
@@ -137,7 +139,7 @@ TEST(FoundCount, CountAndTextOfTheModeOnTheBackground) {
     for (const Case& c : cases) {
         SCOPED_TRACE(int(c.mode));
         UiRig rig;
-        drawColourModeField(rig.screen, c.mode, 0, 7, (3u << 16) | 15u, "DOOR");
+        drawColourModeField(rig.screen, c.mode, 0, (3u << 16) | 15u, "DOOR");
         // Pixel (32, 8) of the drawing area is screen row 20.
         EXPECT_EQ(rig.textAtPixel(32, 20, int(c.line.size())), c.line);
         EXPECT_EQ(rig.pixel(32, 25), 1);

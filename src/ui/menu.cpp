@@ -2,8 +2,6 @@
 #include "ui/menu.h"
 
 #include <algorithm>
-#include <array>
-#include <utility>
 
 #include "screen/input.h"
 #include "screen/lines.h"

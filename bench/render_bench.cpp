@@ -50,7 +50,7 @@ struct LoadedView {
     LoadedView(const std::string& path, bool cache, TextFont font) {
         screen::initGraphics(screen);
         shell::setViewFileName(view, path);
-        view.spaceFilter = shell::SPACE_MODEL;
+        view.spaceFilter = render::SPACE_MODEL;
         loader.fontHooks = dwg::shxFontHooks(machine.dos);
         const dwg::LoadOptions options{font == TextFont::Shx ? std::string_view(fontDirectory) : std::string_view()};
         if (dwg::loadDrawing(loader, drawing, view, options) != dwg::LOAD_OK) return;

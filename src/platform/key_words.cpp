@@ -12,7 +12,7 @@ namespace {
 // keyboard's).
 struct KeyRow {
     std::string_view name;
-    uint8_t scan;
+    ScanCode scan;
     uint8_t ascii;
     uint8_t shiftAscii;
     uint16_t ctrlWord;
@@ -20,28 +20,34 @@ struct KeyRow {
 };
 
 constexpr std::array<KeyRow, 15> NAMED_KEYS = {{
-    {"Esc", 0x01, 0x1B, 0x1B, 0x011B, 0x0100},
-    {"Enter", 0x1C, 0x0D, 0x0D, 0x1C0A, 0x1C00},
-    {"Space", 0x39, 0x20, 0x20, 0x3920, 0x3920},
-    {"Backspace", 0x0E, 0x08, 0x08, 0x0E7F, 0x0E00},
-    {"Tab", 0x0F, 0x09, 0x00, 0x9400, 0xA500},
-    {"Up", 0x48, 0, 0, 0x8D00, 0x9800},
-    {"Down", 0x50, 0, 0, 0x9100, 0xA000},
-    {"Left", 0x4B, 0, 0, 0x7300, 0x9B00},
-    {"Right", 0x4D, 0, 0, 0x7400, 0x9D00},
-    {"PgUp", 0x49, 0, 0, 0x8400, 0x9900},
-    {"PgDn", 0x51, 0, 0, 0x7600, 0xA100},
-    {"Home", 0x47, 0, 0, 0x7700, 0x9700},
-    {"End", 0x4F, 0, 0, 0x7500, 0x9F00},
-    {"Ins", 0x52, 0, 0, 0x9200, 0xA200},
-    {"Del", 0x53, 0, 0, 0x9300, 0xA300},
+    {"Esc", ScanCode::Esc, 0x1B, 0x1B, 0x011B, 0x0100},
+    {"Enter", ScanCode::Enter, 0x0D, 0x0D, 0x1C0A, 0x1C00},
+    {"Space", ScanCode::Space, 0x20, 0x20, 0x3920, 0x3920},
+    {"Backspace", ScanCode::Backspace, 0x08, 0x08, 0x0E7F, 0x0E00},
+    {"Tab", ScanCode::Tab, 0x09, 0x00, 0x9400, 0xA500},
+    {"Up", ScanCode::Up, 0, 0, 0x8D00, 0x9800},
+    {"Down", ScanCode::Down, 0, 0, 0x9100, 0xA000},
+    {"Left", ScanCode::Left, 0, 0, 0x7300, 0x9B00},
+    {"Right", ScanCode::Right, 0, 0, 0x7400, 0x9D00},
+    {"PgUp", ScanCode::PgUp, 0, 0, 0x8400, 0x9900},
+    {"PgDn", ScanCode::PgDn, 0, 0, 0x7600, 0xA100},
+    {"Home", ScanCode::Home, 0, 0, 0x7700, 0x9700},
+    {"End", ScanCode::End, 0, 0, 0x7500, 0x9F00},
+    {"Ins", ScanCode::Ins, 0, 0, 0x9200, 0xA200},
+    {"Del", ScanCode::Del, 0, 0, 0x9300, 0xA300},
 }};
 
 // Scan codes of the letters a-z and of the digits 0-9 on the main block.
-constexpr std::array<uint8_t, 26> LETTER_SCANS = {0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17,
-                                                  0x24, 0x25, 0x26, 0x32, 0x31, 0x18, 0x19, 0x10, 0x13,
-                                                  0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C};
-constexpr std::array<uint8_t, 10> DIGIT_SCANS = {0x0B, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0A};
+constexpr std::array<ScanCode, 26> LETTER_SCANS = {
+    ScanCode::A, ScanCode::B, ScanCode::C, ScanCode::D, ScanCode::E, ScanCode::F, ScanCode::G,
+    ScanCode::H, ScanCode::I, ScanCode::J, ScanCode::K, ScanCode::L, ScanCode::M, ScanCode::N,
+    ScanCode::O, ScanCode::P, ScanCode::Q, ScanCode::R, ScanCode::S, ScanCode::T, ScanCode::U,
+    ScanCode::V, ScanCode::W, ScanCode::X, ScanCode::Y, ScanCode::Z,
+};
+constexpr std::array<ScanCode, 10> DIGIT_SCANS = {
+    ScanCode::Digit0, ScanCode::Digit1, ScanCode::Digit2, ScanCode::Digit3, ScanCode::Digit4,
+    ScanCode::Digit5, ScanCode::Digit6, ScanCode::Digit7, ScanCode::Digit8, ScanCode::Digit9,
+};
 constexpr std::string_view SHIFTED_DIGITS = ")!@#$%^&*(";
 
 // Printable characters other than letters and digits: (unshifted, shifted, scan code).
@@ -57,6 +63,7 @@ constexpr std::array<SymbolKey, 11> SYMBOL_KEYS = {{
 }};
 
 constexpr uint16_t word(uint8_t scan, uint8_t ascii) { return uint16_t((scan << 8) | ascii); }
+constexpr uint16_t word(ScanCode scan, uint8_t ascii) { return word(uint8_t(scan), ascii); }
 
 std::optional<uint16_t> nonZero(uint16_t w) { return w ? std::optional<uint16_t>(w) : std::nullopt; }
 
@@ -77,17 +84,17 @@ std::optional<uint16_t> biosKeyWord(PcKey key, uint8_t shift) {
         if (alt) return word(uint8_t(0x68 + n), 0);
         if (ctrl) return word(uint8_t(0x5E + n), 0);
         if (shifted) return word(uint8_t(0x54 + n), 0);
-        return word(uint8_t(0x3B + n), 0);
+        return word(uint8_t(uint8_t(ScanCode::F1) + n), 0);
     }
     if (key <= PcKey::Z) {
         const int n = k - int(PcKey::A);
-        const uint8_t scan = LETTER_SCANS[size_t(n)];
+        const ScanCode scan = LETTER_SCANS[size_t(n)];
         if (alt) return word(scan, 0);
         if (ctrl) return word(scan, uint8_t(n + 1));
         return word(scan, uint8_t((shifted ? 'A' : 'a') + n));
     }
     const int n = k - int(PcKey::Digit0);
-    const uint8_t scan = DIGIT_SCANS[size_t(n)];
+    const ScanCode scan = DIGIT_SCANS[size_t(n)];
     if (alt) return word(uint8_t(n == 0 ? 0x81 : 0x77 + n), 0);  // Alt+1..9 0x78-0x80, Alt+0 0x81
     if (ctrl) {
         if (n == 2) return word(0x03, 0x00);  // Ctrl+2 is NUL
@@ -122,7 +129,7 @@ std::optional<KeyEvent> keyForCharacter(char c) {
     if (c >= 'a' && c <= 'z') return KeyEvent{word(LETTER_SCANS[size_t(c - 'a')], uint8_t(c)), 0};
     if (c >= 'A' && c <= 'Z') return KeyEvent{word(LETTER_SCANS[size_t(c - 'A')], uint8_t(c)), SHIFT_LEFT};
     if (c >= '0' && c <= '9') return KeyEvent{word(DIGIT_SCANS[size_t(c - '0')], uint8_t(c)), 0};
-    if (c == ' ') return KeyEvent{word(0x39, ' '), 0};
+    if (c == ' ') return KeyEvent{word(ScanCode::Space, ' '), 0};
     const size_t shiftedDigit = SHIFTED_DIGITS.find(c);
     if (shiftedDigit != std::string_view::npos)
         return KeyEvent{word(DIGIT_SCANS[shiftedDigit], uint8_t(c)), SHIFT_LEFT};

@@ -3,6 +3,7 @@
 // record before dispatch.
 #include <algorithm>
 
+#include "render/colour_mode.h"
 #include "render/renderer.h"
 
 namespace lum::render {
@@ -137,9 +138,46 @@ void colourOneLayer(Renderer& r) {
     setColourIfChanged(r, int32_t(r.record.layer) == int32_t(uint16_t(r.view->selectedIndex)) ? RED : WHITE);
 }
 
+using enum ColourMode;
+using enum ModeSelects;
+using enum ModeLegend;
+
+constexpr std::string_view NATURAL_TEXT = "Color: Natural          ";
+constexpr std::string_view BLOCK_TEXT = "Color: Block ";
+constexpr std::string_view BLOCK_COUNT = "Inserts of Block in Current Space";
+
+// mode, step, counts nesting, sees every block, status text (plain, swapped), found count,
+// selects, legend, unnamed toggle redraws
+constexpr ColourModeFacts COLOUR_MODES[] = {
+    {Natural, colourNatural, false, false, NATURAL_TEXT, "Color: Natural W<-->B   ", {}, Nothing, None, false},
+    {Entities, colourByKind, false, false, "Color: Entities           ", {}, {}, Nothing, EntityKinds, false},
+    {Inserts, colourTopReferences, true, true, "Color: INSERTS            ", {}, "Inserts on Current Level",
+     Nothing, None, true},
+    {Nesting, colourByNesting, true, false, "Color: Nesting of Blocks  ", {}, {}, Nothing, NestingLevels, true},
+    {Blocks, colourByBlock<0, true, false>, true, true, "Color:Blocks              ", {},
+     "Inserts of Blocks on All Levels", Nothing, None, true},
+    {PaperSpace, colourBySpace, false, false, "Color: PAPERSPACE         ", {}, {}, Nothing, None, false},
+    {OneBlock, colourOneBlock<1, 0, false>, true, true, BLOCK_TEXT, {}, BLOCK_COUNT, Block, None, false},
+    {OneLayer, colourOneLayer, false, false, "Color: Layer ", {}, {}, Layer, None, false},
+    {OnlyBlock, colourOneBlock<2, 1, true>, true, true, BLOCK_TEXT, {}, BLOCK_COUNT, Block, None, false},
+    {BlockTiles, colourByBlock<3, false, true>, true, true, {}, {}, {}, Nothing, None, false},
+};
+// A number that names no mode colours naturally and shows nothing.
+constexpr ColourModeFacts NO_MODE{Natural, colourNatural, false, false, {}, {}, {}, Nothing, None, false};
+
+constexpr std::array<const ColourModeFacts*, 256> factsByNumber() {
+    std::array<const ColourModeFacts*, 256> t{};
+    for (auto& f : t) f = &NO_MODE;
+    for (const ColourModeFacts& f : COLOUR_MODES) t[uint8_t(f.mode)] = &f;
+    return t;
+}
+constexpr std::array<const ColourModeFacts*, 256> FACTS_BY_NUMBER = factsByNumber();
+
 }  // namespace
 
 void colourNothing(Renderer&) {}
+
+const ColourModeFacts& colourModeFacts(ColourMode mode) { return *FACTS_BY_NUMBER[uint8_t(mode)]; }
 
 uint8_t sequenceColour(int index) { return sequenceAt(index); }
 
@@ -151,25 +189,13 @@ void resetColourTable(Renderer& r) {
     }
 }
 
-void selectColourStep(Renderer& r, uint8_t mode) {
+void selectColourStep(Renderer& r, ColourMode mode) {
+    const ColourModeFacts& facts = colourModeFacts(mode);
     r.result.colourCounter = 0;
-    r.nestingCountActive = false;
+    r.nestingCountActive = facts.countsNesting;
     r.blockNesting = 0;
-    switch (mode) {
-        case 0: r.colourStep = colourNatural; break;
-        case 1: r.colourStep = colourByKind; break;
-        case 2: r.colourStep = colourTopReferences; r.nestingCountActive = true; break;
-        case 3: r.colourStep = colourByNesting; r.nestingCountActive = true; break;
-        case 4: r.colourStep = colourByBlock<0, true, false>; r.nestingCountActive = true; break;
-        case 5: r.colourStep = colourBySpace; break;
-        case 10: r.colourStep = colourOneBlock<1, 0, false>; r.nestingCountActive = true; break;
-        case 11: r.colourStep = colourOneLayer; break;
-        case 12: r.colourStep = colourOneBlock<2, 1, true>; r.nestingCountActive = true; break;
-        case 14: r.colourStep = colourByBlock<3, false, true>; r.nestingCountActive = true; break;
-        default: r.colourStep = colourNatural; break;
-    }
-    // Steps that count references or keep levels must see every block instance.
-    r.colourStepCounts = mode == 2 || mode == 4 || mode == 10 || mode == 12 || mode == 14;
+    r.colourStep = facts.step;
+    r.colourStepCounts = facts.seesEveryBlock;
     selectCulls(r);
 }
 

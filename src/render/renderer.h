@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "dwg/display_list_format.h"
+#include "render/colour_mode.h"
 #include "render/list_reader.h"
 #include "render/shx_interpreter.h"
 #include "render/sink.h"
@@ -382,7 +383,7 @@ void selectSinkTable(Renderer& r, int mode);
 void selectCulls(Renderer& r);
 
 // --- colours (colours.cpp) ---
-void selectColourStep(Renderer& r, uint8_t mode);
+void selectColourStep(Renderer& r, ColourMode mode);
 void setColourScheme(Renderer& r, uint16_t swap, uint16_t background);
 uint8_t sequenceColour(int index);
 void colourNothing(Renderer& r);  // the extents pass's colour step

@@ -195,14 +195,16 @@ void collectMViewLayers(Renderer& r, int k) {
     }
 }
 
-void selectFilterStep(Renderer& r, uint8_t spaceFilter) {
+void selectFilterStep(Renderer& r, SpaceFilter spaceFilter) {
     r.activeHandlers = r.kindHandlers;
-    if (spaceFilter == shell::SPACE_BOTH) r.filterStep = filterNone;
-    else if (spaceFilter == shell::SPACE_PAPER) r.filterStep = filterPaper;
-    else if (spaceFilter == shell::SPACE_MODEL) r.filterStep = filterModel;
-    else if (spaceFilter >= shell::SPACE_MVIEW_FIRST) {
-        collectMViewLayers(r, spaceFilter - shell::SPACE_MVIEW_FIRST);
-        r.filterStep = filterMView;
+    switch (spaceFilter.space) {
+        case Space::Both: r.filterStep = filterNone; break;
+        case Space::Paper: r.filterStep = filterPaper; break;
+        case Space::Model: r.filterStep = filterModel; break;
+        case Space::MView:
+            collectMViewLayers(r, spaceFilter.mview);
+            r.filterStep = filterMView;
+            break;
     }
 }
 

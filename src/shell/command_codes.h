@@ -1,61 +1,66 @@
-// Command codes: every user-visible action of the viewer is one 16-bit code 0..255.
+// Command codes: every user-visible action of the viewer is one code 0..255, named here once.
+// What each command does, its menu item and its key are its row in the command table.
 #pragma once
 
 #include <cstdint>
+#include <ostream>
 
 namespace lum::shell {
 
-using CommandCode = uint16_t;
+enum class CommandCode : uint8_t {
+    None = 0,
+    MarkerView = 72,
+    FontDirectory = 73,
+    ToggleShxText = 74,
+    ZoomWindow = 78,
+    OpenRecentEntry = 88,
+    RecentFiles = 89,
+    Pan = 90,
+    ColourPaperSpace = 91,
+    ColourBlocks = 92,
+    ColourNesting = 93,
+    ColourInserts = 94,
+    ColourEntities = 95,
+    Open2D = 96,
+    RasterFont0 = 97,
+    RasterFont1 = 98,
+    ViewFree = 103,
+    ViewPreset5 = 104,
+    ViewPreset4 = 105,
+    ViewPreset3 = 106,
+    ViewPreset2 = 107,
+    ViewPlan = 108,
+    SpeedTest = 109,
+    Demo = 110,
+    OpenDefault = 111,
+    About = 112,
+    BackgroundDarkGrey = 114,
+    BackgroundLightGrey = 115,
+    ShowOnlyBlock = 116,
+    ChooseMView = 117,
+    InfoByPick = 118,
+    ShowBlock = 119,
+    ShowLayer = 120,
+    BackgroundBlack = 126,
+    NaturalSwapped = 127,
+    Natural = 128,
+    ToggleUnnamed = 129,
+    SpaceAll = 135,
+    SpaceModel = 136,
+    SpacePaper = 137,
+    OpenCommandLine = 230,
+    ResetView = 245,
+    ZoomExtents = 246,
+    BlockTiles = 247,
+    Redraw = 248,
+    Help = 250,
+    ZoomAtCursor = 252,
+    Open = 253,
+    DynamicView = 254,
+    Exit = 255,
+};
 
-inline constexpr CommandCode CMD_NONE = 0;
-inline constexpr CommandCode CMD_MARKER_VIEW = 72;
-inline constexpr CommandCode CMD_FONT_DIRECTORY = 73;
-inline constexpr CommandCode CMD_TOGGLE_SHX_TEXT = 74;
-inline constexpr CommandCode CMD_ZOOM_WINDOW = 78;
-inline constexpr CommandCode CMD_OPEN_RECENT_ENTRY = 88;
-inline constexpr CommandCode CMD_RECENT_FILES = 89;
-inline constexpr CommandCode CMD_PAN = 90;
-inline constexpr CommandCode CMD_COLOUR_PAPERSPACE = 91;
-inline constexpr CommandCode CMD_COLOUR_BLOCKS = 92;
-inline constexpr CommandCode CMD_COLOUR_NESTING = 93;
-inline constexpr CommandCode CMD_COLOUR_INSERTS = 94;
-inline constexpr CommandCode CMD_COLOUR_ENTITIES = 95;
-inline constexpr CommandCode CMD_OPEN_2D = 96;
-inline constexpr CommandCode CMD_RASTER_FONT_0 = 97;
-inline constexpr CommandCode CMD_RASTER_FONT_1 = 98;
-inline constexpr CommandCode CMD_VIEW_FREE = 103;
-inline constexpr CommandCode CMD_VIEW_PRESET_5 = 104;
-inline constexpr CommandCode CMD_VIEW_PRESET_4 = 105;
-inline constexpr CommandCode CMD_VIEW_PRESET_3 = 106;
-inline constexpr CommandCode CMD_VIEW_PRESET_2 = 107;
-inline constexpr CommandCode CMD_VIEW_PLAN = 108;
-inline constexpr CommandCode CMD_SPEED_TEST = 109;
-inline constexpr CommandCode CMD_DEMO = 110;
-inline constexpr CommandCode CMD_OPEN_DEFAULT = 111;
-inline constexpr CommandCode CMD_ABOUT = 112;
-inline constexpr CommandCode CMD_BACKGROUND_DARK_GREY = 114;
-inline constexpr CommandCode CMD_BACKGROUND_LIGHT_GREY = 115;
-inline constexpr CommandCode CMD_SHOW_ONLY_BLOCK = 116;
-inline constexpr CommandCode CMD_CHOOSE_MVIEW = 117;
-inline constexpr CommandCode CMD_INFO_BY_PICK = 118;
-inline constexpr CommandCode CMD_SHOW_BLOCK = 119;
-inline constexpr CommandCode CMD_SHOW_LAYER = 120;
-inline constexpr CommandCode CMD_BACKGROUND_BLACK = 126;
-inline constexpr CommandCode CMD_NATURAL_SWAPPED = 127;
-inline constexpr CommandCode CMD_NATURAL = 128;
-inline constexpr CommandCode CMD_TOGGLE_UNNAMED = 129;
-inline constexpr CommandCode CMD_SPACE_ALL = 135;
-inline constexpr CommandCode CMD_SPACE_MODEL = 136;
-inline constexpr CommandCode CMD_SPACE_PAPER = 137;
-inline constexpr CommandCode CMD_OPEN_COMMAND_LINE = 230;
-inline constexpr CommandCode CMD_RESET_VIEW = 245;
-inline constexpr CommandCode CMD_ZOOM_EXTENTS = 246;
-inline constexpr CommandCode CMD_BLOCK_TILES = 247;
-inline constexpr CommandCode CMD_REDRAW = 248;
-inline constexpr CommandCode CMD_HELP = 250;
-inline constexpr CommandCode CMD_ZOOM_AT_CURSOR = 252;
-inline constexpr CommandCode CMD_OPEN = 253;
-inline constexpr CommandCode CMD_DYNAMIC_VIEW = 254;
-inline constexpr CommandCode CMD_EXIT = 255;
+// Test messages and traces show the number.
+inline std::ostream& operator<<(std::ostream& out, CommandCode code) { return out << int(code); }
 
 }  // namespace lum::shell

@@ -17,6 +17,8 @@
 #include <type_traits>
 
 #include "platform/bytes.h"
+#include "render/colour_mode.h"
+#include "render/space_filter.h"
 
 namespace lum::platform {
 class File;
@@ -29,12 +31,6 @@ namespace lum::shell {
 
 inline constexpr int VIEW_FILE_NAME_CHARS = 64;
 inline constexpr int VIEW_HEADER_BYTES = 98;
-
-// spaceFilter values
-inline constexpr uint8_t SPACE_BOTH = 0;
-inline constexpr uint8_t SPACE_PAPER = 1;
-inline constexpr uint8_t SPACE_MODEL = 2;
-inline constexpr uint8_t SPACE_MVIEW_FIRST = 16;  // 16 + k: model space as seen in MView k
 
 // Rectangle as x0, y0, width, height (tileRect) or xmin, ymin, xmax, ymax (viewClip).
 using Rect16 = std::array<int16_t, 4>;
@@ -75,10 +71,10 @@ struct DrawingView {
     int16_t background = 15;
     int16_t selectedIndex = 0;
     uint8_t panMode = 0;
-    uint8_t spaceFilter = 0;
+    render::SpaceFilter spaceFilter{};
     uint8_t swapBlackWhite = 0;
     uint8_t is3D = 0;
-    uint8_t colourMode = 0;
+    render::ColourMode colourMode = render::ColourMode::Natural;
     uint8_t hiddenKinds = 0;
     uint8_t unnamedBlocksOff = 0;
     uint8_t viewPreset = 0;

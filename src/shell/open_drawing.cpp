@@ -1,4 +1,4 @@
-// Opening a drawing (codes 253, 96, 230, 111, 88): the view reset, the load, and on success the
+// Opening a drawing (the open commands, each with its OpenWay): the view reset, the load, and on success the
 // extents, zoom to extents, the initial view copy and the recent-file entry.
 #include <string>
 
@@ -46,26 +46,25 @@ dwg::LoadResult loadPath(Shell& shell, const std::string& path) {
 
 }  // namespace
 
-void Shell::openDrawing() {
-    const CommandCode opening = code;
+void Shell::openDrawing(OpenWay way) {
     platform::Dos& dos = machine.dos;
     DrawingView& view = currentView;
 
-    const bool chooses = opening == CMD_OPEN || opening == CMD_OPEN_2D;
-    if (chooses) ui::showActionText(ui, opening == CMD_OPEN ? ACTION_OPEN : ACTION_OPEN_2D);
+    const bool chooses = way == OpenWay::Chosen || way == OpenWay::Chosen2D;
+    if (chooses) ui::showActionText(ui, way == OpenWay::Chosen ? ACTION_OPEN : ACTION_OPEN_2D);
     screen::waitButtonsReleased(screen);
     if (chooses) {
         if (!chooseFile || !chooseFile(*this, openPath, "*.DWG")) {
             ui::showActionText(ui, 0);
-            code = CMD_NONE;
+            code = CommandCode::None;
             return;
         }
     }
 
     const RecentFileEntry* entry = nullptr;
-    if (opening == CMD_OPEN_RECENT_ENTRY) {
+    if (way == OpenWay::RecentEntry) {
         if (recentIndex < 0 || recentIndex >= int(RECENT_FILE_COUNT) || !settings.recentFiles[size_t(recentIndex)].used()) {
-            code = CMD_NONE;
+            code = CommandCode::None;
             return;
         }
         entry = &settings.recentFiles[size_t(recentIndex)];
@@ -75,8 +74,8 @@ void Shell::openDrawing() {
     view.background = settings.backgroundColour;
     view.swapBlackWhite = settings.swapBlackWhite;
     render::setColourScheme(renderer, view.swapBlackWhite, uint16_t(view.background));
-    view.colourMode = 0;
-    view.spaceFilter = SPACE_MODEL;
+    view.colourMode = render::ColourMode::Natural;
+    view.spaceFilter = render::SPACE_MODEL;
     view.hiddenKinds = 0;
     view.unnamedBlocksOff = 0;
     view.is3D = 0;
@@ -98,9 +97,9 @@ void Shell::openDrawing() {
     const dwg::LoadResult result = loadPath(*this, openPath);
     if (result != dwg::LOAD_OK || !view.listFile) {
         drawScreenFrame();
-        if (opening == CMD_OPEN_DEFAULT) showHint();
+        if (way == OpenWay::Default) showHint();
         else progress.showLoadError(result != dwg::LOAD_OK ? result : dwg::LOAD_OPEN_FAILED);
-        code = CMD_NONE;
+        code = CommandCode::None;
         return;
     }
 
@@ -110,22 +109,22 @@ void Shell::openDrawing() {
     renderer.progressContext = &screen;
     render::redrawView(renderer, view, render::MODE_EXTENTS_COUNTER);
     renderer.progressHook = nullptr;
-    if (opening == CMD_OPEN_2D) {
+    if (way == OpenWay::Chosen2D) {
         view.extentsMax[2] = 0;
         view.extentsMin[2] = view.extentsMax[2];
     }
     zoomToExtentsInNormalArea();
     saveView(initialView, view);
-    if (opening == CMD_OPEN_DEFAULT) {
-        code = CMD_DEMO;
+    if (way == OpenWay::Default) {
+        code = CommandCode::Demo;
     } else {
         rememberRecentFile(settings, makeRecentFileEntry(dos.currentDirectory(), openPath));
-        code = CMD_REDRAW;
+        code = CommandCode::Redraw;
     }
     ui::drawMenuBar(ui);
 }
 
-// The recent-file list at text column 5, row 4, 20 lines; a choice opens it next (code 88).
+// The recent-file list at text column 5, row 4, 20 lines; a choice is opened by the next pass.
 void Shell::cmdRecentFiles() {
     ui::showActionText(ui, ACTION_RECENT_FILES);
     int chosen = -1;
@@ -135,11 +134,11 @@ void Shell::cmdRecentFiles() {
     }
     if (chosen < 0 || chosen >= int(RECENT_FILE_COUNT) || !settings.recentFiles[size_t(chosen)].used()) {
         ui::showActionText(ui, 0);
-        code = CMD_NONE;
+        code = CommandCode::None;
         return;
     }
     recentIndex = chosen;
-    code = CMD_OPEN_RECENT_ENTRY;
+    code = CommandCode::OpenRecentEntry;
 }
 
 }  // namespace lum::shell

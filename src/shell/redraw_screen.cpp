@@ -69,9 +69,12 @@ void Shell::redrawScreen() {
     ui::drawSpaceField(screen, v.spaceFilter);
     const uint32_t packed = uint32_t(uint16_t(counter)) * 65536u + uint16_t(v.background);
     std::string selectedName;
-    if (v.colourMode == 10 || v.colourMode == 12) selectedName = directoryName(v, true, v.selectedIndex);
-    if (v.colourMode == 11) selectedName = directoryName(v, false, v.selectedIndex);
-    ui::drawColourModeField(screen, v.colourMode, v.swapBlackWhite, v.selectedIndex, packed, selectedName);
+    switch (render::colourModeFacts(v.colourMode).selects) {
+        case render::ModeSelects::Nothing: break;
+        case render::ModeSelects::Block: selectedName = directoryName(v, true, v.selectedIndex); break;
+        case render::ModeSelects::Layer: selectedName = directoryName(v, false, v.selectedIndex); break;
+    }
+    ui::drawColourModeField(screen, v.colourMode, v.swapBlackWhite, packed, selectedName);
     ui::drawNameField(screen, v.blockName, viewFileName(v));
     ui::drawHiddenKindsField(screen, v.hiddenKinds, v.unnamedBlocksOff);
     if (v.viewPreset != 0) ui::drawPresetIndicator(screen, v.viewPreset, uint8_t(v.background));

@@ -1,6 +1,5 @@
 #include "shell/shell.h"
 
-#include <algorithm>
 #include <cstdio>
 
 #include "dwg/shx_font.h"
@@ -8,78 +7,12 @@
 #include "render/text.h"
 #include "screen/driver.h"
 #include "screen/input.h"
-#include "shell/shortcut_keys.h"
+#include "shell/command_table.h"
+#include "shell/read_command.h"
 #include "ui/menu.h"
 #include "ui/status_line.h"
 
 namespace lum::shell {
-namespace {
-
-// The codes that run while no drawing is loaded: opening, help, about, recent files, font
-// directory (and exit, which the loop handles itself).
-bool runsWithoutDrawing(CommandCode code) {
-    switch (code) {
-        case CMD_OPEN: case CMD_OPEN_2D: case CMD_OPEN_COMMAND_LINE: case CMD_HELP: case CMD_ABOUT:
-        case CMD_OPEN_DEFAULT: case CMD_OPEN_RECENT_ENTRY: case CMD_RECENT_FILES: case CMD_FONT_DIRECTORY:
-            return true;
-        default:
-            return false;
-    }
-}
-
-// The follow-up codes a command may leave; any other becomes 0.
-bool keepsCode(CommandCode code) {
-    return code == CMD_REDRAW || code == CMD_EXIT || code == CMD_DEMO || code == CMD_OPEN_RECENT_ENTRY;
-}
-
-using CommandRoutine = void (Shell::*)();
-
-constexpr std::array<CommandRoutine, 256> makeCommandTable() {
-    std::array<CommandRoutine, 256> t{};
-    for (auto& routine : t) routine = &Shell::cmdNothing;
-    t[CMD_TOGGLE_SHX_TEXT] = &Shell::cmdToggleShxText;
-    for (CommandCode c = CMD_COLOUR_PAPERSPACE; c <= CMD_COLOUR_ENTITIES; ++c) t[c] = &Shell::cmdColourMode;
-    t[CMD_RASTER_FONT_0] = &Shell::cmdRasterFont;
-    t[CMD_RASTER_FONT_1] = &Shell::cmdRasterFont;
-    t[CMD_VIEW_FREE] = &Shell::cmdViewFree;
-    for (CommandCode c = CMD_VIEW_PRESET_5; c <= CMD_VIEW_PLAN; ++c) t[c] = &Shell::cmdViewPreset;
-    t[CMD_DEMO] = &Shell::cmdDemo;
-    t[CMD_OPEN_DEFAULT] = &Shell::cmdOpen;
-    t[CMD_OPEN_COMMAND_LINE] = &Shell::cmdOpen;
-    t[CMD_OPEN_RECENT_ENTRY] = &Shell::cmdOpen;
-    t[CMD_RECENT_FILES] = &Shell::cmdRecentFiles;
-    t[CMD_OPEN] = &Shell::cmdOpen;
-    t[CMD_OPEN_2D] = &Shell::cmdOpen;
-    t[CMD_BACKGROUND_DARK_GREY] = &Shell::cmdBackground;
-    t[CMD_BACKGROUND_LIGHT_GREY] = &Shell::cmdBackground;
-    t[CMD_BACKGROUND_BLACK] = &Shell::cmdBackground;
-    t[CMD_NATURAL_SWAPPED] = &Shell::cmdNatural;
-    t[CMD_NATURAL] = &Shell::cmdNatural;
-    t[CMD_TOGGLE_UNNAMED] = &Shell::cmdToggleUnnamed;
-    t[CMD_SPACE_ALL] = &Shell::cmdSpace;
-    t[CMD_SPACE_MODEL] = &Shell::cmdSpace;
-    t[CMD_SPACE_PAPER] = &Shell::cmdSpace;
-    t[CMD_RESET_VIEW] = &Shell::cmdResetView;
-    t[CMD_ZOOM_EXTENTS] = &Shell::cmdZoomExtents;
-    t[CMD_REDRAW] = &Shell::cmdRedraw;
-    t[CMD_EXIT] = &Shell::cmdExit;
-    return t;
-}
-
-constexpr std::array<CommandRoutine, 256> COMMAND_TABLE = makeCommandTable();
-
-}  // namespace
-
-bool shortcutFromInput(screen::InputState& input, uint16_t& code) {
-    PendingKey key{input.keyScan, input.keyAscii};
-    CommandCode found = CMD_NONE;
-    if (!mapShortcutKey(key, input.shiftFlags, found)) return false;
-    input.keyScan = key.scan;
-    input.keyAscii = key.ascii;
-    code = found;
-    return true;
-}
-
 Shell::Shell(platform::Machine& machine_)
     : machine(machine_),
       screen(machine_),
@@ -127,9 +60,9 @@ void Shell::start(const std::string* drawingArg) {
 
     if (drawingArg) {
         openPath = *drawingArg;
-        code = CMD_OPEN_COMMAND_LINE;
+        code = CommandCode::OpenCommandLine;
     } else {
-        code = CMD_OPEN_DEFAULT;
+        code = CommandCode::OpenDefault;
         ui::setDataFileName(dataFilePath, "lum.dwg");
         openPath = dataFilePath;
     }
@@ -138,28 +71,30 @@ void Shell::start(const std::string* drawingArg) {
 void Shell::showHint() { ui::showStatusField(screen, ui::HINT_FIELD, OPEN_HINT); }
 
 void Shell::execute() {
-    (this->*COMMAND_TABLE[code & 0xFF])();
+    if (const CommandRow* row = findCommand(code)) row->routine(*this);
 }
 
 void Shell::commandLoop() {
     for (;;) {
-        if (code == CMD_NONE) {
+        if (code == CommandCode::None) {
             ui::showBusyState(ui, ui::READY);
-            code = ui::readCommand(ui, &shortcutFromInput);
+            code = readCommand(ui);
         }
         runPass();
-        if (code == CMD_EXIT) break;
+        if (code == CommandCode::Exit) break;
     }
 }
 
 void Shell::runPass() {
     screen::waitButtonsReleased(screen);
     ui::showBusyState(ui, ui::BUSY);
-    // A skipped command leaves nothing behind: a follow-up such as 248 kept while no drawing is
-    // loaded would be skipped again on every pass without ever waiting for the user.
-    if (drawingLoaded() || runsWithoutDrawing(code)) execute();
-    else if (code != CMD_EXIT) code = CMD_NONE;
-    if (!keepsCode(code)) code = CMD_NONE;
+    // A skipped command leaves nothing behind: a follow-up such as a redraw kept while no
+    // drawing is loaded would be skipped again on every pass without ever waiting for the user.
+    const CommandRow* row = findCommand(code);
+    if (row && (drawingLoaded() || row->needs == Needs::Nothing)) row->routine(*this);
+    else code = CommandCode::None;
+    row = findCommand(code);
+    if (!row || !row->followUp) code = CommandCode::None;
 }
 
 void Shell::finish() {

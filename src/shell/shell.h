@@ -2,9 +2,9 @@
 // renderer, loader, the loaded drawing, settings, the views and screen areas) and the command
 // loop that drives them. Built by runViewer after the argument check; nothing here is global.
 //
-// The loop holds one command code. Code 0 asks readCommand for the next one; the command table
-// (one routine per code) executes it; a routine may leave 248 (redraw), 88, 110 or 255 as the
-// follow-up, any other value becomes 0.
+// The loop holds one command code. None asks readCommand for the next one; the command table
+// (shell/command_table.cpp) executes it; a routine may leave a command the table marks as a
+// follow-up (redraw, open the recent entry, demo, exit) for the next pass, any other becomes None.
 #pragma once
 
 #include <array>
@@ -31,6 +31,15 @@ namespace lum::shell {
 inline constexpr std::string_view OPEN_HINT = "    ***  Open AutoCAD r.12  DWG file using FILE menu option  ***";
 
 class Shell;
+
+// How an open command finds the drawing it opens.
+enum class OpenWay : uint8_t {
+    Chosen,       // from the file chooser
+    Chosen2D,     // from the file chooser, flattened (extents without depth)
+    CommandLine,  // the program's argument
+    Default,      // lum.dwg beside the program, without a recent-file entry; the demo follows
+    RecentEntry,  // the recent-file entry recentIndex
+};
 
 // The file chooser of the open commands: fills openPath with the chosen drawing and returns
 // true, or returns false when the user cancels.
@@ -83,46 +92,41 @@ public:
     std::string dataFilePath;  // the program's own path; its file part names each data file
     std::string openPath;      // the drawing to open next, whole (it may exceed 64 characters)
     std::string startDirectory;
-    CommandCode code = CMD_NONE;
+    CommandCode code = CommandCode::None;
     int recentIndex = -1;
     bool drawingOpenedThisRun = false;
     FileChooser chooseFile = nullptr;  // null: no chooser yet, every choice is cancelled
     ListBox listBox = nullptr;         // null: no list box yet, every choice is cancelled
     bool graphicsStarted = false;
 
-    // Command routines (command_table.cpp, view_commands.cpp, open_drawing.cpp).
-    void openDrawing();
+    // Command routines (view_commands.cpp, open_drawing.cpp), as the command table calls them.
+    void openDrawing(OpenWay way);
     void redrawScreen();
     void drawScreenFrame();
     void showHint();
 
     void cmdNothing() {}
     void cmdToggleShxText();
-    void cmdColourMode();
-    void cmdRasterFont();
+    void cmdColourMode(render::ColourMode mode);
+    void cmdRasterFont(uint8_t choice);
     void cmdViewFree();
-    void cmdViewPreset();
+    void cmdViewPreset(uint8_t preset);
     void cmdDemo();
-    void cmdBackground();
-    void cmdNatural();
+    void cmdBackground(int16_t colour);
+    void cmdNatural(uint8_t swap);
     void cmdToggleUnnamed();
-    void cmdSpace();
+    void cmdSpace(render::SpaceFilter filter);
     void cmdResetView();
     void cmdZoomExtents();
     void cmdRedraw() {
         redrawScreen();
-        code = CMD_NONE;
+        code = CommandCode::None;
     }
-    void cmdOpen() { openDrawing(); }
     void cmdRecentFiles();
-    void cmdExit() {}
 
 private:
     std::string settingsPath();
     void zoomToExtentsInNormalArea();
 };
-
-// The shortcut test readCommand calls: mapShortcutKey on the key and shift state of input.
-bool shortcutFromInput(screen::InputState& input, uint16_t& code);
 
 }  // namespace lum::shell

@@ -18,72 +18,64 @@ void Shell::zoomToExtentsInNormalArea() {
 void Shell::cmdToggleShxText() {
     settings.shxTextOn = settings.shxTextOn ? 0 : 1;
     renderer.shxTextOn = settings.shxTextOn != 0;
-    code = CMD_REDRAW;
+    code = CommandCode::Redraw;
 }
 
-// 91..95: colour modes 5, 4, 3, 2, 1.
-void Shell::cmdColourMode() {
-    const uint8_t mode = uint8_t(CMD_COLOUR_ENTITIES + 1 - code);
+void Shell::cmdColourMode(render::ColourMode mode) {
     if (currentView.colourMode == mode) return;
     currentView.colourMode = mode;
-    code = CMD_REDRAW;
+    code = CommandCode::Redraw;
 }
 
-void Shell::cmdRasterFont() {
-    const uint8_t choice = code == CMD_RASTER_FONT_1 ? 1 : 0;
-    if (ui::loadRasterFont(fonts, screen, &dataFilePath, choice) != 0) code = CMD_REDRAW;
+void Shell::cmdRasterFont(uint8_t choice) {
+    if (ui::loadRasterFont(fonts, screen, &dataFilePath, choice) != 0) code = CommandCode::Redraw;
 }
 
 void Shell::cmdViewFree() {
     if (!currentView.is3D || currentView.viewPreset == 0) return;
     currentView.viewPreset = 0;
     currentView.panMode = 0;
-    code = CMD_REDRAW;
+    code = CommandCode::Redraw;
 }
 
-// 104..108: presets 5, 4, 3, 2, 1 (plan).
-void Shell::cmdViewPreset() {
-    const uint8_t preset = uint8_t(CMD_VIEW_PLAN + 1 - code);
+// Presets 5, 4, 3, 2 and 1 (plan).
+void Shell::cmdViewPreset(uint8_t preset) {
     if (!currentView.is3D || currentView.viewPreset == preset) return;
     currentView.viewPreset = preset;
-    code = CMD_REDRAW;
+    code = CommandCode::Redraw;
 }
 
 // The automatic presentation comes with the navigation commands; until then the start-up
 // drawing is simply drawn.
-void Shell::cmdDemo() { code = CMD_REDRAW; }
+void Shell::cmdDemo() { code = CommandCode::Redraw; }
 
-void Shell::cmdBackground() {
-    const int16_t colour = code == CMD_BACKGROUND_DARK_GREY ? 15 : code == CMD_BACKGROUND_LIGHT_GREY ? 8 : 0;
+void Shell::cmdBackground(int16_t colour) {
     if (currentView.background == colour) return;
     currentView.background = colour;
     render::setColourScheme(renderer, currentView.swapBlackWhite, uint16_t(colour));
-    code = CMD_REDRAW;
+    code = CommandCode::Redraw;
 }
 
-void Shell::cmdNatural() {
-    const uint8_t swap = code == CMD_NATURAL_SWAPPED ? 1 : 0;
-    if (currentView.swapBlackWhite == swap && currentView.colourMode == 0) return;
+void Shell::cmdNatural(uint8_t swap) {
+    if (currentView.swapBlackWhite == swap && currentView.colourMode == render::ColourMode::Natural) return;
     render::setColourScheme(renderer, swap, uint16_t(currentView.background));
     currentView.swapBlackWhite = swap;
-    currentView.colourMode = 0;
-    code = CMD_REDRAW;
+    currentView.colourMode = render::ColourMode::Natural;
+    code = CommandCode::Redraw;
 }
 
 void Shell::cmdToggleUnnamed() {
     currentView.unnamedBlocksOff = currentView.unnamedBlocksOff ? 0 : 1;
     ui::drawHiddenKindsField(screen, currentView.hiddenKinds, currentView.unnamedBlocksOff);
-    const uint8_t mode = currentView.colourMode;
-    if (mode == 2 || mode == 3 || mode == 4 || mode == 6) code = CMD_REDRAW;
+    if (render::colourModeFacts(currentView.colourMode).unnamedToggleRedraws) code = CommandCode::Redraw;
 }
 
-void Shell::cmdSpace() {
-    const uint8_t filter = code == CMD_SPACE_ALL ? SPACE_BOTH : code == CMD_SPACE_MODEL ? SPACE_MODEL : SPACE_PAPER;
+void Shell::cmdSpace(render::SpaceFilter filter) {
     if (currentView.spaceFilter == filter) return;
     currentView.spaceFilter = filter;
     render::redrawView(renderer, currentView, render::MODE_EXTENTS);
     zoomToExtentsInNormalArea();
-    code = CMD_REDRAW;
+    code = CommandCode::Redraw;
 }
 
 void Shell::cmdResetView() {
@@ -106,12 +98,12 @@ void Shell::cmdResetView() {
         }
         file->seek(position);
     }
-    code = CMD_REDRAW;
+    code = CommandCode::Redraw;
 }
 
 void Shell::cmdZoomExtents() {
     zoomToExtentsInNormalArea();
-    code = CMD_REDRAW;
+    code = CommandCode::Redraw;
 }
 
 }  // namespace lum::shell

@@ -62,7 +62,7 @@ uint8_t boxItemCode(Box box, int line);
 struct HitTestState {
     uint8_t hoveredLine = 0;   // 1-based line of the box under the cursor, 0 for none
     uint8_t hoveredCode = 0;   // item code of that line (menus), else 0
-    uint8_t selectedCode = 0;  // a second copy of hoveredCode, read by readCommand
+    uint8_t selectedCode = 0;  // a second copy of hoveredCode, returned by pullDownMenu
     const uint8_t* lastHitBox = nullptr;
     uint8_t lastHitLine = 0;
     bool highlightDrawn = false;

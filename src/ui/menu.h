@@ -1,5 +1,5 @@
-// The menu engine: lum.mnu, the menu bar on text row 0, the pull-down menus and readCommand,
-// the loop that turns the user's next action in the main screen into a command code.
+// The menu engine: lum.mnu, the menu bar on text row 0 and the pull-down menus, which tell the
+// caller the item code the user chose.
 //
 // lum.mnu: line 1 holds the titles, single words separated by single spaces; line 2 is
 // ignored; then one block of item lines per menu, in title order, each block ended by an empty
@@ -54,21 +54,8 @@ void drawMenuBar(Ui& ui);
 
 // Opens the menu whose title is under the cursor column, tracks it until the cursor leaves the
 // title and the menu, a button is pressed on a selectable line or a key is read, and closes it.
-// The item under the cursor at the last step is left in ui.hit.selectedCode (0 for none).
-void pullDownMenu(Ui& ui);
-
-// The command of a menu item code, or 0 when the code chooses nothing.
-uint16_t menuItemCommand(uint8_t itemCode);
-// The item codes that choose a command, in increasing order.
-std::span<const uint8_t> menuItemCodes();
-
-// The keyboard shortcut test of the command loop: looks at the last key read and the shift
-// state in input; on a hit stores the command in code, clears the key and returns true.
-using ShortcutTest = bool (*)(screen::InputState& input, uint16_t& code);
-
-// Waits for the user's next action in the main screen and returns its command code: a choice
-// in a pull-down, a click in the drawing area (252 left, 254 right), Alt+T in the bottom strip
-// (109), a shortcut key (through shortcutTest, may be null), or Esc (255).
-uint16_t readCommand(Ui& ui, ShortcutTest shortcutTest);
+// Returns the item code the hit test left in ui.hit.selectedCode at the last step (0 for none);
+// where no menu opens, the one the cursor tracker's hit test left.
+uint8_t pullDownMenu(Ui& ui);
 
 }  // namespace lum::ui

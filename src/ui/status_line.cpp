@@ -133,53 +133,32 @@ void drawDimensionField(screen::Screen& screen, uint8_t is3D) {
     showStatusField(screen, DIMENSION_FIELD, is3D ? "3D " : "2D ");
 }
 
-void drawSpaceField(screen::Screen& screen, uint8_t spaceFilter) {
-    switch (spaceFilter) {
-        case 0: showStatusField(screen, SPACE_FIELD, "Space: M+P"); return;
-        case 1: showStatusField(screen, SPACE_FIELD, "Space: P  "); return;
-        case 2: showStatusField(screen, SPACE_FIELD, "Space: M  "); return;
-        default: break;
+void drawSpaceField(screen::Screen& screen, render::SpaceFilter spaceFilter) {
+    switch (spaceFilter.space) {
+        case render::Space::Both: showStatusField(screen, SPACE_FIELD, "Space: M+P"); return;
+        case render::Space::Paper: showStatusField(screen, SPACE_FIELD, "Space: P  "); return;
+        case render::Space::Model: showStatusField(screen, SPACE_FIELD, "Space: M  "); return;
+        case render::Space::MView: break;
     }
-    if (spaceFilter < 16) return;
     char text[24];
-    std::snprintf(text, sizeof text, "Space:MV%2.0d", spaceFilter - 16 + 1);
+    std::snprintf(text, sizeof text, "Space:MV%2.0d", spaceFilter.mview + 1);
     showStatusField(screen, SPACE_FIELD, text);
 }
 
-std::string_view colourModeText(uint8_t mode, uint8_t swap) {
-    switch (mode) {
-        case 0: return swap ? "Color: Natural W<-->B   " : "Color: Natural          ";
-        case 1: return "Color: Entities           ";
-        case 2: return "Color: INSERTS            ";
-        case 3: return "Color: Nesting of Blocks  ";
-        case 4: return "Color:Blocks              ";
-        case 5: return "Color: PAPERSPACE         ";
-        case 10:
-        case 12: return "Color: Block ";
-        case 11: return "Color: Layer ";
-        default: return {};
-    }
+std::string_view colourModeText(render::ColourMode mode, uint8_t swap) {
+    const render::ColourModeFacts& facts = render::colourModeFacts(mode);
+    return swap && !facts.swappedStatusText.empty() ? facts.swappedStatusText : facts.statusText;
 }
 
-std::string_view countedLineText(uint8_t mode) {
-    switch (mode) {
-        case 2: return "Inserts on Current Level";
-        case 4: return "Inserts of Blocks on All Levels";
-        case 10:
-        case 12: return "Inserts of Block in Current Space";
-        default: return {};
-    }
-}
-
-void drawColourModeField(screen::Screen& screen, uint8_t mode, uint8_t swap, int16_t selectedIndex, uint32_t packed,
+void drawColourModeField(screen::Screen& screen, render::ColourMode mode, uint8_t swap, uint32_t packed,
                          std::string_view selectedName) {
-    (void)selectedIndex;  // the caller resolves it to selectedName
+    const render::ColourModeFacts& facts = render::colourModeFacts(mode);
     const std::string_view text = colourModeText(mode, swap);
     if (text.empty()) return;
     showStatusField(screen, COLOUR_MODE_FIELD, text);
-    if (mode >= 10 && mode <= 12) drawStatusText(screen, COLOUR_MODE_FIELD.col + int(text.size()), selectedName, RED);
-    const std::string_view counted = countedLineText(mode);
-    if (!counted.empty()) drawFoundCount(screen, counted, packed);
+    if (facts.selects != render::ModeSelects::Nothing)
+        drawStatusText(screen, COLOUR_MODE_FIELD.col + int(text.size()), selectedName, RED);
+    if (!facts.countedLine.empty()) drawFoundCount(screen, facts.countedLine, packed);
 }
 
 void drawFoundCount(screen::Screen& screen, std::string_view text, uint32_t packed) {
@@ -207,13 +186,14 @@ void drawHiddenKindsField(screen::Screen& screen, uint8_t hiddenKinds, uint8_t u
     if (unnamedBlocksOff) drawCell(screen, col, STATUS_ROW, 'U', RED, LIGHT_GREY);
 }
 
-void drawColourLegend(screen::Screen& screen, uint8_t mode, uint8_t background) {
-    if (mode == 1) {
+void drawColourLegend(screen::Screen& screen, render::ColourMode mode, uint8_t background) {
+    const render::ModeLegend legend = render::colourModeFacts(mode).legend;
+    if (legend == render::ModeLegend::EntityKinds) {
         for (int kind = 1; kind <= LEGEND_KINDS; ++kind)
             screen::drawTextAt(screen, LEGEND_X, int16_t(LEGEND_Y + LEGEND_LINE_PX * (kind - 1)),
                                dwg::KIND_DISPLAY_NAMES[size_t(kind)],
                                colourWord(render::sequenceColour(kind), background));
-    } else if (mode == 3) {
+    } else if (legend == render::ModeLegend::NestingLevels) {
         screen::drawTextAt(screen, LEGEND_X, LEGEND_Y, "Nesting Level:", colourWord(WHITE, background));
         for (int i = 0; i < 6; ++i) {
             const char level[2] = {' ', char('1' + i)};

@@ -7,6 +7,8 @@
 #include <span>
 #include <string_view>
 
+#include "render/colour_mode.h"
+#include "render/space_filter.h"
 #include "screen/screen.h"
 
 namespace lum::ui {
@@ -56,10 +58,10 @@ std::string_view actionText(int action);
 void showBusyState(Ui& ui, uint8_t state);
 
 void drawDimensionField(screen::Screen& screen, uint8_t is3D);
-void drawSpaceField(screen::Screen& screen, uint8_t spaceFilter);
-// packed = colourCounter * 65536 + background colour. selectedName is the name of the block
-// (modes 10, 12) or layer (mode 11) with index selectedIndex, as the display list holds it.
-void drawColourModeField(screen::Screen& screen, uint8_t mode, uint8_t swap, int16_t selectedIndex, uint32_t packed,
+void drawSpaceField(screen::Screen& screen, render::SpaceFilter spaceFilter);
+// packed = colourCounter * 65536 + background colour. selectedName is the name of the block or
+// layer the mode selects (the view's selectedIndex), as the display list holds it.
+void drawColourModeField(screen::Screen& screen, render::ColourMode mode, uint8_t swap, uint32_t packed,
                          std::string_view selectedName);
 // "%u - %s Found " with the count from the high word of packed, at pixel (32, 8) of the
 // drawing area, red on the background colour of the low byte.
@@ -67,12 +69,10 @@ void drawFoundCount(screen::Screen& screen, std::string_view text, uint32_t pack
 // blockName is length-prefixed (L = characters + 2, L = 0 empty).
 void drawNameField(screen::Screen& screen, std::span<const uint8_t> blockName, std::string_view fileName);
 void drawHiddenKindsField(screen::Screen& screen, uint8_t hiddenKinds, uint8_t unnamedBlocksOff);
-void drawColourLegend(screen::Screen& screen, uint8_t mode, uint8_t background);
+void drawColourLegend(screen::Screen& screen, render::ColourMode mode, uint8_t background);
 void drawPresetIndicator(screen::Screen& screen, uint8_t preset, uint8_t background);
 
-// The status-line text of a colour mode (empty for modes without one); the counted-line text of
-// the modes that count references (empty for the others).
-std::string_view colourModeText(uint8_t mode, uint8_t swap);
-std::string_view countedLineText(uint8_t mode);
+// The status-line text of a colour mode (empty for modes without one).
+std::string_view colourModeText(render::ColourMode mode, uint8_t swap);
 
 }  // namespace lum::ui

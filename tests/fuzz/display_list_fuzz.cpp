@@ -113,8 +113,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     view.swapBlackWhite = (viewFlags >> 2) & 1;
     view.unnamedBlocksOff = (viewFlags >> 3) & 1;
     view.hiddenKinds = hiddenKinds & 7;
-    view.spaceFilter = spaceFilter;
-    view.colourMode = colourMode;
+    view.spaceFilter = {render::Space(spaceFilter & 3), uint8_t(spaceFilter >> 2)};
+    view.colourMode = render::ColourMode(colourMode);  // numbers that name no mode too
     view.currentBlock = int16_t((viewFlags >> 4) & 7);
 
     platform::FakeBackend backend;

@@ -52,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     dwg::LoadedDrawing drawing;
     shell::DrawingView view;
     shell::setViewFileName(view, input.path());
-    view.spaceFilter = shell::SPACE_BOTH;
+    view.spaceFilter = render::SPACE_BOTH;
     if (dwg::loadDrawing(loader, drawing, view, {LUM_BIN_DIR "/fonts/"}) == dwg::LOAD_OK && view.listFile) drawLoaded(machine, view);
     dwg::closeDrawing(loader, drawing, view);
     return 0;

@@ -37,7 +37,7 @@ struct TwoDraws {
     std::vector<RecordedPolyline> culled, every;
     uint32_t counterCulled = 0, counterEvery = 0;
 };
-TwoDraws drawTwice(Harness& h, uint8_t colourMode) {
+TwoDraws drawTwice(Harness& h, ColourMode colourMode) {
     h.view().colourMode = colourMode;
     h.extents();
     TwoDraws d;
@@ -50,7 +50,7 @@ TwoDraws drawTwice(Harness& h, uint8_t colourMode) {
 }
 
 TEST(BlockBounds, InstancesOnOnePixelAreLeftOutOnlyWhereTheySetNoPixel) {
-    for (const uint8_t mode : {uint8_t(0), uint8_t(3)}) {
+    for (const ColourMode mode : {ColourMode::Natural, ColourMode::Nesting}) {
         SCOPED_TRACE(int(mode));
         Harness h(3);
         nestedBlocks(h, 300, 0.005f, 0.5f);
@@ -62,14 +62,14 @@ TEST(BlockBounds, InstancesOnOnePixelAreLeftOutOnlyWhereTheySetNoPixel) {
 }
 
 TEST(BlockBounds, CountingColourModesWalkEveryInstance) {
-    for (const uint8_t mode : {uint8_t(2), uint8_t(4), uint8_t(14)}) {
+    for (const ColourMode mode : {ColourMode::Inserts, ColourMode::Blocks, ColourMode::BlockTiles}) {
         SCOPED_TRACE(int(mode));
         Harness h(3);
         nestedBlocks(h, 100, 0.005f, 0.05f);
         const TwoDraws d = drawTwice(h, mode);
         EXPECT_EQ(d.culled.size(), d.every.size());
         EXPECT_EQ(d.counterCulled, d.counterEvery);
-        if (mode != 14) {
+        if (mode != ColourMode::BlockTiles) {
             EXPECT_GT(d.counterEvery, 0u);
         }
     }
@@ -94,10 +94,10 @@ TEST(BlockBounds, NothingIsLeftOutWhereTheWalkLimitsCanBeReached) {
     h.fixture.add(insert({.block = 2, .sx = 0.002f, .sy = 0.002f, .sz = 0.002f, .columns = 4, .rows = 4,
                           .columnSpacing = 3000, .rowSpacing = 3000}));
     h.renderer.maxBlockWalks = 100;
-    const TwoDraws limited = drawTwice(h, 0);
+    const TwoDraws limited = drawTwice(h, ColourMode::Natural);
     EXPECT_EQ(limited.culled.size(), limited.every.size());
     h.renderer.maxBlockWalks = MAX_BLOCK_WALKS;
-    const TwoDraws unlimited = drawTwice(h, 0);
+    const TwoDraws unlimited = drawTwice(h, ColourMode::Natural);
     EXPECT_LT(unlimited.culled.size(), unlimited.every.size());
     EXPECT_GT(unlimited.every.size(), limited.every.size()) << "the limit cut the walk short";
 }

@@ -272,16 +272,15 @@ TEST(SpaceFilters, ApplyAtTopLevelOnly) {
     h.fixture.add(paperRef);
     h.fixture.add(paperLine);
     h.fixture.add(lines3d({{0, 0, 0, 4, 0, 0}}));
-    auto ends = [&](uint8_t filter) {
+    auto ends = [&](SpaceFilter filter) {
         h.view().spaceFilter = filter;
         std::vector<int16_t> xs;
         for (const auto& l : h.draw()) xs.push_back(int16_t(l.vertices[1][0] - 320));
         return xs;
     };
-    EXPECT_EQ(ends(shell::SPACE_MODEL), (std::vector<int16_t>{1, 4}));
-    EXPECT_EQ(ends(shell::SPACE_PAPER), (std::vector<int16_t>{2, 3}));
-    EXPECT_EQ(ends(shell::SPACE_BOTH), (std::vector<int16_t>{1, 2, 3, 4}));
-    EXPECT_EQ(ends(7), (std::vector<int16_t>{1, 2, 3, 4})) << "3..15 keep the previous filter";
+    EXPECT_EQ(ends(SPACE_MODEL), (std::vector<int16_t>{1, 4}));
+    EXPECT_EQ(ends(SPACE_PAPER), (std::vector<int16_t>{2, 3}));
+    EXPECT_EQ(ends(SPACE_BOTH), (std::vector<int16_t>{1, 2, 3, 4}));
 }
 
 TEST(SpaceFilters, MViewGroupHidesItsLayersAtTopLevel) {
@@ -300,15 +299,15 @@ TEST(SpaceFilters, MViewGroupHidesItsLayersAtTopLevel) {
     h.fixture.mviewWords = {1, 2, 2, 4, 5};
     h.view().mviewCount = 2;
     h.view().mviewWords = 5;
-    auto ends = [&](uint8_t filter) {
+    auto ends = [&](SpaceFilter filter) {
         h.view().spaceFilter = filter;
         std::vector<int16_t> xs;
         for (const auto& l : h.draw()) xs.push_back(int16_t(l.vertices[1][0] - 320));
         return xs;
     };
-    EXPECT_EQ(ends(16), (std::vector<int16_t>{1, 2, 3}));
-    EXPECT_EQ(ends(17), (std::vector<int16_t>{1, 4}));
-    EXPECT_EQ(ends(20), (std::vector<int16_t>{1, 2, 3, 4})) << "no such group";
+    EXPECT_EQ(ends(mviewSpace(0)), (std::vector<int16_t>{1, 2, 3}));
+    EXPECT_EQ(ends(mviewSpace(1)), (std::vector<int16_t>{1, 4}));
+    EXPECT_EQ(ends(mviewSpace(4)), (std::vector<int16_t>{1, 2, 3, 4})) << "no such group";
 }
 
 // --- block cache ---

@@ -81,7 +81,7 @@ TEST(ColourModes, ByKind) {
     h.fixture.add(lineOn(1, 1));
     h.fixture.add(arc(0, 0, 5, 0, 1));
     h.fixture.add(circle(0, 0, 5));
-    h.view().colourMode = 1;
+    h.view().colourMode = ColourMode::Entities;
     EXPECT_EQ(colours(h.draw()), (std::vector<uint8_t>{1, 4, 6}));
 }
 
@@ -90,7 +90,7 @@ TEST(ColourModes, TopLevelReferencesCountAndCycle) {
     h.fixture.addToBlock(0, lineOn(1, 1));
     h.fixture.add(lineOn(1, 1));
     for (int i = 0; i < 3; ++i) h.fixture.add(referenceTo(0, 7, 1));
-    h.view().colourMode = 2;
+    h.view().colourMode = ColourMode::Inserts;
     EXPECT_EQ(colours(h.draw()), (std::vector<uint8_t>{7, 4, 6, 5}));
     EXPECT_EQ(h.renderer.result.colourCounter, 3);
 }
@@ -109,7 +109,7 @@ void nestThree(Harness& h) {
 TEST(ColourModes, ByNestingLevel) {
     Harness h(3);
     nestThree(h);
-    h.view().colourMode = 3;
+    h.view().colourMode = ColourMode::Nesting;
     EXPECT_EQ(colours(h.draw()), (std::vector<uint8_t>{7, 1, 4, 6}));
 }
 
@@ -121,7 +121,7 @@ TEST(ColourModes, ByBlockNumber) {
     h.fixture.add(referenceTo(13, 7, 1));
     h.fixture.add(referenceTo(2, 7, 1));
     h.fixture.add(lineOn(1, 1));
-    h.view().colourMode = 4;
+    h.view().colourMode = ColourMode::Blocks;
     // block 13 cyan wherever it is; block 2 in CYCLE_COLOURS[2] (magenta); top level white
     EXPECT_EQ(colours(h.draw()), (std::vector<uint8_t>{4, 6, 4, 7}));
     EXPECT_EQ(h.renderer.result.colourCounter, 3);
@@ -136,7 +136,7 @@ TEST(ColourModes, BySpaceAtTopLevelOnly) {
     paperRef.flags |= dwg::RF_PAPER;
     h.fixture.add(paperRef);
     h.fixture.add(referenceTo(0, 7, 1));
-    h.view().colourMode = 5;
+    h.view().colourMode = ColourMode::PaperSpace;
     EXPECT_EQ(colours(h.draw()), (std::vector<uint8_t>{1, 7, 1, 7}));
 }
 
@@ -149,13 +149,13 @@ TEST(ColourModes, ShowOneBlockAndOnlyOneBlock) {
     h.fixture.add(referenceTo(3, 7, 1));
     h.fixture.add(referenceTo(5, 7, 1));
     h.view().selectedIndex = 5;
-    h.view().colourMode = 10;
+    h.view().colourMode = ColourMode::OneBlock;
     EXPECT_EQ(colours(h.draw()), (std::vector<uint8_t>{7, 2, 7, 2}));
     EXPECT_EQ(h.renderer.result.colourCounter, 2);
-    h.view().colourMode = 12;
+    h.view().colourMode = ColourMode::OnlyBlock;
     EXPECT_EQ(colours(h.draw()), (std::vector<uint8_t>{2, 2}));
     EXPECT_EQ(h.renderer.result.colourCounter, 2);
-    h.view().colourMode = 0;
+    h.view().colourMode = ColourMode::Natural;
     EXPECT_EQ(h.draw().size(), 4u) << "the next mode draws everything again";
 
 }
@@ -166,9 +166,9 @@ TEST(ColourModes, RefusedViewAfterOnlyOneBlockDrawsEverything) {
     h.fixture.add(referenceTo(5, 7, 1));
     h.fixture.add(lineOn(1, 1));  // last record outside the block: mode 12 leaves "not drawn"
     h.view().selectedIndex = 5;
-    h.view().colourMode = 12;
+    h.view().colourMode = ColourMode::OnlyBlock;
     EXPECT_EQ(h.draw().size(), 1u);
-    h.view().colourMode = 0;
+    h.view().colourMode = ColourMode::Natural;
     h.view().scale = 1e12f;  // refused: the previous transform stays
     EXPECT_EQ(h.draw().size(), 2u);
 }
@@ -178,7 +178,7 @@ TEST(ColourModes, BlockTilesUseTheTileColourAtLevelZero) {
     h.fixture.addToBlock(13, lineOn(1, 1));
     h.fixture.add(lineOn(1, 1));
     h.fixture.add(referenceTo(13, 7, 1));
-    h.view().colourMode = 14;
+    h.view().colourMode = ColourMode::BlockTiles;
     h.view().selectedIndex = 11;
     EXPECT_EQ(colours(h.draw()), (std::vector<uint8_t>{11, 4}));
     EXPECT_EQ(h.renderer.result.colourCounter, 0) << "nothing counted";
@@ -188,7 +188,7 @@ TEST(ColourModes, ShowOneLayer) {
     Harness h;
     h.fixture.add(lineOn(1, 1));
     h.fixture.add(lineOn(2, 1));
-    h.view().colourMode = 11;
+    h.view().colourMode = ColourMode::OneLayer;
     h.view().selectedIndex = 2;
     EXPECT_EQ(colours(h.draw()), (std::vector<uint8_t>{7, 1}));
 }
@@ -198,7 +198,8 @@ TEST(ColourModes, DeepNestingIsClamped) {
     h.fixture.addToBlock(29, lineOn(1, 1));
     for (int b = 0; b < 29; ++b) h.fixture.addToBlock(b, referenceTo(int16_t(b + 1), 7, 1));
     h.fixture.add(referenceTo(0, 7, 1));
-    for (uint8_t mode : {2, 3, 4, 10, 14}) {
+    for (ColourMode mode : {ColourMode::Inserts, ColourMode::Nesting, ColourMode::Blocks, ColourMode::OneBlock,
+                            ColourMode::BlockTiles}) {
         h.view().colourMode = mode;
         h.view().selectedIndex = 0;
         EXPECT_EQ(h.draw().size(), 1u) << int(mode);

@@ -168,7 +168,7 @@ public:
         view.elevationAngle = 1.5707964f;
         view.extentsMin = {-10, -10, 0};
         view.extentsMax = {10, 10, 0};
-        view.spaceFilter = 0;
+        view.spaceFilter = SPACE_BOTH;
     }
     ~ListFixture() {
         file.close();

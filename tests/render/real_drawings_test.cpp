@@ -73,7 +73,7 @@ struct Viewer {
 
     uint8_t open(const std::string& path) {
         shell::setViewFileName(view, path);
-        view.spaceFilter = shell::SPACE_MODEL;
+        view.spaceFilter = render::SPACE_MODEL;
         view.background = 15;
         return dwg::loadDrawing(loader, drawing, view, {});
     }

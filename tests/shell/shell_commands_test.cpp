@@ -52,7 +52,7 @@ protected:
     // Start-up with the drawing as argument and the open command's pass.
     void open(const std::string& drawing) {
         shell->start(&drawing);
-        ASSERT_EQ(shell->code, CMD_OPEN_COMMAND_LINE);
+        ASSERT_EQ(shell->code, CommandCode::OpenCommandLine);
         shell->runPass();
     }
     // One pass with code; returns the code left for the next pass.
@@ -75,106 +75,130 @@ protected:
 TEST_F(ShellRun, OpenFromCommandLineLoadsAndAsksForRedraw) {
     open(DRAWING_3D);
     ASSERT_TRUE(shell->drawingLoaded());
-    EXPECT_EQ(shell->code, CMD_REDRAW);
+    EXPECT_EQ(shell->code, CommandCode::Redraw);
     EXPECT_EQ(viewFileName(shell->currentView), DRAWING_3D.substr(0, 64));
     EXPECT_EQ(shell->currentView.is3D, 1);
-    EXPECT_EQ(shell->currentView.spaceFilter, SPACE_MODEL);
+    EXPECT_EQ(shell->currentView.spaceFilter, render::SPACE_MODEL);
     EXPECT_EQ(shell->initialView.listFile, shell->currentView.listFile);
     EXPECT_GT(shell->currentView.scale, 0.0f);
     EXPECT_TRUE(fs::equivalent(entryFile(shell->settings.recentFiles[0]), DRAWING_3D));
-    EXPECT_EQ(pass(CMD_REDRAW), CMD_NONE) << "a redraw leaves nothing to do";
+    EXPECT_EQ(pass(CommandCode::Redraw), CommandCode::None) << "a redraw leaves nothing to do";
 }
 
 TEST_F(ShellRun, WithoutDrawingOnlyOpeningCommandsRun) {
     shell->start(nullptr);
-    ASSERT_EQ(shell->code, CMD_OPEN_DEFAULT);
-    EXPECT_EQ(pass(CMD_OPEN_DEFAULT), CMD_NONE) << "no lum.dwg: the hint stays";
+    ASSERT_EQ(shell->code, CommandCode::OpenDefault);
+    EXPECT_EQ(pass(CommandCode::OpenDefault), CommandCode::None) << "no lum.dwg: the hint stays";
     EXPECT_FALSE(shell->drawingLoaded());
-    for (CommandCode code : {CMD_PAN, CMD_BLOCK_TILES, CMD_ZOOM_EXTENTS, CMD_REDRAW, CMD_BACKGROUND_BLACK,
-                             CMD_COLOUR_INSERTS, CMD_SPACE_PAPER, CMD_TOGGLE_SHX_TEXT})
-        EXPECT_EQ(pass(code), CMD_NONE) << code;
+    for (CommandCode code : {CommandCode::Pan, CommandCode::BlockTiles, CommandCode::ZoomExtents, CommandCode::Redraw,
+                             CommandCode::BackgroundBlack, CommandCode::ColourInserts, CommandCode::SpacePaper,
+                             CommandCode::ToggleShxText})
+        EXPECT_EQ(pass(code), CommandCode::None) << code;
     EXPECT_EQ(shell->currentView.background, 15);
-    EXPECT_EQ(shell->currentView.colourMode, 0);
+    EXPECT_EQ(shell->currentView.colourMode, render::ColourMode::Natural);
     EXPECT_EQ(shell->settings.shxTextOn, 1);
-    EXPECT_EQ(pass(CMD_EXIT), CMD_EXIT);
+    EXPECT_EQ(pass(CommandCode::Exit), CommandCode::Exit);
 }
 
 TEST_F(ShellRun, DefaultDrawingOpensWithoutEnteringTheRecentList) {
     fs::copy_file(DRAWING_3D, dir / "lum.dwg");
     shell->start(nullptr);
-    EXPECT_EQ(pass(CMD_OPEN_DEFAULT), CMD_DEMO);
+    EXPECT_EQ(pass(CommandCode::OpenDefault), CommandCode::Demo);
     EXPECT_TRUE(shell->drawingLoaded());
     EXPECT_FALSE(shell->settings.recentFiles[0].used());
-    EXPECT_EQ(pass(CMD_DEMO), CMD_REDRAW);
+    EXPECT_EQ(pass(CommandCode::Demo), CommandCode::Redraw);
 }
 
 TEST_F(ShellRun, DisplayCommandsRedrawOnlyOnAChange) {
     open(DRAWING_3D);
+    using render::ColourMode;
+    using render::Space;
     struct Case {
         CommandCode code;
-        uint8_t DrawingView::*field;
+        int (*field)(const DrawingView&);
         int value;
     };
+    constexpr auto colour = [](const DrawingView& v) { return int(v.colourMode); };
+    constexpr auto swap = [](const DrawingView& v) { return int(v.swapBlackWhite); };
+    constexpr auto preset = [](const DrawingView& v) { return int(v.viewPreset); };
+    constexpr auto space = [](const DrawingView& v) { return int(v.spaceFilter.space); };
     const Case cases[] = {
-        {CMD_COLOUR_PAPERSPACE, &DrawingView::colourMode, 5}, {CMD_COLOUR_BLOCKS, &DrawingView::colourMode, 4},
-        {CMD_COLOUR_NESTING, &DrawingView::colourMode, 3},    {CMD_COLOUR_INSERTS, &DrawingView::colourMode, 2},
-        {CMD_COLOUR_ENTITIES, &DrawingView::colourMode, 1},   {CMD_NATURAL, &DrawingView::colourMode, 0},
-        {CMD_NATURAL_SWAPPED, &DrawingView::swapBlackWhite, 1}, {CMD_NATURAL, &DrawingView::swapBlackWhite, 0},
-        {CMD_VIEW_PRESET_5, &DrawingView::viewPreset, 5},     {CMD_VIEW_PRESET_4, &DrawingView::viewPreset, 4},
-        {CMD_VIEW_PRESET_3, &DrawingView::viewPreset, 3},     {CMD_VIEW_PRESET_2, &DrawingView::viewPreset, 2},
-        {CMD_VIEW_PLAN, &DrawingView::viewPreset, 1},         {CMD_VIEW_FREE, &DrawingView::viewPreset, 0},
-        {CMD_SPACE_PAPER, &DrawingView::spaceFilter, 1},      {CMD_SPACE_ALL, &DrawingView::spaceFilter, 0},
-        {CMD_SPACE_MODEL, &DrawingView::spaceFilter, 2},
+        {CommandCode::ColourPaperSpace, colour, int(ColourMode::PaperSpace)},
+        {CommandCode::ColourBlocks, colour, int(ColourMode::Blocks)},
+        {CommandCode::ColourNesting, colour, int(ColourMode::Nesting)},
+        {CommandCode::ColourInserts, colour, int(ColourMode::Inserts)},
+        {CommandCode::ColourEntities, colour, int(ColourMode::Entities)},
+        {CommandCode::Natural, colour, int(ColourMode::Natural)},
+        {CommandCode::NaturalSwapped, swap, 1},
+        {CommandCode::Natural, swap, 0},
+        {CommandCode::ViewPreset5, preset, 5},
+        {CommandCode::ViewPreset4, preset, 4},
+        {CommandCode::ViewPreset3, preset, 3},
+        {CommandCode::ViewPreset2, preset, 2},
+        {CommandCode::ViewPlan, preset, 1},
+        {CommandCode::ViewFree, preset, 0},
+        {CommandCode::SpacePaper, space, int(Space::Paper)},
+        {CommandCode::SpaceAll, space, int(Space::Both)},
+        {CommandCode::SpaceModel, space, int(Space::Model)},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(pass(c.code), CMD_REDRAW) << c.code;
-        EXPECT_EQ(shell->currentView.*c.field, c.value) << c.code;
-        EXPECT_EQ(pass(c.code), CMD_NONE) << c.code << " again changes nothing";
+        EXPECT_EQ(pass(c.code), CommandCode::Redraw) << c.code;
+        EXPECT_EQ(c.field(shell->currentView), c.value) << c.code;
+        EXPECT_EQ(pass(c.code), CommandCode::None) << c.code << " again changes nothing";
     }
-    for (auto [code, colour] : {std::pair{CMD_BACKGROUND_BLACK, 0}, {CMD_BACKGROUND_LIGHT_GREY, 8},
-                                {CMD_BACKGROUND_DARK_GREY, 15}}) {
-        EXPECT_EQ(pass(code), CMD_REDRAW) << code;
+    for (auto [code, colour] : {std::pair{CommandCode::BackgroundBlack, 0}, {CommandCode::BackgroundLightGrey, 8},
+                                {CommandCode::BackgroundDarkGrey, 15}}) {
+        EXPECT_EQ(pass(code), CommandCode::Redraw) << code;
         EXPECT_EQ(shell->currentView.background, colour);
-        EXPECT_EQ(pass(code), CMD_NONE) << code << " again changes nothing";
+        EXPECT_EQ(pass(code), CommandCode::None) << code << " again changes nothing";
     }
 }
 
 TEST_F(ShellRun, UnnamedBlocksSwitchRedrawsOnlyInBlockColourModes) {
     open(DRAWING_3D);
-    EXPECT_EQ(pass(CMD_TOGGLE_UNNAMED), CMD_NONE);
+    EXPECT_EQ(pass(CommandCode::ToggleUnnamed), CommandCode::None) << "natural colours";
     EXPECT_EQ(shell->currentView.unnamedBlocksOff, 1);
-    pass(CMD_COLOUR_INSERTS);
-    EXPECT_EQ(pass(CMD_TOGGLE_UNNAMED), CMD_REDRAW);
-    EXPECT_EQ(shell->currentView.unnamedBlocksOff, 0);
+    const std::pair<CommandCode, CommandCode> cases[] = {
+        {CommandCode::ColourInserts, CommandCode::Redraw},    {CommandCode::ColourNesting, CommandCode::Redraw},
+        {CommandCode::ColourBlocks, CommandCode::Redraw},     {CommandCode::ColourEntities, CommandCode::None},
+        {CommandCode::ColourPaperSpace, CommandCode::None},
+    };
+    for (auto [mode, after] : cases) {
+        pass(mode);
+        const uint8_t before = shell->currentView.unnamedBlocksOff;
+        EXPECT_EQ(pass(CommandCode::ToggleUnnamed), after) << mode;
+        EXPECT_NE(shell->currentView.unnamedBlocksOff, before) << "the switch turns in every mode";
+    }
 }
 
 TEST_F(ShellRun, PresetsDoNothingOnAFlatDrawing) {
     open(DRAWING_2D);
     ASSERT_TRUE(shell->drawingLoaded());
     ASSERT_EQ(shell->currentView.is3D, 0);
-    for (CommandCode code : {CMD_VIEW_PLAN, CMD_VIEW_PRESET_2, CMD_VIEW_PRESET_5, CMD_VIEW_FREE})
-        EXPECT_EQ(pass(code), CMD_NONE) << code;
+    for (CommandCode code :
+         {CommandCode::ViewPlan, CommandCode::ViewPreset2, CommandCode::ViewPreset5, CommandCode::ViewFree})
+        EXPECT_EQ(pass(code), CommandCode::None) << code;
     EXPECT_EQ(shell->currentView.viewPreset, 0);
 }
 
 TEST_F(ShellRun, OpenCommandsUseTheChooserAndForced2DIsFlat) {
     shell->start(nullptr);
-    pass(CMD_OPEN_DEFAULT);
-    EXPECT_EQ(pass(CMD_OPEN_2D), CMD_NONE) << "without a chooser the choice is cancelled";
+    pass(CommandCode::OpenDefault);
+    EXPECT_EQ(pass(CommandCode::Open2D), CommandCode::None) << "without a chooser the choice is cancelled";
     EXPECT_FALSE(shell->drawingLoaded());
 
     shell->chooseFile = [](Shell&, std::string& path, std::string_view pattern) {
         path = DRAWING_3D;
         return pattern == "*.DWG";
     };
-    EXPECT_EQ(pass(CMD_OPEN_2D), CMD_REDRAW);
+    EXPECT_EQ(pass(CommandCode::Open2D), CommandCode::Redraw);
     ASSERT_TRUE(shell->drawingLoaded());
     EXPECT_EQ(shell->currentView.is3D, 0);
     EXPECT_EQ(shell->currentView.extentsMin[2], 0.0);
     EXPECT_EQ(shell->currentView.extentsMax[2], 0.0);
-    EXPECT_EQ(pass(CMD_VIEW_PRESET_2), CMD_NONE) << "presets do nothing in forced 2D";
+    EXPECT_EQ(pass(CommandCode::ViewPreset2), CommandCode::None) << "presets do nothing in forced 2D";
 
-    EXPECT_EQ(pass(CMD_OPEN), CMD_REDRAW);
+    EXPECT_EQ(pass(CommandCode::Open), CommandCode::Redraw);
     EXPECT_EQ(shell->currentView.is3D, 1) << "the same drawing opened normally has depth";
     EXPECT_TRUE(fs::equivalent(entryFile(shell->settings.recentFiles[0]), DRAWING_3D));
     EXPECT_FALSE(shell->settings.recentFiles[1].used());
@@ -182,7 +206,7 @@ TEST_F(ShellRun, OpenCommandsUseTheChooserAndForced2DIsFlat) {
 
 TEST_F(ShellRun, RecentFilesShowNothingWhenEmptyAndReopenTheChoice) {
     shell->start(nullptr);
-    pass(CMD_OPEN_DEFAULT);
+    pass(CommandCode::OpenDefault);
     struct Seen {
         int calls = 0;
         int count = 0;
@@ -198,27 +222,27 @@ TEST_F(ShellRun, RecentFilesShowNothingWhenEmptyAndReopenTheChoice) {
         seen.rows = std::string(rows);
         return col == 5 && row == 4 && visible == 20 ? 0 : -1;
     };
-    EXPECT_EQ(pass(CMD_RECENT_FILES), CMD_NONE);
+    EXPECT_EQ(pass(CommandCode::RecentFiles), CommandCode::None);
     EXPECT_EQ(seen.calls, 0) << "an empty list shows nothing";
 
     open(DRAWING_3D);
-    EXPECT_EQ(pass(CMD_RECENT_FILES), CMD_OPEN_RECENT_ENTRY);
+    EXPECT_EQ(pass(CommandCode::RecentFiles), CommandCode::OpenRecentEntry);
     EXPECT_EQ(seen.calls, 1);
     EXPECT_EQ(seen.count, 1);
     EXPECT_NE(seen.rows.find(DRAWING_3D), std::string::npos);
-    EXPECT_EQ(pass(CMD_OPEN_RECENT_ENTRY), CMD_REDRAW);
+    EXPECT_EQ(pass(CommandCode::OpenRecentEntry), CommandCode::Redraw);
     EXPECT_TRUE(shell->drawingLoaded());
 }
 
 TEST_F(ShellRun, ResetViewRestoresTheViewAsLoaded) {
     open(DRAWING_3D);
     const DrawingView loaded = shell->currentView;
-    pass(CMD_COLOUR_ENTITIES);
-    pass(CMD_BACKGROUND_BLACK);
-    pass(CMD_VIEW_PRESET_3);
+    pass(CommandCode::ColourEntities);
+    pass(CommandCode::BackgroundBlack);
+    pass(CommandCode::ViewPreset3);
     shell->currentView.scale *= 4;
     shell->drawing.layerFlags.at(0) = 0;
-    EXPECT_EQ(pass(CMD_RESET_VIEW), CMD_REDRAW);
+    EXPECT_EQ(pass(CommandCode::ResetView), CommandCode::Redraw);
     EXPECT_EQ(shell->currentView.colourMode, loaded.colourMode);
     EXPECT_EQ(shell->currentView.background, loaded.background);
     EXPECT_EQ(shell->currentView.viewPreset, 0);
@@ -228,18 +252,18 @@ TEST_F(ShellRun, ResetViewRestoresTheViewAsLoaded) {
 
 TEST_F(ShellRun, ShxSwitchTogglesTheSetting) {
     open(DRAWING_3D);
-    EXPECT_EQ(pass(CMD_TOGGLE_SHX_TEXT), CMD_REDRAW);
+    EXPECT_EQ(pass(CommandCode::ToggleShxText), CommandCode::Redraw);
     EXPECT_EQ(shell->settings.shxTextOn, 0);
     EXPECT_FALSE(shell->renderer.shxTextOn);
-    EXPECT_EQ(pass(CMD_TOGGLE_SHX_TEXT), CMD_REDRAW);
+    EXPECT_EQ(pass(CommandCode::ToggleShxText), CommandCode::Redraw);
     EXPECT_EQ(shell->settings.shxTextOn, 1);
 }
 
 TEST_F(ShellRun, RasterFontSwitchRedrawsOnlyWhenTheFontChanges) {
     open(DRAWING_3D);
     ASSERT_EQ(shell->fonts.rasterFontChoice, 1);
-    EXPECT_EQ(pass(CMD_RASTER_FONT_1), CMD_NONE);
-    EXPECT_EQ(pass(CMD_RASTER_FONT_0), CMD_REDRAW);
+    EXPECT_EQ(pass(CommandCode::RasterFont1), CommandCode::None);
+    EXPECT_EQ(pass(CommandCode::RasterFont0), CommandCode::Redraw);
     EXPECT_EQ(shell->fonts.rasterFontChoice, 0);
     shell->finish();
     const auto bytes = iniBytes();
@@ -250,7 +274,7 @@ TEST_F(ShellRun, RasterFontSwitchRedrawsOnlyWhenTheFontChanges) {
 TEST_F(ShellRun, LoadErrorLeavesNoDrawingAndNoRecentEntry) {
     const std::string missing = (dir / "missing.dwg").string();
     open(missing);
-    EXPECT_EQ(shell->code, CMD_NONE);
+    EXPECT_EQ(shell->code, CommandCode::None);
     EXPECT_FALSE(shell->drawingLoaded());
     EXPECT_FALSE(shell->settings.recentFiles[0].used());
 }
@@ -265,7 +289,7 @@ TEST_F(ShellRun, ExitKeepsStoredColoursUnlessADrawingWasOpened) {
     std::ofstream(dir / "lum.ini", std::ios::binary).write(reinterpret_cast<const char*>(image.data()), image.size());
 
     shell->start(nullptr);
-    pass(CMD_OPEN_DEFAULT);
+    pass(CommandCode::OpenDefault);
     shell->finish();
     auto bytes = iniBytes();
     ASSERT_EQ(bytes.size(), 6590u);
@@ -276,8 +300,8 @@ TEST_F(ShellRun, ExitKeepsStoredColoursUnlessADrawingWasOpened) {
     shell->programPath = (dir / "lum").string();
     open(DRAWING_3D);
     EXPECT_EQ(shell->currentView.background, 8) << "the view takes the stored colours";
-    pass(CMD_BACKGROUND_BLACK);
-    pass(CMD_NATURAL);
+    pass(CommandCode::BackgroundBlack);
+    pass(CommandCode::Natural);
     shell->finish();
     bytes = iniBytes();
     EXPECT_EQ(bytes[0], 0);
@@ -302,7 +326,7 @@ TEST_F(ShellRun, DrawingWithALongPathOpensAndIsRememberedWhole) {
 
     // Reopening the entry goes to its directory and opens it by name.
     shell->recentIndex = 0;
-    EXPECT_EQ(pass(CMD_OPEN_RECENT_ENTRY), CMD_REDRAW);
+    EXPECT_EQ(pass(CommandCode::OpenRecentEntry), CommandCode::Redraw);
     EXPECT_TRUE(shell->drawingLoaded());
     EXPECT_EQ(machine.dos.currentDirectory(), deep.string());
     EXPECT_FALSE(shell->settings.recentFiles[1].used()) << "the same entry moved to the top";

@@ -24,7 +24,7 @@ TEST(ViewCopies, RestoreBringsBackFieldsFilePositionAndColours) {
     current.listFile = &file;
     current.background = 0;
     current.swapBlackWhite = 1;
-    current.colourMode = 3;
+    current.colourMode = render::ColourMode::Nesting;
     current.scale = 2.5f;
     DrawingView saved;
     saveView(saved, current);
@@ -33,7 +33,7 @@ TEST(ViewCopies, RestoreBringsBackFieldsFilePositionAndColours) {
 
     // Drawing moves the file on and commands change the view and the colours.
     ASSERT_TRUE(file.seek(10));
-    current.colourMode = 1;
+    current.colourMode = render::ColourMode::Entities;
     current.background = 8;
     current.scale = 7.0f;
     render::setColourScheme(renderer, 0, 8);
@@ -44,7 +44,7 @@ TEST(ViewCopies, RestoreBringsBackFieldsFilePositionAndColours) {
 
     restoreView(current, saved, renderer);
     EXPECT_EQ(file.tell(), 40);
-    EXPECT_EQ(current.colourMode, 3);
+    EXPECT_EQ(current.colourMode, render::ColourMode::Nesting);
     EXPECT_EQ(current.background, 0);
     EXPECT_EQ(current.scale, 2.5f);
     EXPECT_EQ(renderer.aciToScreen, coloursOfSaved);

@@ -1,5 +1,5 @@
-// The menu bar, pull-down menus, the open-box hit test and readCommand's zones, on the emulated
-// screen with input fed event by event.
+// The menu bar, what a pull-down menu returns and the open-box hit test, on the emulated screen
+// with input fed event by event. The menus as the command loop drives them: shell/read_command_test.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -25,15 +25,7 @@ struct MenuRig : UiRig {
         ui.menu = *parseMenuFile(std::span(reinterpret_cast<const uint8_t*>(MENU), std::string_view(MENU).size()));
         drawMenuBar(ui);
     }
-    // Reaches a title on row 0, then one more movement there: the menu opens at that event.
-    void openMenuAt(int col) {
-        moveTo(cellX(col), 0);
-        moveTo(cellX(col) + 1, 0);
-    }
     void toItem(int line) { moveTo(cellX(3), cellY(line)); }
-    uint16_t run(ShortcutTest shortcuts = nullptr) { return readCommand(ui, shortcuts); }
-    // Runs until the input runs out, leaving the screen as it was at the last event.
-    void runOut() { EXPECT_THROW(readCommand(ui, nullptr), platform::QuitRequest); }
 };
 
 TEST(MenuBar, TitlesFromColumnTwoAndTheBusyIndicator) {
@@ -44,185 +36,31 @@ TEST(MenuBar, TitlesFromColumnTwoAndTheBusyIndicator) {
     EXPECT_EQ(rig.cellForeground(75, 0), 1);
 }
 
-TEST(PullDown, OpensWhenTheCursorReachesItsTitleAndHighlightsTheItemUnderIt) {
-    MenuRig rig;
-    rig.openMenuAt(3);
-    rig.toItem(4);
-    rig.runOut();
-    // The open title, from its start space through its end space, in red.
-    EXPECT_EQ(rig.cellForeground(2, 0), 1);
-    EXPECT_EQ(rig.cellBackground(1, 0), 8);
-    EXPECT_EQ(rig.cellForeground(7, 0), 2);
-    // Items in white on light grey; "=" drawn as the separator glyph, also when highlighted.
-    EXPECT_EQ(rig.cells(1, 1, 9), " Open    ");
-    EXPECT_EQ(rig.cells(1, 2, 9), std::string(" ") + SEP + SEP + SEP + SEP + "    ");
-    EXPECT_EQ(rig.cells(1, 3, 9), " Nothing ");
-    EXPECT_EQ(rig.cells(1, 4, 9), std::string(" A") + SEP + "B     ");
-    EXPECT_EQ(rig.cellBackground(1, 1), 8);
-    EXPECT_EQ(rig.cellForeground(2, 1), 7);
-    EXPECT_EQ(rig.cellBackground(1, 4), 9);
-    EXPECT_EQ(rig.cellForeground(2, 4), 2);
-    EXPECT_EQ(rig.ui.hit.hoveredLine, 4);
-    EXPECT_EQ(rig.ui.hit.selectedCode, 11);
-    // Raised frame: white left edge one pixel left of the cells, dark grey and black on the right.
-    EXPECT_EQ(rig.pixel(7, 30), 7);
-    EXPECT_EQ(rig.pixel(80, 30), 15);
-    EXPECT_EQ(rig.pixel(81, 30), 0);
-    EXPECT_EQ(rig.pixel(40, 14), 7);
-}
-
-TEST(PullDown, SeparatorLinesAreNeverHighlighted) {
-    MenuRig rig;
-    rig.openMenuAt(3);
-    rig.toItem(1);
-    rig.toItem(2);
-    rig.runOut();
-    EXPECT_EQ(rig.ui.hit.hoveredCode, NOT_SELECTABLE);
-    EXPECT_EQ(rig.cellBackground(1, 2), 8);
-    EXPECT_EQ(rig.cellBackground(1, 1), 8);  // the previous highlight is taken back
-    EXPECT_EQ(rig.cells(1, 1, 9), " Open    ");
-}
-
-TEST(PullDown, AClickOnAnItemGivesItsCommandAndRestoresTheScreen) {
-    MenuRig rig;
-    std::vector<uint8_t> before;
-    for (int y = 12; y < 60; ++y)
-        for (int x = 0; x < 100; ++x) before.push_back(rig.pixel(x, y));
-    rig.openMenuAt(3);
-    rig.toItem(1);
-    rig.backend.click(1);
-    EXPECT_EQ(rig.run(), 253);
-    std::vector<uint8_t> after;
-    for (int y = 12; y < 60; ++y)
-        for (int x = 0; x < 100; ++x) after.push_back(rig.pixel(x, y));
-    EXPECT_EQ(after, before);
-    EXPECT_EQ(rig.cellForeground(2, 0), 2);  // the bar is drawn again
-    EXPECT_EQ(rig.screen.state.saveStackTop, 0);
-}
-
-TEST(PullDown, AKeyOnAnItemChoosesItToo) {
-    MenuRig rig;
-    rig.openMenuAt(8);
-    rig.moveTo(UiRig::cellX(8), UiRig::cellY(1));
-    rig.backend.key(0x1C0D);  // Enter
-    EXPECT_EQ(rig.run(), 246);
-}
-
-TEST(PullDown, AClickOnASeparatorIsIgnoredAndTheMenuStaysOpen) {
-    MenuRig rig;
-    rig.openMenuAt(3);
-    rig.toItem(2);
-    rig.backend.click(1);
-    // Still open: row 1 is an item of the menu, not the drawing area (which would give 252).
-    rig.toItem(1);
-    rig.backend.click(1);
-    EXPECT_EQ(rig.run(), 253);
-}
-
-TEST(PullDown, AnItemWithoutACommandClosesTheMenuAndGivesNothing) {
-    MenuRig rig;
-    rig.openMenuAt(3);
-    rig.toItem(3);
-    rig.backend.click(1);
-    rig.backend.click(1);  // now in the drawing area, with the menu closed
-    EXPECT_EQ(rig.run(), 252);
-    EXPECT_EQ(rig.cells(1, 3, 9), std::string(9, ' '));
-}
-
-TEST(PullDown, AClickOnATitleIsTakenByTheMenu) {
-    MenuRig rig;
-    rig.moveTo(UiRig::cellX(3), 0);
-    rig.backend.click(1);  // opens File, chooses nothing
-    rig.toItem(1);
-    rig.backend.click(1);
-    EXPECT_EQ(rig.run(), 253);
-}
-
-TEST(PullDown, NothingOpensLeftOfTheFirstTitle) {
-    for (int col : {0, 1}) {
-        SCOPED_TRACE(col);
-        MenuRig rig;
-        rig.openMenuAt(col);
-        rig.runOut();
-        EXPECT_EQ(rig.cells(1, 1, 9), std::string(9, ' '));
-        EXPECT_EQ(rig.ui.openBoxes[0].data(), nullptr);
-    }
-}
-
-TEST(PullDown, MovingSidewaysClosesItAndTheNextMovementOpensTheNeighbour) {
-    MenuRig rig;
-    rig.openMenuAt(3);
-    rig.moveTo(UiRig::cellX(8), 0);      // onto View: File closes
-    rig.moveTo(UiRig::cellX(8) + 1, 0);  // and the next movement opens View
-    rig.runOut();
-    EXPECT_EQ(rig.cells(1, 3, 5), std::string(5, ' '));
-    EXPECT_EQ(rig.cells(6, 1, 6), " Zoom ");
-    EXPECT_EQ(rig.cellForeground(8, 0), 1);
-    EXPECT_EQ(rig.cellForeground(3, 0), 2);
-}
-
-TEST(PullDown, LeavingTheMenuDownwardsClosesIt) {
-    MenuRig rig;
-    rig.openMenuAt(3);
-    rig.toItem(1);
-    rig.moveTo(UiRig::cellX(3), UiRig::cellY(12));
-    rig.runOut();
-    EXPECT_EQ(rig.cells(1, 1, 9), std::string(9, ' '));
-    EXPECT_EQ(rig.screen.state.saveStackTop, 0);
-}
-
-// A shortcut test that knows Esc (255) and Z (246).
-bool testShortcuts(screen::InputState& in, uint16_t& code) {
-    if (in.keyScan == 0x01) code = 255;
-    else if (in.keyScan == 0x2C) code = 246;
-    else return false;
-    in.keyScan = in.keyAscii = 0;
-    return true;
-}
-
-TEST(ReadCommand, Zones) {
+// The menu opens at once under the cursor and returns the item the user chose; leaving it
+// returns nothing.
+TEST(PullDown, ReturnsTheChosenItemCode) {
     struct Case {
         const char* name;
-        int x, y;
-        std::vector<std::array<int, 2>> events;  // {0, buttons} press and release, {1, key word}
-        uint16_t expected;
+        int line;       // the item line moved to (0: stays on the title)
+        bool leave;     // then moves below the menu
+        uint8_t item;
     };
     const Case cases[] = {
-        {"left click in the drawing area", 300, 200, {{0, 1}}, 252},
-        {"right click in the drawing area", 300, 200, {{0, 2}}, 254},
-        {"shortcut in the drawing area", 300, 200, {{1, 0x2C7A}}, 246},
-        {"Alt+T in the drawing area is no command", 300, 200, {{1, 0x1400}, {0, 1}}, 252},
-        {"Alt+T in the bottom strip", 300, 450, {{1, 0x1400}}, 109},
-        {"buttons in the bottom strip give nothing", 300, 450, {{0, 1}, {0, 2}, {1, 0x1400}}, 109},
-        {"shortcut in the bottom strip", 300, 450, {{1, 0x011B}}, 255},
-        {"shortcut in the top strip", 300, 0, {{1, 0x011B}}, 255},
+        {"a click on an item", 4, false, 11},
+        {"a click on the first item", 1, false, 10},
+        {"the cursor leaves the menu", 1, true, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         MenuRig rig;
-        rig.moveTo(c.x, c.y);
-        for (auto [kind, value] : c.events) {
-            if (kind == 0) rig.backend.click(uint16_t(value));
-            else rig.backend.key(uint16_t(value), value == 0x1400 ? 0x08 : 0);
-        }
-        EXPECT_EQ(rig.run(testShortcuts), c.expected);
+        rig.placeCursor(UiRig::cellX(3), 0);
+        rig.toItem(c.line);
+        if (c.leave) rig.moveTo(UiRig::cellX(3), UiRig::cellY(12));
+        else rig.backend.click(1);
+        EXPECT_EQ(pullDownMenu(rig.ui), c.item);
+        EXPECT_EQ(rig.screen.state.saveStackTop, 0) << "the screen under the menu is back";
+        EXPECT_EQ(rig.cells(1, 1, 9), std::string(9, ' '));
     }
-}
-
-TEST(ReadCommand, EscOnAMenuLineWithoutACommandEndsTheRun) {
-    MenuRig rig;
-    rig.openMenuAt(3);
-    rig.toItem(2);
-    rig.backend.key(0x011B);  // the menu closes on the separator; no shortcut table is needed
-    EXPECT_EQ(rig.run(), 255);
-}
-
-TEST(ReadCommand, TheDrawingAreaStopsLeftOfTheRightFrame) {
-    MenuRig rig;
-    rig.moveTo(638, 200);
-    rig.backend.click(1);
-    EXPECT_EQ(rig.run(), 252);
-    EXPECT_EQ(rig.screen.input.cursorX, 632);
 }
 
 // A box block: header, lines, NUL, codes.

@@ -12,6 +12,7 @@
 namespace lum::ui {
 namespace {
 
+using render::ColourMode;
 using test::UiRig;
 
 TEST(StatusFields, TextsAndPlaces) {
@@ -25,23 +26,26 @@ TEST(StatusFields, TextsAndPlaces) {
         {"2D", [](screen::Screen& s) { drawDimensionField(s, 0); }, 3, "2D "},
         {"3D", [](screen::Screen& s) { drawDimensionField(s, 1); }, 3, "3D "},
         {"other dimension values draw nothing", [](screen::Screen& s) { drawDimensionField(s, 2); }, 3, "   "},
-        {"model and paper", [](screen::Screen& s) { drawSpaceField(s, 0); }, 7, "Space: M+P"},
-        {"paper", [](screen::Screen& s) { drawSpaceField(s, 1); }, 7, "Space: P  "},
-        {"model", [](screen::Screen& s) { drawSpaceField(s, 2); }, 7, "Space: M  "},
-        {"MView 1", [](screen::Screen& s) { drawSpaceField(s, 16); }, 7, "Space:MV 1"},
-        {"MView 2", [](screen::Screen& s) { drawSpaceField(s, 17); }, 7, "Space:MV 2"},
-        {"MView 12", [](screen::Screen& s) { drawSpaceField(s, 27); }, 7, "Space:MV12"},
-        {"filters 3-15 draw nothing", [](screen::Screen& s) { drawSpaceField(s, 3); }, 7, "          "},
-        {"natural", [](screen::Screen& s) { drawColourModeField(s, 0, 0, 0, 0, ""); }, 18, "Color: Natural          "},
-        {"natural swapped", [](screen::Screen& s) { drawColourModeField(s, 0, 1, 0, 0, ""); }, 18,
+        {"model and paper", [](screen::Screen& s) { drawSpaceField(s, render::SPACE_BOTH); }, 7, "Space: M+P"},
+        {"paper", [](screen::Screen& s) { drawSpaceField(s, render::SPACE_PAPER); }, 7, "Space: P  "},
+        {"model", [](screen::Screen& s) { drawSpaceField(s, render::SPACE_MODEL); }, 7, "Space: M  "},
+        {"MView 1", [](screen::Screen& s) { drawSpaceField(s, render::mviewSpace(0)); }, 7, "Space:MV 1"},
+        {"MView 2", [](screen::Screen& s) { drawSpaceField(s, render::mviewSpace(1)); }, 7, "Space:MV 2"},
+        {"MView 12", [](screen::Screen& s) { drawSpaceField(s, render::mviewSpace(11)); }, 7, "Space:MV12"},
+        {"natural", [](screen::Screen& s) { drawColourModeField(s, ColourMode::Natural, 0, 0, ""); }, 18,
+         "Color: Natural          "},
+        {"natural swapped", [](screen::Screen& s) { drawColourModeField(s, ColourMode::Natural, 1, 0, ""); }, 18,
          "Color: Natural W<-->B   "},
-        {"entities", [](screen::Screen& s) { drawColourModeField(s, 1, 0, 0, 0, ""); }, 18,
+        {"entities", [](screen::Screen& s) { drawColourModeField(s, ColourMode::Entities, 0, 0, ""); }, 18,
          "Color: Entities           "},
-        {"nesting", [](screen::Screen& s) { drawColourModeField(s, 3, 0, 0, 0, ""); }, 18,
+        {"nesting", [](screen::Screen& s) { drawColourModeField(s, ColourMode::Nesting, 0, 0, ""); }, 18,
          "Color: Nesting of Blocks  "},
-        {"paper space", [](screen::Screen& s) { drawColourModeField(s, 5, 0, 0, 0, ""); }, 18,
+        {"paper space", [](screen::Screen& s) { drawColourModeField(s, ColourMode::PaperSpace, 0, 0, ""); }, 18,
          "Color: PAPERSPACE         "},
-        {"block tiles mode draws nothing", [](screen::Screen& s) { drawColourModeField(s, 14, 0, 0, 0, ""); }, 18,
+        {"a number that names no mode draws nothing",
+         [](screen::Screen& s) { drawColourModeField(s, ColourMode(7), 0, 0, ""); }, 18, std::string(25, ' ')},
+        {"block tiles mode draws nothing",
+         [](screen::Screen& s) { drawColourModeField(s, ColourMode::BlockTiles, 0, 0, ""); }, 18,
          std::string(25, ' ')},
         {"file name", [](screen::Screen& s) { drawNameField(s, {}, "C:/DWG/HOUSE.DWG"); }, 44, "C:/DWG/HOUSE.DWG"},
         {"hidden kinds, none", [](screen::Screen& s) { drawHiddenKindsField(s, 0, 0); }, 70, "Off:    "},
@@ -77,8 +81,8 @@ TEST(StatusFields, SunkenFrameAroundTheField) {
 
 TEST(StatusFields, ShorterTextsOverwriteLongerOnesAndLongNamesRunOver) {
     UiRig rig;
-    drawColourModeField(rig.screen, 3, 0, 0, 0, "");
-    drawColourModeField(rig.screen, 0, 0, 0, 0, "");
+    drawColourModeField(rig.screen, ColourMode::Nesting, 0, 0, "");
+    drawColourModeField(rig.screen, ColourMode::Natural, 0, 0, "");
     EXPECT_EQ(rig.cells(18, STATUS_ROW, 24), "Color: Natural          ");
 
     const std::string longName = "C:/DRAWINGS/PROJECTS/TOWER.DWG";
@@ -101,7 +105,7 @@ TEST(StatusFields, NamesOfBlocksAndLayersInRed) {
     EXPECT_EQ(rig.cellForeground(44, STATUS_ROW), 0);
     EXPECT_EQ(rig.cellForeground(51, STATUS_ROW), 1);
 
-    drawColourModeField(rig.screen, 11, 0, 4, 0, "WALLS");
+    drawColourModeField(rig.screen, ColourMode::OneLayer, 0, 0, "WALLS");
     EXPECT_EQ(rig.cells(18, STATUS_ROW, 18), "Color: Layer WALLS");
     EXPECT_EQ(rig.cellForeground(31, STATUS_ROW), 1);
     EXPECT_EQ(rig.cells(4, 1, 10), std::string(10, ' '));  // mode 11 counts nothing
@@ -123,24 +127,24 @@ TEST(StatusFields, HiddenUnnamedBlocksInRed) {
 
 TEST(FoundCount, CountAndTextOfTheModeOnTheBackground) {
     struct Case {
-        uint8_t mode;
+        ColourMode mode;
         std::string line;
     };
     const Case cases[] = {
-        {2, "3 - Inserts on Current Level Found "},
-        {4, "3 - Inserts of Blocks on All Levels Found "},
-        {10, "3 - Inserts of Block in Current Space Found "},
-        {12, "3 - Inserts of Block in Current Space Found "},
+        {ColourMode::Inserts, "3 - Inserts on Current Level Found "},
+        {ColourMode::Blocks, "3 - Inserts of Blocks on All Levels Found "},
+        {ColourMode::OneBlock, "3 - Inserts of Block in Current Space Found "},
+        {ColourMode::OnlyBlock, "3 - Inserts of Block in Current Space Found "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(int(c.mode));
         UiRig rig;
-        drawColourModeField(rig.screen, c.mode, 0, 7, (3u << 16) | 15u, "DOOR");
+        drawColourModeField(rig.screen, c.mode, 0, (3u << 16) | 15u, "DOOR");
         // Pixel (32, 8) of the drawing area is screen row 20.
         EXPECT_EQ(rig.textAtPixel(32, 20, int(c.line.size())), c.line);
         EXPECT_EQ(rig.pixel(32, 25), 1);
         EXPECT_EQ(rig.pixel(32, 31), 15);
-        if (c.mode >= 10) {
+        if (c.mode != ColourMode::Inserts && c.mode != ColourMode::Blocks) {
             EXPECT_EQ(rig.cells(18, STATUS_ROW, 17), "Color: Block DOOR");
         }
     }
@@ -148,7 +152,7 @@ TEST(FoundCount, CountAndTextOfTheModeOnTheBackground) {
 
 TEST(ColourLegend, KindsAndNestingLevelsInTheirColours) {
     UiRig rig;
-    drawColourLegend(rig.screen, 1, 0);
+    drawColourLegend(rig.screen, ColourMode::Entities, 0);
     const char* kinds[] = {"Line", "Arc", "Circle", "Trace", "2D Polyline", "3D Polyline", "Mesh", "3D Face",
                            "PolyFace", "Text"};
     const uint8_t colours[] = {1, 4, 6, 5, 3, 2, 9, 12, 14, 13};
@@ -159,14 +163,14 @@ TEST(ColourLegend, KindsAndNestingLevelsInTheirColours) {
     }
 
     UiRig nesting;
-    drawColourLegend(nesting.screen, 3, 8);
+    drawColourLegend(nesting.screen, ColourMode::Nesting, 8);
     EXPECT_EQ(nesting.textAtPixel(32, 20, 26), "Nesting Level: 1 2 3 4 5 6");
     EXPECT_EQ(nesting.pixel(32, 25), 7);
     for (int i = 0; i < 6; ++i) EXPECT_EQ(nesting.pixel(144 + 16 * i + 8, 25), colours[i]) << i;
     EXPECT_EQ(nesting.pixel(144, 31), 8);
 
     UiRig other;
-    drawColourLegend(other.screen, 2, 0);
+    drawColourLegend(other.screen, ColourMode::Inserts, 0);
     EXPECT_EQ(other.textAtPixel(32, 20, 10), std::string(10, ' '));
 }
 

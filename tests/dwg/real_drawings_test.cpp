@@ -6,13 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "dwg/display_list_format.h"
+#include "display_list/list_format.h"
 #include "dwg/drawing_summary.h"
 #include "dwg/expected_table.h"
 #include "dwg/loader.h"
 #include "platform/dos.h"
 #include "platform/fake_backend.h"
-#include "shell/drawing_view.h"
 
 namespace lum::dwg {
 namespace {
@@ -41,13 +40,11 @@ TEST(RealDrawings, LoadAndCountAsTheIndependentReaderDid) {
         EXPECT_EQ(std::to_string(sum.version), row[1]);
         EXPECT_EQ(std::to_string(int(sum.result)), row[2]);
 
-        shell::DrawingView view;
-        shell::setViewFileName(view, file);
-        const LoadResult result = loadDrawing(loader, drawing, view, {});
+        const LoadResult result = loadDrawing(loader, drawing, file, {});
         EXPECT_EQ(std::to_string(int(result)), row[2]);
         if (result == LOAD_OK) {
-            EXPECT_NE(view.listFile, nullptr);
-            EXPECT_EQ(view.listFile->tell(), int64_t(MAIN_LIST_OFFSET));
+            EXPECT_TRUE(drawing.listFile.isOpen());
+            EXPECT_EQ(drawing.listFile.tell(), int64_t(MAIN_LIST_OFFSET));
         }
         if (row[3] == "-") continue;
         EXPECT_EQ(std::to_string(sum.layers.size()), row[3]);
@@ -61,8 +58,7 @@ TEST(RealDrawings, LoadAndCountAsTheIndependentReaderDid) {
     }
     EXPECT_GT(checked, 50);
     std::filesystem::current_path(startDir);
-    shell::DrawingView view;
-    closeDrawing(loader, drawing, view);
+    closeDrawing(loader, drawing);
 }
 
 }  // namespace

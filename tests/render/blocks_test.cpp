@@ -278,9 +278,9 @@ TEST(SpaceFilters, ApplyAtTopLevelOnly) {
         for (const auto& l : h.draw()) xs.push_back(int16_t(l.vertices[1][0] - 320));
         return xs;
     };
-    EXPECT_EQ(ends(shell::SPACE_MODEL), (std::vector<int16_t>{1, 4}));
-    EXPECT_EQ(ends(shell::SPACE_PAPER), (std::vector<int16_t>{2, 3}));
-    EXPECT_EQ(ends(shell::SPACE_BOTH), (std::vector<int16_t>{1, 2, 3, 4}));
+    EXPECT_EQ(ends(SPACE_MODEL), (std::vector<int16_t>{1, 4}));
+    EXPECT_EQ(ends(SPACE_PAPER), (std::vector<int16_t>{2, 3}));
+    EXPECT_EQ(ends(SPACE_BOTH), (std::vector<int16_t>{1, 2, 3, 4}));
     EXPECT_EQ(ends(7), (std::vector<int16_t>{1, 2, 3, 4})) << "3..15 keep the previous filter";
 }
 

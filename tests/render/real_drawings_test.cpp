@@ -22,7 +22,6 @@
 #include "render/text.h"
 #include "screen/driver.h"
 #include "screen/lines.h"
-#include "shell/drawing_view.h"
 #include "ui/font_files.h"
 
 namespace lum::render {
@@ -57,7 +56,7 @@ struct Viewer {
     dwg::NoLoadProgress progress;
     dwg::LoaderContext loader{machine.dos, progress};
     dwg::LoadedDrawing drawing;
-    shell::DrawingView view;
+    RenderView view;
     std::vector<uint8_t> before = std::vector<uint8_t>(platform::FRAME_PIXELS);
     std::vector<uint8_t> after = std::vector<uint8_t>(platform::FRAME_PIXELS);
 
@@ -69,13 +68,14 @@ struct Viewer {
         std::string dataFilePath = (fs::path(LUM_BIN_DIR) / "lum").string();
         ui::loadVectorFont(fonts, machine.dos, dataFilePath);
     }
-    ~Viewer() { dwg::closeDrawing(loader, drawing, view); }
+    ~Viewer() { dwg::closeDrawing(loader, drawing); }
 
     uint8_t open(const std::string& path) {
-        shell::setViewFileName(view, path);
-        view.spaceFilter = shell::SPACE_MODEL;
-        view.background = 15;
-        return dwg::loadDrawing(loader, drawing, view, {});
+        view.spaceFilter = SPACE_MODEL;
+        const uint8_t result = dwg::loadDrawing(loader, drawing, path, {});
+        view.tables() = drawing.tables();
+        if (result == dwg::LOAD_OK) view.header() = drawing.header;
+        return result;
     }
 
     // Extents, zoom to extents in the normal drawing area, then one draw. Returns the number of

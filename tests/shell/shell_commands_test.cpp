@@ -308,5 +308,39 @@ TEST_F(ShellRun, DrawingWithALongPathOpensAndIsRememberedWhole) {
     EXPECT_FALSE(shell->settings.recentFiles[1].used()) << "the same entry moved to the top";
 }
 
+// A path of 200 characters whose file name alone is longer than the view's 64 opens where it
+// is: the current directory stays as it was, while the drawing loads too (the font hook sees it).
+TEST_F(ShellRun, DrawingAtA200CharacterPathOpensWithoutChangingDirectory) {
+    const fs::path deep = dir / "d";
+    fs::create_directories(deep);
+    const std::string prefix = (deep / "").string();
+    const std::string path = prefix + std::string(200 - prefix.size() - 4, 'n') + ".dwg";
+    ASSERT_EQ(path.size(), 200u);
+    ASSERT_GT(fs::path(path).filename().string().size(), 64u);
+    fs::copy_file(DRAWING_3D, path);
+
+    struct Probe {
+        platform::Dos* dos;
+        std::vector<std::string> directories;
+    } probe{&machine.dos, {}};
+    shell->loader.fontHooks.context = &probe;
+    shell->loader.fontHooks.load = [](void* context, std::span<const uint8_t>, int, std::string_view,
+                                      std::span<dwg::ShxFont*>) {
+        Probe& p = *static_cast<Probe*>(context);
+        p.directories.push_back(p.dos->currentDirectory());
+    };
+    shell->loader.fontHooks.release = nullptr;
+    const std::string start = machine.dos.currentDirectory();
+
+    open(path);
+    ASSERT_TRUE(shell->drawingLoaded());
+    EXPECT_EQ(shell->code, CMD_REDRAW);
+    EXPECT_EQ(viewFileName(shell->currentView), path.substr(0, 64));
+    EXPECT_GT(shell->currentView.scale, 0.0f);
+    ASSERT_FALSE(probe.directories.empty()) << "the drawing's text asks for its font";
+    for (const std::string& d : probe.directories) EXPECT_EQ(d, start);
+    EXPECT_EQ(machine.dos.currentDirectory(), start);
+}
+
 }  // namespace
 }  // namespace lum::shell

@@ -23,10 +23,10 @@
 
 #include "display_list/list_format.h"
 #include "display_list/list_reader.h"
+#include "render/render_view.h"
 #include "render/shx_interpreter.h"
 #include "render/sink.h"
 #include "render/vector_glyphs.h"
-#include "render/render_view.h"
 
 namespace lum::platform {
 class Dos;

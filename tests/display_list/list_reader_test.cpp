@@ -8,8 +8,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/file.h"
 #include "display_list/list_reader.h"
+#include "platform/file.h"
 
 namespace lum::display_list {
 namespace {

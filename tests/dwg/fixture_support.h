@@ -11,14 +11,14 @@
 #include <unistd.h>
 #include <vector>
 
+#include "display_list/list_directory.h"
 #include "display_list/list_format.h"
 #include "dwg/list_record.h"
+#include "dwg/loaded_view.h"
 #include "dwg/loader.h"
 #include "dwg_writer/dwg_builder.h"
 #include "platform/dos.h"
 #include "platform/fake_backend.h"
-#include "display_list/list_directory.h"
-#include "dwg/loaded_view.h"
 
 namespace lum::dwg::fixture {
 

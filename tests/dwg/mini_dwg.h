@@ -16,14 +16,14 @@
 #include <vector>
 
 #include "display_list/list_format.h"
-#include "dwg/list_record.h"
 #include "dwg/dwg_format.h"
+#include "dwg/list_record.h"
 #include "dwg/load_progress.h"
+#include "dwg/loaded_view.h"
 #include "dwg/loader.h"
 #include "platform/bytes.h"
 #include "platform/dos.h"
 #include "platform/fake_backend.h"
-#include "dwg/loaded_view.h"
 
 namespace lum::dwg::test {
 

@@ -2,7 +2,6 @@
 // of the scan, against what an independent reader found (EXPECTED.tsv).
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -28,9 +27,6 @@ TEST(RealDrawings, LoadAndCountAsTheIndependentReaderDid) {
     NoLoadProgress progress;
     LoaderContext loader(dos, progress);
     LoadedDrawing drawing;
-    // The view holds at most 64 characters of path: load by names relative to the folder.
-    const auto startDir = std::filesystem::current_path();
-    std::filesystem::current_path(DWG_DIR);
     int checked = 0;
     for (const auto& row : rows) {
         ASSERT_EQ(row.size(), 9u) << row[0];
@@ -40,7 +36,7 @@ TEST(RealDrawings, LoadAndCountAsTheIndependentReaderDid) {
         EXPECT_EQ(std::to_string(sum.version), row[1]);
         EXPECT_EQ(std::to_string(int(sum.result)), row[2]);
 
-        const LoadResult result = loadDrawing(loader, drawing, file, {});
+        const LoadResult result = loadDrawing(loader, drawing, DWG_DIR + file, {});
         EXPECT_EQ(std::to_string(int(result)), row[2]);
         if (result == LOAD_OK) {
             EXPECT_TRUE(drawing.listFile.isOpen());
@@ -57,7 +53,6 @@ TEST(RealDrawings, LoadAndCountAsTheIndependentReaderDid) {
         ++checked;
     }
     EXPECT_GT(checked, 50);
-    std::filesystem::current_path(startDir);
     closeDrawing(loader, drawing);
 }
 

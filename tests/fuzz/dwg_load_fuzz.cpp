@@ -10,11 +10,11 @@
 #include "fuzz_support.h"
 #include "platform/fake_backend.h"
 #include "platform/machine.h"
+#include "render/render_view.h"
 #include "render/renderer.h"
 #include "render/screen_sink.h"
 #include "render/text.h"
 #include "screen/driver.h"
-#include "render/render_view.h"
 
 namespace {
 

@@ -6,13 +6,13 @@
 #include <vector>
 
 #include "display_list/list_format.h"
+#include "display_list/list_header.h"
 #include "dwg/load_progress.h"
 #include "dwg/loader.h"
 #include "platform/bytes.h"
 #include "platform/fake_backend.h"
 #include "platform/file.h"
 #include "platform/machine.h"
-#include "display_list/list_header.h"
 
 int main(int argc, char** argv) {
     using namespace lum;

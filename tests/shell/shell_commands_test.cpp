@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "display_list/list_format.h"
 #include "platform/fake_backend.h"
 #include "platform/machine.h"
 
@@ -178,6 +179,35 @@ TEST_F(ShellRun, OpenCommandsUseTheChooserAndForced2DIsFlat) {
     EXPECT_EQ(shell->currentView.is3D, 1) << "the same drawing opened normally has depth";
     EXPECT_TRUE(fs::equivalent(entryFile(shell->settings.recentFiles[0]), DRAWING_3D));
     EXPECT_FALSE(shell->settings.recentFiles[1].used());
+}
+
+// The list file's header is the drawing's own: nothing of the drawing open before (its extents
+// as the viewer worked them out) is written into the next one's file.
+TEST_F(ShellRun, ListHeaderOfADrawingOpenedSecondIsItsOwn) {
+    auto headerBytes = [](platform::File& file) {
+        std::vector<uint8_t> bytes(display_list::LIST_HEADER_BYTES);
+        const int64_t position = file.tell();
+        file.seek(0);
+        bytes.resize(file.read(bytes.data(), bytes.size()));
+        file.seek(position);
+        return bytes;
+    };
+    dwg::NoLoadProgress progress;
+    dwg::LoaderContext loader(machine.dos, progress);
+    dwg::LoadedDrawing alone;
+    ASSERT_EQ(dwg::loadDrawing(loader, alone, DRAWING_2D, {}), dwg::LOAD_OK);
+    const std::vector<uint8_t> own = headerBytes(alone.listFile);
+    dwg::closeDrawing(loader, alone);
+
+    open(DRAWING_3D);
+    ASSERT_TRUE(shell->drawingLoaded());
+    ASSERT_NE(shell->currentView.extentsMax[0], 0.0);
+    shell->chooseFile = [](Shell&, std::string& path, std::string_view) {
+        path = DRAWING_2D;
+        return true;
+    };
+    ASSERT_EQ(pass(CMD_OPEN), CMD_REDRAW);
+    EXPECT_EQ(headerBytes(*shell->currentView.listFile), own);
 }
 
 TEST_F(ShellRun, RecentFilesShowNothingWhenEmptyAndReopenTheChoice) {

@@ -27,7 +27,7 @@ using render::SPACE_MVIEW_FIRST;
 using render::SPACE_PAPER;
 
 struct DrawingView : render::RenderView {
-    std::array<char, VIEW_FILE_NAME_CHARS> fileName{};  // what the status line shows of the path
+    std::array<char, VIEW_FILE_NAME_CHARS> fileName{};  // the path's first 64 characters, NUL-terminated when shorter
     std::array<uint8_t, 64> blockName{};                 // length-prefixed name, L = 0 empty
     int32_t savedListPos = 0;
     int16_t currentBlock = 0;

@@ -17,7 +17,6 @@
 #include "dwg_writer/dwg_builder.h"
 #include "platform/dos.h"
 #include "platform/fake_backend.h"
-#include "shell/drawing_view.h"
 
 namespace {
 
@@ -119,24 +118,18 @@ void loadBench(benchmark::State& state, const Drawing& d) {
     dwg::NoLoadProgress progress;
     dwg::LoaderContext loader(dos, progress);
     dwg::LoadedDrawing drawing;
-    // The view holds 64 characters of path: load by name from the drawing's folder.
-    const auto startDir = std::filesystem::current_path();
-    std::filesystem::current_path(d.path.parent_path());
+    const std::string path = d.path.string();
     double total_s = 0;
     for (auto _ : state) {
-        shell::DrawingView view;
-        shell::setViewFileName(view, d.path.filename().string());
         const auto t0 = std::chrono::steady_clock::now();
-        const dwg::LoadResult r = dwg::loadDrawing(loader, drawing, view, {});
+        const dwg::LoadResult r = dwg::loadDrawing(loader, drawing, path, {});
         total_s += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         if (r != dwg::LOAD_OK) {
             state.SkipWithError("load failed");
             break;
         }
     }
-    shell::DrawingView view;
-    dwg::closeDrawing(loader, drawing, view);
-    std::filesystem::current_path(startDir);
+    dwg::closeDrawing(loader, drawing);
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(d.bytes));
     state.counters["entities/s"] = benchmark::Counter(d.entities, benchmark::Counter::kIsIterationInvariantRate);
     state.counters["entities"] = d.entities;

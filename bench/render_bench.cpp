@@ -22,7 +22,6 @@
 #include "render/screen_sink.h"
 #include "render/text.h"
 #include "screen/driver.h"
-#include "shell/drawing_view.h"
 #include "ui/font_files.h"
 
 namespace {
@@ -41,7 +40,7 @@ struct LoadedView {
     dwg::NoLoadProgress progress;
     dwg::LoaderContext loader{machine.dos, progress};
     dwg::LoadedDrawing drawing;
-    shell::DrawingView view;
+    render::RenderView view;
     ui::FontFiles fonts;  // lum.vf of the build, loaded as the viewer loads it
     std::string fontDirectory = (fs::path(LUM_BIN_DIR) / "fonts").string() + "/";
     int64_t mainList = 0;
@@ -49,11 +48,12 @@ struct LoadedView {
 
     LoadedView(const std::string& path, bool cache, TextFont font) {
         screen::initGraphics(screen);
-        shell::setViewFileName(view, path);
         view.spaceFilter = render::SPACE_MODEL;
         loader.fontHooks = dwg::shxFontHooks(machine.dos);
         const dwg::LoadOptions options{font == TextFont::Shx ? std::string_view(fontDirectory) : std::string_view()};
-        if (dwg::loadDrawing(loader, drawing, view, options) != dwg::LOAD_OK) return;
+        if (dwg::loadDrawing(loader, drawing, path, options) != dwg::LOAD_OK) return;
+        view.header() = drawing.header;
+        view.tables() = drawing.tables();
         mainList = view.listFile->tell();
         std::string dataFilePath = (fs::path(LUM_BIN_DIR) / "lum").string();
         ui::loadVectorFont(fonts, machine.dos, dataFilePath);
@@ -67,7 +67,7 @@ struct LoadedView {
         setColourScheme(renderer, 0, 15);
         ok = true;
     }
-    ~LoadedView() { dwg::closeDrawing(loader, drawing, view); }
+    ~LoadedView() { dwg::closeDrawing(loader, drawing); }
 };
 
 // Takes everything and draws nothing: the renderer's own share of a draw.
@@ -77,7 +77,7 @@ public:
     void polylineClipped(std::span<const int16_t>, uint16_t, uint16_t) override {}
     void setColour(uint8_t colour) override { colour_ = colour; }
     uint8_t currentColour() const override { return colour_; }
-    void setClipRect(const shell::Rect16&) override {}
+    void setClipRect(const render::Rect16&) override {}
     uint8_t pickState() const override { return state_; }
     void setPickState(uint8_t state) override { state_ = state; }
 

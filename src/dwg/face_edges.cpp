@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <utility>
 
-#include "dwg/display_list_format.h"
+#include "display_list/list_format.h"
 
 namespace lum::dwg {
 

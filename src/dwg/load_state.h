@@ -9,7 +9,7 @@
 #include <span>
 #include <vector>
 
-#include "dwg/display_list_format.h"
+#include "display_list/list_format.h"
 #include "dwg/dwg_format.h"
 #include "dwg/load_progress.h"
 #include "dwg/load_result.h"

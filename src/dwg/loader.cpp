@@ -16,7 +16,6 @@
 #include "dwg/temp_file.h"
 #include "platform/backend.h"
 #include "platform/dos.h"
-#include "shell/drawing_view.h"
 
 namespace lum::dwg {
 
@@ -85,7 +84,7 @@ LoaderContext::~LoaderContext() = default;
 
 namespace {
 
-void releaseDrawing(LoaderContext& loader, LoadedDrawing& drawing, shell::DrawingView& view) {
+void releaseDrawing(LoaderContext& loader, LoadedDrawing& drawing) {
     if (drawing.fontHooks.release && !drawing.fontTable.empty())
         drawing.fontHooks.release(drawing.fontHooks.context, drawing.fontTable);
     drawing.fontHooks = {};
@@ -97,12 +96,7 @@ void releaseDrawing(LoaderContext& loader, LoadedDrawing& drawing, shell::Drawin
     std::vector<ShxFont*>().swap(drawing.fontTable);
     std::vector<int32_t>().swap(drawing.blockOffsets);
     std::vector<int16_t>().swap(drawing.mviewFrozenLayers);
-    view.listFile = nullptr;
-    view.blockOffsets = nullptr;
-    view.layerFlags = nullptr;
-    view.fontTable = nullptr;
-    view.mviewFrozenLayers = nullptr;
-    view.mviewCount = 0;
+    drawing.header = {};
 }
 
 // A file closed for good after a failed load: the temporary file is not kept.
@@ -176,20 +170,20 @@ void blockPass(LoadState& s) {
     }
 }
 
-void writeDirectory(LoadState& s, shell::DrawingView& view, LoadedDrawing& drawing) {
+void writeDirectory(LoadState& s, display_list::ListHeader& header, LoadedDrawing& drawing) {
     platform::File& list = *s.list;
-    view.directoryOffset = int32_t(list.tell());
+    header.directoryOffset = int32_t(list.tell());
     std::vector<uint8_t> bytes(4 * size_t(s.blockCount));
     for (int i = 0; i < s.blockCount; ++i) storeI32(bytes.data() + 4 * i, s.blockOffsets[size_t(i)]);
     const std::vector<uint8_t> blockNames = blockNameRecords(s);
     const std::vector<uint8_t> layerNames = layerNameRecords(s);
     bytes.insert(bytes.end(), blockNames.begin(), blockNames.end());
     bytes.insert(bytes.end(), layerNames.begin(), layerNames.end());
-    view.blockNamesSize = int16_t(blockNames.size());
-    view.layerNamesSize = int16_t(layerNames.size());
-    const int64_t mviewAt = view.directoryOffset + int64_t(bytes.size());
+    header.blockNamesSize = int16_t(blockNames.size());
+    header.layerNamesSize = int16_t(layerNames.size());
+    const int64_t mviewAt = header.directoryOffset + int64_t(bytes.size());
     if (s.mviewCount != 0) {
-        view.mviewTableOffset = int32_t(mviewAt);
+        header.mviewTableOffset = int32_t(mviewAt);
         for (int w = 0; w < s.mviewWords; ++w) {
             uint8_t word[2];
             storeI16(word, s.mviewTable[size_t(w)]);
@@ -197,41 +191,51 @@ void writeDirectory(LoadState& s, shell::DrawingView& view, LoadedDrawing& drawi
         }
         drawing.mviewFrozenLayers.assign(s.mviewTable.begin(), s.mviewTable.end());
     }
-    view.mviewCount = s.mviewCount;
-    view.mviewWords = s.mviewWords;
+    header.mviewCount = s.mviewCount;
+    header.mviewWords = s.mviewWords;
     for (uint8_t& flag : s.layerFlags) flag = flag == 0 ? 2 : 1;
-    view.layerFlagsOffset = int32_t(view.directoryOffset + int64_t(bytes.size()));
+    header.layerFlagsOffset = int32_t(header.directoryOffset + int64_t(bytes.size()));
     bytes.insert(bytes.end(), s.layerFlags.begin(), s.layerFlags.end());
     if (!writeAll(list, bytes.data(), bytes.size())) s.writeFailed = true;
 }
 
 }  // namespace
 
-void closeDrawing(LoaderContext& loader, LoadedDrawing& drawing, shell::DrawingView& view) {
-    releaseDrawing(loader, drawing, view);
+DrawingTables LoadedDrawing::tables() {
+    DrawingTables t;
+    t.listFile = listFile ? &listFile : nullptr;
+    t.layerFlags = layerFlags.empty() ? nullptr : layerFlags.data();
+    t.fontTable = fontTable.empty() ? nullptr : fontTable.data();
+    t.blockOffsets = blockOffsets.empty() ? nullptr : blockOffsets.data();
+    t.mviewFrozenLayers = mviewFrozenLayers.empty() ? nullptr : mviewFrozenLayers.data();
+    return t;
 }
 
-LoadResult loadDrawing(LoaderContext& loader, LoadedDrawing& drawing, shell::DrawingView& view,
+void closeDrawing(LoaderContext& loader, LoadedDrawing& drawing) { releaseDrawing(loader, drawing); }
+
+LoadResult loadDrawing(LoaderContext& loader, LoadedDrawing& drawing, std::string_view hostPath,
                        const LoadOptions& options) {
     LoadProgress& progress = loader.progress();
-    releaseDrawing(loader, drawing, view);
+    releaseDrawing(loader, drawing);
+    display_list::ListHeader& header = drawing.header;
 
     // The display-list file, with a placeholder header.
     TempFile temp = createTempFile(loader.dos(), tempDirectories(loader.dos()), loader.tempCounter());
     if (!temp.file) return LOAD_OPEN_FAILED;
     drawing.listFile = std::move(temp.file);
     drawing.listPath = std::move(temp.path);
-    const auto placeholder = shell::encodeListHeader(view);
+    const auto placeholder = display_list::encodeListHeader(header);
     writeAll(drawing.listFile, placeholder.data(), placeholder.size());
 
-    platform::File dwg = loader.dos().open(std::string(shell::viewFileName(view)), "rb");
+    platform::File dwg = loader.dos().open(std::string(hostPath), "rb");
     if (!dwg) {
         discardListFile(loader, drawing);
         return LOAD_OPEN_FAILED;
     }
 
     progress.clearStatusStrip();
-    progress.showStatusField(FIELD_PATH.column, FIELD_PATH.width, shell::viewFileName(view));
+    progress.showStatusField(FIELD_PATH.column, FIELD_PATH.width,
+                             options.shownName.empty() ? hostPath : options.shownName);
     progress.showStatusField(FIELD_STAGE.column, FIELD_STAGE.width, STAGE_ENTITIES);
     progress.showStatusField(FIELD_COUNTER.column, FIELD_COUNTER.width, COUNTER_CLEAR);
     progress.showProgressCount(0);
@@ -260,11 +264,9 @@ LoadResult loadDrawing(LoaderContext& loader, LoadedDrawing& drawing, shell::Dra
     s.blockCount = std::max<int16_t>(0, s.header.blockTable.count);
     s.layerCount = std::max<int16_t>(0, s.header.layerTable.count);
     s.fontCount = std::max<int16_t>(0, s.header.styleTable.count);
-    view.blockCount = s.blockCount;
-    view.layerCount = s.layerCount;
-    view.fontCount = s.fontCount;
-    view.blockNamesSize = view.layerNamesSize = 0;
-    view.mviewCount = view.mviewWords = 0;
+    header.blockCount = s.blockCount;
+    header.layerCount = s.layerCount;
+    header.fontCount = s.fontCount;
 
     drawing.layerFlags.assign(size_t(s.layerCount), 0);
     drawing.fontTable.assign(size_t(s.fontCount), nullptr);
@@ -290,22 +292,16 @@ LoadResult loadDrawing(LoaderContext& loader, LoadedDrawing& drawing, shell::Dra
     for (int i = 0; i < s.blockCount; ++i)
         if (s.blockState[size_t(i)] == BLOCK_UNUSED) s.blockOffsets[size_t(i)] = 0;
 
-    writeDirectory(s, view, drawing);
+    writeDirectory(s, header, drawing);
 
-    // The final file header, read back into the view; the file is then at the main list.
-    const auto header = shell::encodeListHeader(view);
+    // The final file header, read back as the drawing's; the file is then at the main list.
+    const auto listHeaderBytes = display_list::encodeListHeader(header);
     drawing.listFile.seek(0);
-    writeAll(drawing.listFile, header.data(), header.size());
+    writeAll(drawing.listFile, listHeaderBytes.data(), listHeaderBytes.size());
     drawing.listFile.seek(0);
-    uint8_t readBack[shell::VIEW_HEADER_BYTES] = {};
-    if (drawing.listFile.read(readBack, sizeof readBack) == sizeof readBack) shell::decodeListHeader(readBack, view);
+    uint8_t readBack[display_list::LIST_HEADER_BYTES] = {};
+    if (drawing.listFile.read(readBack, sizeof readBack) == sizeof readBack) display_list::decodeListHeader(readBack, header);
     progress.showProgressCount(1);
-
-    view.listFile = &drawing.listFile;
-    view.layerFlags = drawing.layerFlags.empty() ? nullptr : drawing.layerFlags.data();
-    view.fontTable = drawing.fontTable.empty() ? nullptr : drawing.fontTable.data();
-    view.blockOffsets = drawing.blockOffsets.empty() ? nullptr : drawing.blockOffsets.data();
-    view.mviewFrozenLayers = drawing.mviewFrozenLayers.empty() ? nullptr : drawing.mviewFrozenLayers.data();
 
     // SHX fonts of the styles converted texts used.
     if (!options.fontDirectory.empty() && loader.fontHooks.load) {

@@ -1,9 +1,10 @@
-// The drawing loader's entry: a DWG file into the display-list file and the tables of a view.
+// The drawing loader's entry: a DWG file at a host path into the display-list file, its header
+// and the drawing's tables.
 //
 // One LoaderContext per run holds the fixed working buffers (allocated once) and the hooks; one
-// LoadedDrawing per run owns what the view points to (layer flags, font table, block offsets,
-// MView layer groups, the open display-list file). loadDrawing releases the previous drawing
-// first; closeDrawing releases it for good at exit.
+// LoadedDrawing per run owns what a view points to (layer flags, font table, block offsets,
+// MView layer groups, the open display-list file) and the list file's header. loadDrawing
+// releases the previous drawing first; closeDrawing releases it for good at exit.
 #pragma once
 
 #include <cstdint>
@@ -13,15 +14,14 @@
 #include <string_view>
 #include <vector>
 
+#include "display_list/list_header.h"
+#include "dwg/drawing_tables.h"
 #include "dwg/load_progress.h"
 #include "dwg/load_result.h"
 #include "platform/file.h"
 
 namespace lum::platform {
 class Dos;
-}
-namespace lum::shell {
-struct DrawingView;
 }
 
 namespace lum::dwg {
@@ -41,8 +41,9 @@ struct FontHooks {
     void (*release)(void* context, std::span<ShxFont*> fontTable) = nullptr;
 };
 
-// What the view's pointers point into. Owned by the run, kept until the next load or exit.
+// What a load made. Owned by the run, kept until the next load or exit.
 struct LoadedDrawing {
+    display_list::ListHeader header;   // as written at the start of listFile
     std::vector<uint8_t> layerFlags;
     std::vector<ShxFont*> fontTable;
     std::vector<int32_t> blockOffsets;
@@ -50,10 +51,14 @@ struct LoadedDrawing {
     platform::File listFile;
     std::string listPath;   // empty for an unnamed temporary file
     FontHooks fontHooks;    // the hooks that loaded fontTable's fonts
+
+    // Pointers into the tables for a view (null for an empty table, all null when released).
+    DrawingTables tables();
 };
 
 struct LoadOptions {
-    std::string_view fontDirectory;  // empty: no SHX fonts
+    std::string_view fontDirectory = {};  // empty: no SHX fonts
+    std::string_view shownName = {};      // the name the progress shows; empty: the path
 };
 
 class LoaderContext {
@@ -78,13 +83,12 @@ private:
     std::unique_ptr<LoadState> state_;
 };
 
-// Loads the drawing named by view.fileName. On success the view's tables point into drawing and
-// view.listFile is the display-list file positioned at its main list.
-LoadResult loadDrawing(LoaderContext& loader, LoadedDrawing& drawing, shell::DrawingView& view,
+// Loads the drawing at hostPath (any length, relative to the current directory). On success
+// drawing holds the tables and the header, and its listFile is positioned at the main list.
+LoadResult loadDrawing(LoaderContext& loader, LoadedDrawing& drawing, std::string_view hostPath,
                        const LoadOptions& options);
 
-// Releases the drawing (fonts, tables; the display-list file is closed and removed) and clears
-// the view's pointers to it.
-void closeDrawing(LoaderContext& loader, LoadedDrawing& drawing, shell::DrawingView& view);
+// Releases the drawing (fonts, tables; the display-list file is closed and removed).
+void closeDrawing(LoaderContext& loader, LoadedDrawing& drawing);
 
 }  // namespace lum::dwg

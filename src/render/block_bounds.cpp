@@ -110,7 +110,7 @@ bool walkForBounds(Renderer& r, int32_t offset) {
 }  // namespace
 
 void computeBlockBounds(Renderer& r) {
-    shell::DrawingView& v = *r.view;
+    RenderView& v = *r.view;
     r.blockBounds.assign(size_t(std::max<int16_t>(v.blockCount, 0)), {});
     if (!v.listFile || !v.blockOffsets || r.blockBounds.empty()) return;
     SavedWalkState saved(r);

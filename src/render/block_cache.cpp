@@ -23,7 +23,7 @@ int probeBlocks(const Renderer& r) {
 
 // Estimated size of each block list, 0 for blocks not worth caching.
 std::vector<int32_t> estimateSizes(const Renderer& r) {
-    const shell::DrawingView& v = *r.view;
+    const RenderView& v = *r.view;
     const int32_t count = std::max<int16_t>(v.blockCount, 0);
     std::vector<int32_t> sizes(size_t(count), 0);
     if (!v.blockOffsets) return sizes;

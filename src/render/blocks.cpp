@@ -78,7 +78,7 @@ const uint8_t* drawBlockReference(Renderer& r, const uint8_t* body) {
     const uint8_t* next = body + dwg::INSERT_BODY_BYTES;
     const int16_t block = loadI16(body + dwg::INS_BLOCK);
     const int32_t offset = blockListOffset(r, block);
-    ListReader& file = r.list;
+    display_list::ListReader& file = r.list;
     if (offset <= 0 || !file.open() || r.depth >= MAX_BLOCK_DEPTH) return next;
     if (r.depth == 0) r.blockWalks = 0;
     if (r.blockWalks >= r.maxBlockWalks) return next;

@@ -14,7 +14,7 @@ constexpr float HALF_PI = 1.5707964f;
 constexpr float PI_F = 3.1415927f;
 constexpr float THREE_HALF_PI = 4.712389f;
 
-void applyPreset(shell::DrawingView& v) {
+void applyPreset(RenderView& v) {
     static constexpr float ELEVATION[5] = {HALF_PI, 0, 0, 0, 0};
     static constexpr float AZIMUTH[5] = {0, PI_F, HALF_PI, 0, THREE_HALF_PI};
     if (v.viewPreset < 1 || v.viewPreset > 5) return;
@@ -26,7 +26,7 @@ void applyPreset(shell::DrawingView& v) {
 }  // namespace
 
 void computeViewTransform(Renderer& r) {
-    shell::DrawingView& v = *r.view;
+    RenderView& v = *r.view;
     applyPreset(v);
     const ViewTransform saved = r.transform;
     ViewTransform& t = r.transform;
@@ -85,7 +85,7 @@ void computeViewTransform(Renderer& r) {
 void projectPoint(Renderer& r, float x, float y, float z, uint32_t slot) { projectPointInline(r, x, y, z, slot); }
 
 void zoomToExtents(Renderer& r) {
-    shell::DrawingView& v = *r.view;
+    RenderView& v = *r.view;
     float dx = float(v.extentsMax[0] - v.extentsMin[0]);
     float dy = float(v.extentsMax[1] - v.extentsMin[1]);
     const float dz = float(v.extentsMax[2] - v.extentsMin[2]);

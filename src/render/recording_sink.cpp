@@ -6,7 +6,7 @@ namespace lum::render {
 namespace {
 
 // Liang-Barsky: does the segment reach the rectangle (edges included)?
-bool segmentTouches(double x1, double y1, double x2, double y2, const shell::Rect16& c) {
+bool segmentTouches(double x1, double y1, double x2, double y2, const Rect16& c) {
     double t0 = 0, t1 = 1;
     const double dx = x2 - x1, dy = y2 - y1;
     const double p[4] = {-dx, dx, -dy, dy};

@@ -22,7 +22,7 @@ public:
     void polylineClipped(std::span<const int16_t> words, uint16_t count, uint16_t strideBytes) override;
     void setColour(uint8_t colour) override;
     uint8_t currentColour() const override { return colour_; }
-    void setClipRect(const shell::Rect16& clip) override { clip_ = clip; }
+    void setClipRect(const Rect16& clip) override { clip_ = clip; }
     uint8_t pickState() const override { return pickState_; }
     void setPickState(uint8_t state) override { pickState_ = state; }
 
@@ -30,14 +30,14 @@ public:
 
     std::vector<RecordedPolyline> polylines;
     std::vector<uint8_t> colourChanges;
-    shell::Rect16 clip() const { return clip_; }
+    Rect16 clip() const { return clip_; }
 
 private:
     void record(std::span<const int16_t> words, uint16_t count, uint16_t strideBytes, bool clipped);
 
     uint8_t colour_ = 0;
     uint8_t pickState_ = PICK_OFF;
-    shell::Rect16 clip_{};
+    Rect16 clip_{};
 };
 
 }  // namespace lum::render

@@ -21,13 +21,13 @@
 #include <span>
 #include <vector>
 
-#include "dwg/display_list_format.h"
+#include "display_list/list_format.h"
+#include "display_list/list_reader.h"
 #include "render/colour_mode.h"
-#include "render/list_reader.h"
+#include "render/render_view.h"
 #include "render/shx_interpreter.h"
 #include "render/sink.h"
 #include "render/vector_glyphs.h"
-#include "shell/drawing_view.h"
 
 namespace lum::platform {
 class Dos;
@@ -212,7 +212,7 @@ struct Renderer {
     const platform::Dos* dos;
 
     // --- drawing and settings ---
-    shell::DrawingView* view = nullptr;  // the view being rendered
+    RenderView* view = nullptr;  // the view being rendered
     VectorGlyphs vectorFont;  // lum.vf decoded; not loaded = none
     bool shxTextOn = true;
     ShxGlyphCache shxGlyphs;  // characters of SHX texts already run, replayed by the text handler
@@ -306,7 +306,7 @@ struct Renderer {
     uint64_t verticesOutput = 0;
 
     // --- the display-list file as the walkers read it during a pass ---
-    ListReader list;
+    display_list::ListReader list;
 
     // --- walk buffers, one per nesting level, kept between walks ---
     std::array<std::unique_ptr<uint8_t[]>, MAX_BLOCK_DEPTH + 1> walkBuffers;
@@ -315,7 +315,7 @@ struct Renderer {
 // --- entry points (walker.cpp) ---
 void initRenderer(Renderer& r, std::span<const uint8_t> vectorFont, bool wantBlockCache);
 void shutdownRenderer(Renderer& r, int16_t blockCount);
-const RedrawResult& redrawView(Renderer& r, shell::DrawingView& view, uint8_t mode);
+const RedrawResult& redrawView(Renderer& r, RenderView& view, uint8_t mode);
 
 // Installs the type-17 handler into every draw table (the skip table keeps skipping). Used by
 // the text engine's installTextHandler; a null handler puts the skipping one back.
@@ -356,7 +356,7 @@ void walkCachedList(Renderer& r, std::span<const uint8_t> copy);
 void walkDrawList(Renderer& r);
 // Block offset of a block index from the view, 0 when out of range or without list.
 inline int32_t blockListOffset(const Renderer& r, int32_t block) {
-    const shell::DrawingView& v = *r.view;
+    const RenderView& v = *r.view;
     if (!v.blockOffsets || block < 0 || block >= v.blockCount) return 0;
     return v.blockOffsets[block];
 }

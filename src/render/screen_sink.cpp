@@ -22,7 +22,7 @@ void ScreenSink::setColour(uint8_t colour) { screen::setColour(screen_, colour);
 
 uint8_t ScreenSink::currentColour() const { return screen_.state.currentColour; }
 
-void ScreenSink::setClipRect(const shell::Rect16& clip) { screen_.clipRect = {clip[0], clip[1], clip[2], clip[3]}; }
+void ScreenSink::setClipRect(const Rect16& clip) { screen_.clipRect = {clip[0], clip[1], clip[2], clip[3]}; }
 
 uint8_t ScreenSink::pickState() const { return screen_.hitTestState; }
 

@@ -14,7 +14,7 @@ public:
     void polylineClipped(std::span<const int16_t> words, uint16_t count, uint16_t strideBytes) override;
     void setColour(uint8_t colour) override;
     uint8_t currentColour() const override;
-    void setClipRect(const shell::Rect16& clip) override;
+    void setClipRect(const Rect16& clip) override;
     uint8_t pickState() const override;
     void setPickState(uint8_t state) override;
 

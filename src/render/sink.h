@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <span>
 
-#include "shell/drawing_view.h"
+#include "render/render_view.h"
 
 namespace lum::render {
 
@@ -29,7 +29,7 @@ public:
     virtual uint8_t currentColour() const = 0;
 
     // xmin, ymin, xmax, ymax
-    virtual void setClipRect(const shell::Rect16& clip) = 0;
+    virtual void setClipRect(const Rect16& clip) = 0;
 
     virtual uint8_t pickState() const = 0;
     virtual void setPickState(uint8_t state) = 0;

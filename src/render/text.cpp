@@ -86,7 +86,7 @@ void scaleRight(Matrix4& m, float sx, float sy) {
 }
 
 const dwg::ShxFont* styleFont(const Renderer& r, int16_t style) {
-    const shell::DrawingView* view = r.view;
+    const RenderView* view = r.view;
     if (view == nullptr || view->fontTable == nullptr || style < 0 || style >= view->fontCount) return nullptr;
     const dwg::ShxFont* font = view->fontTable[style];
     return font;

@@ -19,7 +19,7 @@ namespace {
 using RecordProcessor = void (*)(Renderer& r, const dwg::RecordView& rec);
 
 bool layerVisible(const Renderer& r, uint16_t layer) {
-    const shell::DrawingView& v = *r.view;
+    const RenderView& v = *r.view;
     return v.layerFlags && layer < uint16_t(std::max<int16_t>(v.layerCount, 0)) && (v.layerFlags[layer] & 1);
 }
 
@@ -128,7 +128,7 @@ template <RecordProcessor Process, bool Extents>
 void walkFile(Renderer& r) {
     if constexpr (Extents) r.maxDepth = std::max(r.maxDepth, r.depth);
     uint8_t* buffer = walkBuffer(r);
-    ListReader& file = r.list;
+    display_list::ListReader& file = r.list;
     if (!buffer || !file.open()) {
         if constexpr (Extents) r.cacheRequested = false;
         return;
@@ -181,7 +181,7 @@ void filterMView(Renderer& r) {
 
 // The layers of MView group k, found by skipping k groups of {n, layer[n]} within the words.
 void collectMViewLayers(Renderer& r, int k) {
-    const shell::DrawingView& v = *r.view;
+    const RenderView& v = *r.view;
     r.mviewHidden.assign(size_t(std::max<int16_t>(v.layerCount, 0)), 0);
     if (!v.mviewFrozenLayers || v.mviewCount <= 0) return;
     const int32_t words = std::clamp<int32_t>(v.mviewWords, 0, 1024);
@@ -249,7 +249,7 @@ void runExtentsPass(Renderer& r) {
     r.list.end();
     if (r.cacheRequested && file) buildBlockCache(r);
     if (file) computeBlockBounds(r);
-    shell::DrawingView& v = *r.view;
+    RenderView& v = *r.view;
     for (int i = 0; i < 3; ++i) {
         if (r.extMin[i] < r.extMax[i]) {
             v.extentsMin[i] = r.extMin[i];
@@ -368,7 +368,7 @@ void shutdownRenderer(Renderer& r, int16_t blockCount) {
     r.blockBounds.clear();
 }
 
-const RedrawResult& redrawView(Renderer& r, shell::DrawingView& view, uint8_t mode) {
+const RedrawResult& redrawView(Renderer& r, RenderView& view, uint8_t mode) {
     r.view = &view;
     r.currentWalker = walkDrawList;
     r.progressCounter = 0;

@@ -4,7 +4,6 @@
 
 #include "platform/dos.h"
 #include "screen/input.h"
-#include "shell/host_path.h"
 #include "shell/recent_files.h"
 #include "shell/shell.h"
 #include "shell/view_copies.h"
@@ -22,24 +21,14 @@ void showExtentsCounter(void* context, int16_t counter) {
     ui::showProgressCount(*static_cast<screen::Screen*>(context), counter);
 }
 
-// The loader opens the drawing named by the view's 64-character file name. A longer host path
-// is opened from its own directory by its name, then the view gets the first 64 characters of
-// the path back (what the status line shows).
+// The loader opens the whole host path; the view keeps its first 64 characters (what the status
+// line shows). While it loads, a path longer than that is shown by its file name.
 dwg::LoadResult loadPath(Shell& shell, const std::string& path) {
-    platform::Dos& dos = shell.machine.dos;
-    std::string fontDirectory(shell.settings.fontDirectoryText());
-    if (path.size() <= size_t(VIEW_FILE_NAME_CHARS))
-        return dwg::loadDrawing(shell.loader, shell.drawing, shell.currentView, {fontDirectory});
-
-    const std::string cwd = dos.currentDirectory();
-    const auto [directory, name] = splitHostPath(absoluteHostPath(cwd, path));
-    if (!fontDirectory.empty()) fontDirectory = absoluteHostPath(cwd, fontDirectory);
-    dwg::LoadResult result = dwg::LOAD_OPEN_FAILED;
-    if (name.size() <= size_t(VIEW_FILE_NAME_CHARS) && dos.changeDirectory(directory)) {
-        setViewFileName(shell.currentView, name);
-        result = dwg::loadDrawing(shell.loader, shell.drawing, shell.currentView, {fontDirectory});
-        dos.changeDirectory(cwd);
-    }
+    const std::string fontDirectory(shell.settings.fontDirectoryText());
+    std::string_view shownName;
+    if (path.size() > size_t(VIEW_FILE_NAME_CHARS)) shownName = std::string_view(path).substr(path.rfind('/') + 1);
+    const dwg::LoadResult result = dwg::loadDrawing(shell.loader, shell.drawing, path, {fontDirectory, shownName});
+    attachLoadedDrawing(shell.currentView, shell.drawing, result == dwg::LOAD_OK);
     setViewFileName(shell.currentView, path);
     return result;
 }

@@ -1,8 +1,7 @@
 // The screen frame and the full redraw with its indicators.
 #include <string>
-#include <vector>
 
-#include "dwg/display_list_format.h"
+#include "display_list/list_directory.h"
 #include "platform/file.h"
 #include "screen/driver.h"
 #include "screen/lines.h"
@@ -14,28 +13,13 @@
 namespace lum::shell {
 namespace {
 
-// Name `index` of the block (blocks true) or layer name records of the list file's directory:
-// blockCount int32 offsets, then blockNamesSize bytes of block names, then layerNamesSize bytes
-// of layer names. Empty when the directory does not hold it. The file position is kept.
+// Name `index` of the block (blocks true) or layer names of the list file's directory; empty
+// when the directory does not hold it.
 std::string directoryName(const DrawingView& view, bool blocks, int16_t index) {
-    platform::File* file = view.listFile;
-    if (!file || index < 0 || view.directoryOffset <= 0 || view.blockCount < 0) return {};
-    const int16_t size = blocks ? view.blockNamesSize : view.layerNamesSize;
-    if (size <= 0) return {};
-    int64_t start = int64_t(view.directoryOffset) + 4 * int64_t(view.blockCount);
-    if (!blocks) start += std::max<int16_t>(view.blockNamesSize, 0);
-
-    std::vector<uint8_t> bytes(static_cast<size_t>(size));
-    const int64_t position = file->tell();
-    const bool read = file->seek(start) && file->read(bytes.data(), bytes.size()) == bytes.size();
-    file->seek(position);
-    if (!read) return {};
-
-    uint32_t pos = 0;
-    std::string_view name;
-    for (int16_t i = 0; i <= index; ++i)
-        if (!dwg::readNameRecord(bytes, pos, name)) return {};
-    return std::string(name);
+    display_list::ListDirectory directory;
+    if (!view.listFile || !display_list::readListDirectory(*view.listFile, view, directory)) return {};
+    return std::string(
+        display_list::nameRecordAt(blocks ? directory.blockNameRecords : directory.layerNameRecords, index));
 }
 
 }  // namespace

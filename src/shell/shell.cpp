@@ -25,7 +25,10 @@ Shell::Shell(platform::Machine& machine_)
     loader.fontHooks = dwg::shxFontHooks(machine.dos);
 }
 
-Shell::~Shell() { dwg::closeDrawing(loader, drawing, currentView); }
+Shell::~Shell() {
+    dwg::closeDrawing(loader, drawing);
+    attachLoadedDrawing(currentView, drawing, false);
+}
 
 std::string Shell::settingsPath() {
     ui::setDataFileName(dataFilePath, "lum.ini");
@@ -105,7 +108,8 @@ void Shell::finish() {
         } catch (const platform::QuitRequest&) {
         }
     };
-    dwg::closeDrawing(loader, drawing, currentView);
+    dwg::closeDrawing(loader, drawing);
+    attachLoadedDrawing(currentView, drawing, false);
     const uint8_t fontInUse = ui::loadRasterFont(fonts, screen, nullptr, 0);
     if (graphicsStarted) {
         quietly([&] { ui::releaseFonts(fonts, screen); });

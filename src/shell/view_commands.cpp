@@ -1,7 +1,6 @@
 // The commands that change a display field of the view and ask for a redraw.
-#include <vector>
 
-#include "platform/bytes.h"
+#include "display_list/list_directory.h"
 #include "platform/file.h"
 #include "shell/shell.h"
 #include "shell/view_copies.h"
@@ -86,18 +85,10 @@ void Shell::cmdResetView() {
         if (!(drawing.layerFlags[i] & 2)) drawing.layerFlags[i] = 1;
     // Block offsets as the loader wrote them in the directory.
     const size_t blocks = std::min(size_t(std::max<int16_t>(currentView.blockCount, 0)), drawing.blockOffsets.size());
-    platform::File* file = currentView.listFile;
-    if (blocks > 0 && file && currentView.directoryOffset > 0) {
-        const int64_t position = file->tell();
-        std::vector<uint8_t> bytes(blocks * 4);
-        if (file->seek(currentView.directoryOffset) && file->read(bytes.data(), bytes.size()) == bytes.size()) {
-            for (size_t i = 0; i < blocks; ++i) {
-                const int32_t offset = loadI32(&bytes[4 * i]);
-                if (drawing.blockOffsets[i] != offset) drawing.blockOffsets[i] = offset;
-            }
-        }
-        file->seek(position);
-    }
+    display_list::ListDirectory directory;
+    if (blocks > 0 && currentView.listFile && display_list::readListDirectory(*currentView.listFile, currentView, directory))
+        for (size_t i = 0; i < std::min(blocks, directory.blockOffsets.size()); ++i)
+            drawing.blockOffsets[i] = directory.blockOffsets[i];
     code = CommandCode::Redraw;
 }
 

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "dwg/display_list_format.h"
+#include "display_list/list_format.h"
 #include "render/renderer.h"
 #include "screen/text.h"
 #include "ui/box.h"

@@ -3,7 +3,6 @@
 // 2 arcs, a text, a solid, a 3D face, a polyline or every tenth a mesh, and an insert).
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -66,11 +65,7 @@ TEST(BigDrawing, ScanAndLoadAgreeWithItsDescription) {
     EXPECT_EQ(formatTypeCounts(s.blockEntities), countsOf(expected, "blockEntities"));
     EXPECT_FALSE(s.damaged);
 
-    // The view holds 64 characters of path: load from the folder.
-    const auto startDir = std::filesystem::current_path();
-    std::filesystem::current_path(BIG_DIR);
-    const fixture::Loaded l = h.loadFile("big30k.dwg");
-    std::filesystem::current_path(startDir);
+    const fixture::Loaded l = h.loadFile(BIG_DIR + "big30k.dwg");
     EXPECT_EQ(std::to_string(int(l.result)), numberOf(expected, "result"));
     ASSERT_EQ(l.result, LOAD_OK);
     EXPECT_FALSE(l.main.damaged);

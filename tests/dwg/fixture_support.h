@@ -11,13 +11,14 @@
 #include <unistd.h>
 #include <vector>
 
-#include "dwg/display_list_format.h"
+#include "display_list/list_directory.h"
+#include "display_list/list_format.h"
 #include "dwg/list_record.h"
+#include "dwg/loaded_view.h"
 #include "dwg/loader.h"
 #include "dwg_writer/dwg_builder.h"
 #include "platform/dos.h"
 #include "platform/fake_backend.h"
-#include "shell/drawing_view.h"
 
 namespace lum::dwg::fixture {
 
@@ -36,7 +37,7 @@ struct List {
 
 struct Loaded {
     LoadResult result = LOAD_OK;
-    shell::DrawingView view;
+    LoadedView view;
     std::vector<uint8_t> file;            // the whole display-list file
     List main;
     std::vector<int32_t> blockOffsets;    // from the directory
@@ -69,14 +70,12 @@ inline List readList(const std::vector<uint8_t>& file, size_t pos) {
     return list;
 }
 
-// One loader per test; fixtures are written to short names in the temporary directory (the view
-// holds 64 characters of path).
+// One loader per test; fixtures are written to the temporary directory.
 class Harness {
 public:
     Harness() : dos_(backend_), loader_(dos_, progress_) {}
     ~Harness() {
-        shell::DrawingView view;
-        closeDrawing(loader_, drawing_, view);
+        closeDrawing(loader_, drawing_);
         for (const std::string& p : written_) std::remove(p.c_str());
     }
 
@@ -90,8 +89,8 @@ public:
 
     Loaded loadFile(const std::string& path, const LoadOptions& options = {}) {
         Loaded l;
-        shell::setViewFileName(l.view, path);
-        l.result = loadDrawing(loader_, drawing_, l.view, options);
+        l.result = loadDrawing(loader_, drawing_, path, options);
+        l.view = viewOf(drawing_);
         if (l.result != LOAD_OK || !l.view.listFile) return l;
         platform::File& f = *l.view.listFile;
         const int64_t size = f.size();
@@ -100,28 +99,18 @@ public:
         f.read(l.file.data(), l.file.size());
         f.seek(MAIN_LIST_OFFSET);
         l.main = readList(l.file, MAIN_LIST_OFFSET);
-        const shell::DrawingView& v = l.view;
-        size_t pos = size_t(v.directoryOffset);
-        for (int i = 0; i < v.blockCount && pos + 4 <= l.file.size(); ++i, pos += 4)
-            l.blockOffsets.push_back(loadI32(l.file.data() + pos));
+        display_list::ListDirectory directory;
+        EXPECT_TRUE(display_list::readListDirectory(f, l.view, directory));
+        l.blockOffsets = directory.blockOffsets;
         for (int32_t off : l.blockOffsets) l.blocks.push_back(off ? readList(l.file, size_t(off)) : List{});
-        for (int i = 0; i < v.blockCount && pos < l.file.size(); ++i) {
-            const uint8_t len = l.file[pos];
-            const size_t n = len <= 1 ? 1 : len;
-            l.blockNameRecords.emplace_back(l.file.begin() + long(pos), l.file.begin() + long(std::min(pos + n, l.file.size())));
-            pos += n;
-        }
-        for (int i = 0; i < v.layerCount && pos < l.file.size(); ++i) {
-            const uint8_t len = l.file[pos];
-            if (len >= 2 && pos + len <= l.file.size()) l.layerNames.emplace_back(reinterpret_cast<const char*>(&l.file[pos + 1]), len - 2);
-            pos += len ? len : 1;
-        }
-        if (v.mviewCount > 0)
-            for (int i = 0; i < v.mviewWords; ++i)
-                if (size_t(v.mviewTableOffset) + 2 * i + 2 <= l.file.size())
-                    l.mviewWords.push_back(loadI16(l.file.data() + v.mviewTableOffset + 2 * i));
-        for (int i = 0; i < v.layerCount; ++i)
-            if (size_t(v.layerFlagsOffset) + i < l.file.size()) l.layerFlags.push_back(l.file[size_t(v.layerFlagsOffset) + i]);
+        const std::vector<uint8_t>& blockNames = directory.blockNameRecords;
+        std::string_view name;
+        for (uint32_t pos = 0, start = 0; display_list::readNameRecord(blockNames, pos, name); start = pos)
+            l.blockNameRecords.emplace_back(blockNames.begin() + start, blockNames.begin() + pos);
+        for (uint32_t pos = 0; display_list::readNameRecord(directory.layerNameRecords, pos, name);)
+            l.layerNames.emplace_back(name);
+        l.mviewWords = directory.mviewWords;
+        l.layerFlags = directory.layerFlags;
         return l;
     }
 

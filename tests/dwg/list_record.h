@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "dwg/display_list_format.h"
+#include "display_list/list_format.h"
 #include "platform/bytes.h"
 
 namespace lum::dwg {

@@ -100,8 +100,7 @@ TEST(LoadDrawing, ShortFileIsNotADrawing) {
 
 TEST(LoadDrawing, UnreadableDrawingFails) {
     LoaderRig rig;
-    shell::setViewFileName(rig.view, (rig.dir / "missing.dwg").string());
-    EXPECT_EQ(loadDrawing(rig.loader, rig.drawing, rig.view, {}), LOAD_OPEN_FAILED);
+    EXPECT_EQ(rig.loadPath((rig.dir / "missing.dwg").string()), LOAD_OPEN_FAILED);
     EXPECT_EQ(rig.view.listFile, nullptr);
     EXPECT_EQ(loadErrorMessage(LOAD_OPEN_FAILED), "       ***  Fatal Error opening File  ***");
 }
@@ -124,7 +123,7 @@ TEST(LoadProgressMessages, SequenceOfASuccessfulLoad) {
     d.entities = {entity(ET_INSERT, 0, 0, 0, Data().i16(1).ds({5, 5}).bytes())};
     LoaderRig rig;
     ASSERT_EQ(rig.load(d.build()), LOAD_OK);
-    const std::string path(shell::viewFileName(rig.view));
+    const std::string& path = rig.path;
     const std::vector<std::string> want = {
         "clear",
         "field 13,12 [" + path + "]",
@@ -217,9 +216,9 @@ TEST(TempFile, PrivateToTheRunAndRemovedWhenClosed) {
     ASSERT_EQ(rig.load(oneLine().build()), LOAD_OK);
     EXPECT_FALSE(std::filesystem::exists(first));
     const std::string second = rig.drawing.listPath;
-    closeDrawing(rig.loader, rig.drawing, rig.view);
+    closeDrawing(rig.loader, rig.drawing);
     EXPECT_FALSE(std::filesystem::exists(second));
-    EXPECT_EQ(rig.view.listFile, nullptr);
+    EXPECT_EQ(rig.drawing.tables().listFile, nullptr);
 }
 
 // Fault 10: display-list files of runs that were killed stayed for good. At start those of a

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -172,6 +173,46 @@ TEST(Lumdump, RecordsListTheLoadersRecordsPerBlock) {
     EXPECT_EQ(m.at("entities"), "{CIRCLE:1,INSERT:1,LINE:3,}");
     ASSERT_TRUE(m.count("records"));
     EXPECT_NE(m.at("records").find("type:14"), std::string::npos);
+}
+
+// A path of 200 characters whose file name alone is longer than 64 opens where it is: the
+// output is the short path's, names aside.
+TEST(Lumdump, DrawingAtA200CharacterPathLoadsAsAtAShortOne) {
+    dwg_writer::DwgBuilder b;
+    b.layer("0", 7);
+    b.beginBlock("B", {5, 5});
+    b.line({0, 0}, {1, 1});
+    b.endBlock();
+    b.line({0, 0}, {1, 2});
+    b.insert("B", {0, 0});
+    fixture::Harness h;
+    const std::string shortPath = h.write(b.finish());
+
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("lumdump-long-" + std::to_string(::getpid())) / std::string(60, 'd');
+    std::filesystem::create_directories(dir);
+    const std::string prefix = (dir / "").string();
+    const std::string longPath = prefix + std::string(200 - prefix.size() - 4, 'n') + ".dwg";
+    ASSERT_EQ(longPath.size(), 200u);
+    ASSERT_GT(std::filesystem::path(longPath).filename().string().size(), 64u);
+    std::filesystem::copy_file(shortPath, longPath);
+
+    auto withoutNames = [](std::string out, const std::string& path) {
+        for (const std::string& s : {path, std::filesystem::path(path).filename().string()})
+            for (size_t at; (at = out.find(s)) != std::string::npos;) out.erase(at, s.size());
+        return out;
+    };
+    const struct {
+        std::string mode, insertRecord;
+    } modes[] = {{"--records ", "type 14"}, {"--json --records ", "\"type\": 14"}};
+    for (const auto& [mode, insertRecord] : modes) {
+        const ProgramRun atShort = run(mode + shortPath);
+        const ProgramRun atLong = run(mode + longPath);
+        ASSERT_EQ(atLong.status, 0) << mode;
+        EXPECT_NE(atLong.out.find(insertRecord), std::string::npos) << atLong.out;
+        EXPECT_EQ(withoutNames(atLong.out, longPath), withoutNames(atShort.out, shortPath)) << mode;
+    }
+    std::filesystem::remove_all(dir.parent_path());
 }
 
 TEST(Lumdump, HelpAndBadArguments) {

@@ -15,15 +15,15 @@
 #include <string>
 #include <vector>
 
-#include "dwg/display_list_format.h"
-#include "dwg/list_record.h"
+#include "display_list/list_format.h"
 #include "dwg/dwg_format.h"
+#include "dwg/list_record.h"
 #include "dwg/load_progress.h"
+#include "dwg/loaded_view.h"
 #include "dwg/loader.h"
 #include "platform/bytes.h"
 #include "platform/dos.h"
 #include "platform/fake_backend.h"
-#include "shell/drawing_view.h"
 
 namespace lum::dwg::test {
 
@@ -206,7 +206,8 @@ struct LoaderRig {
     RecordingProgress progress;
     LoaderContext loader{dos, progress};
     LoadedDrawing drawing;
-    shell::DrawingView view;
+    LoadedView view;
+    std::string path;   // of the last load
 
     LoaderRig() {
         dir = std::filesystem::temp_directory_path() /
@@ -214,7 +215,7 @@ struct LoaderRig {
         std::filesystem::create_directories(dir);
     }
     ~LoaderRig() {
-        closeDrawing(loader, drawing, view);
+        closeDrawing(loader, drawing);
         std::error_code ec;
         std::filesystem::remove_all(dir, ec);
     }
@@ -224,9 +225,13 @@ struct LoaderRig {
         return path;
     }
     LoadResult load(const std::vector<uint8_t>& bytes, LoadOptions options = {}) {
-        const std::string path = write("d.dwg", bytes);
-        shell::setViewFileName(view, path);
-        return loadDrawing(loader, drawing, view, options);
+        return loadPath(write("d.dwg", bytes), options);
+    }
+    LoadResult loadPath(const std::string& at, LoadOptions options = {}) {
+        path = at;
+        const LoadResult result = loadDrawing(loader, drawing, path, options);
+        view = viewOf(drawing);
+        return result;
     }
     ListChunks mainList() { return readList(*view.listFile, MAIN_LIST_OFFSET); }
     ListChunks blockList(int i) { return readList(*view.listFile, view.blockOffsets[i]); }

@@ -2,17 +2,15 @@
 // of the scan, against what an independent reader found (EXPECTED.tsv).
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
-#include "dwg/display_list_format.h"
+#include "display_list/list_format.h"
 #include "dwg/drawing_summary.h"
 #include "dwg/expected_table.h"
 #include "dwg/loader.h"
 #include "platform/dos.h"
 #include "platform/fake_backend.h"
-#include "shell/drawing_view.h"
 
 namespace lum::dwg {
 namespace {
@@ -29,9 +27,6 @@ TEST(RealDrawings, LoadAndCountAsTheIndependentReaderDid) {
     NoLoadProgress progress;
     LoaderContext loader(dos, progress);
     LoadedDrawing drawing;
-    // The view holds at most 64 characters of path: load by names relative to the folder.
-    const auto startDir = std::filesystem::current_path();
-    std::filesystem::current_path(DWG_DIR);
     int checked = 0;
     for (const auto& row : rows) {
         ASSERT_EQ(row.size(), 9u) << row[0];
@@ -41,13 +36,11 @@ TEST(RealDrawings, LoadAndCountAsTheIndependentReaderDid) {
         EXPECT_EQ(std::to_string(sum.version), row[1]);
         EXPECT_EQ(std::to_string(int(sum.result)), row[2]);
 
-        shell::DrawingView view;
-        shell::setViewFileName(view, file);
-        const LoadResult result = loadDrawing(loader, drawing, view, {});
+        const LoadResult result = loadDrawing(loader, drawing, DWG_DIR + file, {});
         EXPECT_EQ(std::to_string(int(result)), row[2]);
         if (result == LOAD_OK) {
-            EXPECT_NE(view.listFile, nullptr);
-            EXPECT_EQ(view.listFile->tell(), int64_t(MAIN_LIST_OFFSET));
+            EXPECT_TRUE(drawing.listFile.isOpen());
+            EXPECT_EQ(drawing.listFile.tell(), int64_t(MAIN_LIST_OFFSET));
         }
         if (row[3] == "-") continue;
         EXPECT_EQ(std::to_string(sum.layers.size()), row[3]);
@@ -60,9 +53,7 @@ TEST(RealDrawings, LoadAndCountAsTheIndependentReaderDid) {
         ++checked;
     }
     EXPECT_GT(checked, 50);
-    std::filesystem::current_path(startDir);
-    shell::DrawingView view;
-    closeDrawing(loader, drawing, view);
+    closeDrawing(loader, drawing);
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "dwg/display_list_format.h"
+#include "display_list/list_format.h"
 #include "dwg/face_edges.h"
 #include "dwg/text_translate.h"
 

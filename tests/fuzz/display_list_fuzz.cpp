@@ -14,7 +14,8 @@
 #include <memory>
 #include <vector>
 
-#include "dwg/display_list_format.h"
+#include "display_list/list_format.h"
+#include "display_list/list_header.h"
 #include "dwg/shx_font.h"
 #include "fuzz_support.h"
 #include "platform/fake_backend.h"
@@ -81,7 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     view.mviewCount = int16_t(mviewCount & 3);
     view.mviewWords = int16_t(MVIEW_WORDS);
     std::vector<uint8_t> file(dwg::LIST_HEADER_BYTES);
-    const auto header = shell::encodeListHeader(view);
+    const auto header = display_list::encodeListHeader(view);
     std::copy(header.begin(), header.end(), file.begin());
     file.insert(file.end(), list.begin(), list.end());
     for (int32_t& offset : blockOffsets)

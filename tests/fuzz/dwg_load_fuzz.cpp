@@ -10,17 +10,17 @@
 #include "fuzz_support.h"
 #include "platform/fake_backend.h"
 #include "platform/machine.h"
+#include "render/render_view.h"
 #include "render/renderer.h"
 #include "render/screen_sink.h"
 #include "render/text.h"
 #include "screen/driver.h"
-#include "shell/drawing_view.h"
 
 namespace {
 
 using namespace lum;
 
-void drawLoaded(platform::Machine& machine, shell::DrawingView& view) {
+void drawLoaded(platform::Machine& machine, render::RenderView& view) {
     screen::Screen screen(machine);
     screen::initGraphics(screen);
     render::ScreenSink sink(screen);
@@ -50,10 +50,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     dwg::LoaderContext loader(machine.dos, progress);
     loader.fontHooks = dwg::shxFontHooks(machine.dos);
     dwg::LoadedDrawing drawing;
-    shell::DrawingView view;
-    shell::setViewFileName(view, input.path());
+    render::RenderView view;
     view.spaceFilter = render::SPACE_BOTH;
-    if (dwg::loadDrawing(loader, drawing, view, {LUM_BIN_DIR "/fonts/"}) == dwg::LOAD_OK && view.listFile) drawLoaded(machine, view);
-    dwg::closeDrawing(loader, drawing, view);
+    if (dwg::loadDrawing(loader, drawing, input.path(), {LUM_BIN_DIR "/fonts/"}) == dwg::LOAD_OK && drawing.listFile) {
+        view.header() = drawing.header;
+        view.tables() = drawing.tables();
+        drawLoaded(machine, view);
+    }
+    dwg::closeDrawing(loader, drawing);
     return 0;
 }

@@ -5,14 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "dwg/display_list_format.h"
+#include "display_list/list_format.h"
+#include "display_list/list_header.h"
 #include "dwg/load_progress.h"
 #include "dwg/loader.h"
 #include "platform/bytes.h"
 #include "platform/fake_backend.h"
 #include "platform/file.h"
 #include "platform/machine.h"
-#include "shell/drawing_view.h"
 
 int main(int argc, char** argv) {
     using namespace lum;
@@ -27,13 +27,13 @@ int main(int argc, char** argv) {
         dwg::NoLoadProgress progress;
         dwg::LoaderContext loader(machine.dos, progress);
         dwg::LoadedDrawing drawing;
-        shell::DrawingView view;
-        shell::setViewFileName(view, argv[i]);
-        if (dwg::loadDrawing(loader, drawing, view, {}) != dwg::LOAD_OK || !view.listFile) {
-            dwg::closeDrawing(loader, drawing, view);
+        if (dwg::loadDrawing(loader, drawing, argv[i], {}) != dwg::LOAD_OK || !drawing.listFile) {
+            dwg::closeDrawing(loader, drawing);
             continue;
         }
-        platform::File& list = *view.listFile;
+        const dwg::DrawingTables tables = drawing.tables();
+        const display_list::ListHeader& header = drawing.header;
+        platform::File& list = drawing.listFile;
         std::vector<uint8_t> file(size_t(list.size()));
         list.seek(0);
         file.resize(list.read(file.data(), file.size()));
@@ -41,12 +41,12 @@ int main(int argc, char** argv) {
         std::vector<uint8_t> seed = {dwg::MAIN_LIST_OFFSET > 0 ? uint8_t(written) : uint8_t(0), 0, 0, 0, 0, 0};
         for (int b = 0; b < 8; ++b) {
             uint8_t word[4] = {0, 0, 0, 0};
-            if (b < view.blockCount && view.blockOffsets) storeI32(word, view.blockOffsets[b]);
+            if (b < header.blockCount && tables.blockOffsets) storeI32(word, tables.blockOffsets[b]);
             seed.insert(seed.end(), word, word + 4);
         }
-        for (int l = 0; l < 16; ++l) seed.push_back(l < view.layerCount && view.layerFlags ? view.layerFlags[l] : 1);
+        for (int l = 0; l < 16; ++l) seed.push_back(l < header.layerCount && tables.layerFlags ? tables.layerFlags[l] : 1);
         if (file.size() > dwg::LIST_HEADER_BYTES) seed.insert(seed.end(), file.begin() + dwg::LIST_HEADER_BYTES, file.end());
-        dwg::closeDrawing(loader, drawing, view);
+        dwg::closeDrawing(loader, drawing);
 
         const std::string out = std::string(argv[1]) + "/list" + std::to_string(i - 1);
         std::FILE* f = std::fopen(out.c_str(), "wb");

@@ -12,10 +12,11 @@
 #include <unistd.h>
 #include <vector>
 
-#include "dwg/display_list_format.h"
+#include "display_list/list_format.h"
+#include "display_list/list_header.h"
 #include "platform/bytes.h"
 #include "platform/file.h"
-#include "shell/drawing_view.h"
+#include "render/render_view.h"
 
 namespace lum::render::testing {
 
@@ -198,7 +199,7 @@ public:
         view.directoryOffset = int32_t(out.size());
         for (int32_t off : blockOffsets) { uint8_t t[4]; storeI32(t, off); out.insert(out.end(), t, t + 4); }
         out.resize(out.size() + 16, 0);  // name records and the rest of the directory: not read here
-        const auto header = shell::encodeListHeader(view);
+        const auto header = display_list::encodeListHeader(view);
         std::memcpy(out.data(), header.data(), header.size());
 
         char name[] = "/tmp/lum-render-test-XXXXXX";
@@ -226,7 +227,7 @@ public:
         view.listFile = &file;
     }
 
-    shell::DrawingView view;
+    RenderView view;
     platform::File file;
     std::vector<int32_t> blockOffsets;
     std::vector<uint8_t> layerFlags;

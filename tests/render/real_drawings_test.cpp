@@ -22,7 +22,6 @@
 #include "render/text.h"
 #include "screen/driver.h"
 #include "screen/lines.h"
-#include "shell/drawing_view.h"
 #include "ui/font_files.h"
 
 namespace lum::render {
@@ -31,14 +30,6 @@ namespace {
 namespace fs = std::filesystem;
 
 const fs::path DWG_DIR = fs::path(LUM_SHARED_DIR) / "dwg";
-
-// The view keeps at most 64 characters of a drawing's path, so the drawings are opened by their
-// names from inside the shared folder, wherever the checkout lives.
-struct InDrawingFolder {
-    fs::path previous = fs::current_path();
-    InDrawingFolder() { fs::current_path(DWG_DIR); }
-    ~InDrawingFolder() { fs::current_path(previous); }
-};
 
 // The drawings the independent reader found loadable (result 0 in EXPECTED.tsv).
 size_t expectedLoadable() {
@@ -57,7 +48,7 @@ struct Viewer {
     dwg::NoLoadProgress progress;
     dwg::LoaderContext loader{machine.dos, progress};
     dwg::LoadedDrawing drawing;
-    shell::DrawingView view;
+    RenderView view;
     std::vector<uint8_t> before = std::vector<uint8_t>(platform::FRAME_PIXELS);
     std::vector<uint8_t> after = std::vector<uint8_t>(platform::FRAME_PIXELS);
 
@@ -69,13 +60,14 @@ struct Viewer {
         std::string dataFilePath = (fs::path(LUM_BIN_DIR) / "lum").string();
         ui::loadVectorFont(fonts, machine.dos, dataFilePath);
     }
-    ~Viewer() { dwg::closeDrawing(loader, drawing, view); }
+    ~Viewer() { dwg::closeDrawing(loader, drawing); }
 
     uint8_t open(const std::string& path) {
-        shell::setViewFileName(view, path);
         view.spaceFilter = render::SPACE_MODEL;
-        view.background = 15;
-        return dwg::loadDrawing(loader, drawing, view, {});
+        const uint8_t result = dwg::loadDrawing(loader, drawing, path, {});
+        view.tables() = drawing.tables();
+        if (result == dwg::LOAD_OK) view.header() = drawing.header;
+        return result;
     }
 
     // Extents, zoom to extents in the normal drawing area, then one draw. Returns the number of
@@ -139,7 +131,6 @@ TEST(RealDrawings, EveryLoadedDrawingDrawsInPlanView) {
     if (!fs::exists(DWG_DIR)) GTEST_SKIP() << "no shared drawings";
     const size_t loadable = expectedLoadable();
     ASSERT_GT(loadable, 45u);
-    InDrawingFolder here;
     std::vector<fs::path> files;
     for (const auto& e : fs::directory_iterator(DWG_DIR)) {
         const std::string ext = e.path().extension().string();
@@ -149,7 +140,7 @@ TEST(RealDrawings, EveryLoadedDrawingDrawsInPlanView) {
     size_t loaded = 0, drawn = 0;
     for (const auto& file : files) {
         Viewer v;
-        if (v.open(file.filename().string()) != dwg::LOAD_OK) continue;
+        if (v.open(file.string()) != dwg::LOAD_OK) continue;
         ++loaded;
         const size_t ink = v.draw(false);
         // A drawing with extents has something to draw; without, it is empty.
@@ -176,15 +167,14 @@ TEST(RealDrawings, EveryLoadedDrawingDrawsInPlanView) {
 // the picture is the one drawn with every instance and text walked.
 TEST(RealDrawings, LeavingOutWhatLandsOnOnePixelKeepsEveryPixel) {
     if (!fs::exists(DWG_DIR)) GTEST_SKIP() << "no shared drawings";
-    InDrawingFolder here;
     std::vector<std::string> names = {(fs::path(LUM_BIN_DIR) / "lum.dwg").string()};
     for (const auto& e : fs::directory_iterator(DWG_DIR))
-        if (e.path().extension() == ".dwg" || e.path().extension() == ".DWG") names.push_back(e.path().filename().string());
+        if (e.path().extension() == ".dwg" || e.path().extension() == ".DWG") names.push_back(e.path().string());
     std::sort(names.begin(), names.end());
     int compared = 0, differing = 0;
     for (const auto& name : names) {
         Viewer v;
-        if (name.size() > 64 || v.open(name) != dwg::LOAD_OK) continue;
+        if (v.open(name) != dwg::LOAD_OK) continue;
         if (v.draw(false) == 0) continue;
         for (const float factor : {1.0f, 0.125f, 0.02f}) {
             const auto culled = v.redrawScaled(factor);
@@ -208,9 +198,8 @@ TEST(RealDrawings, LeavingOutWhatLandsOnOnePixelKeepsEveryPixel) {
 
 TEST(RealDrawings, ThreeDimensionalDrawingAtATiltedView) {
     if (!fs::exists(DWG_DIR / "libredwg-r11-entities-3d.dwg")) GTEST_SKIP() << "no shared drawing";
-    InDrawingFolder here;
     Viewer v;
-    ASSERT_EQ(v.open("libredwg-r11-entities-3d.dwg"), dwg::LOAD_OK);
+    ASSERT_EQ(v.open((DWG_DIR / "libredwg-r11-entities-3d.dwg").string()), dwg::LOAD_OK);
     EXPECT_GT(v.draw(true), 100u);
     v.save("tilted-libredwg-r11-entities-3d");
 }

@@ -50,7 +50,7 @@ struct Harness {
         view().viewClip = clip;
         return res;
     }
-    shell::DrawingView& view() { return fixture.view; }
+    RenderView& view() { return fixture.view; }
 
     RecordingSink sink;
     ListFixture fixture;

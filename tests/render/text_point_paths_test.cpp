@@ -66,7 +66,7 @@ struct RandomPlacement {
         h.renderer.elevation = 0.0f;
     }
     void next() {
-        shell::DrawingView& v = h.view();
+        RenderView& v = h.view();
         v.viewPreset = 0;
         v.elevationAngle = uniform(-1.5f, 1.5f);
         v.azimuthAngle = uniform(-3.1f, 3.1f);

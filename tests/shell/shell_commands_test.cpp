@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "display_list/list_format.h"
 #include "platform/fake_backend.h"
 #include "platform/machine.h"
 
@@ -204,6 +205,35 @@ TEST_F(ShellRun, OpenCommandsUseTheChooserAndForced2DIsFlat) {
     EXPECT_FALSE(shell->settings.recentFiles[1].used());
 }
 
+// The list file's header is the drawing's own: nothing of the drawing open before (its extents
+// as the viewer worked them out) is written into the next one's file.
+TEST_F(ShellRun, ListHeaderOfADrawingOpenedSecondIsItsOwn) {
+    auto headerBytes = [](platform::File& file) {
+        std::vector<uint8_t> bytes(display_list::LIST_HEADER_BYTES);
+        const int64_t position = file.tell();
+        file.seek(0);
+        bytes.resize(file.read(bytes.data(), bytes.size()));
+        file.seek(position);
+        return bytes;
+    };
+    dwg::NoLoadProgress progress;
+    dwg::LoaderContext loader(machine.dos, progress);
+    dwg::LoadedDrawing alone;
+    ASSERT_EQ(dwg::loadDrawing(loader, alone, DRAWING_2D, {}), dwg::LOAD_OK);
+    const std::vector<uint8_t> own = headerBytes(alone.listFile);
+    dwg::closeDrawing(loader, alone);
+
+    open(DRAWING_3D);
+    ASSERT_TRUE(shell->drawingLoaded());
+    ASSERT_NE(shell->currentView.extentsMax[0], 0.0);
+    shell->chooseFile = [](Shell&, std::string& path, std::string_view) {
+        path = DRAWING_2D;
+        return true;
+    };
+    ASSERT_EQ(pass(CommandCode::Open), CommandCode::Redraw);
+    EXPECT_EQ(headerBytes(*shell->currentView.listFile), own);
+}
+
 TEST_F(ShellRun, RecentFilesShowNothingWhenEmptyAndReopenTheChoice) {
     shell->start(nullptr);
     pass(CommandCode::OpenDefault);
@@ -330,6 +360,40 @@ TEST_F(ShellRun, DrawingWithALongPathOpensAndIsRememberedWhole) {
     EXPECT_TRUE(shell->drawingLoaded());
     EXPECT_EQ(machine.dos.currentDirectory(), deep.string());
     EXPECT_FALSE(shell->settings.recentFiles[1].used()) << "the same entry moved to the top";
+}
+
+// A path of 200 characters whose file name alone is longer than the view's 64 opens where it
+// is: the current directory stays as it was, while the drawing loads too (the font hook sees it).
+TEST_F(ShellRun, DrawingAtA200CharacterPathOpensWithoutChangingDirectory) {
+    const fs::path deep = dir / "d";
+    fs::create_directories(deep);
+    const std::string prefix = (deep / "").string();
+    const std::string path = prefix + std::string(200 - prefix.size() - 4, 'n') + ".dwg";
+    ASSERT_EQ(path.size(), 200u);
+    ASSERT_GT(fs::path(path).filename().string().size(), 64u);
+    fs::copy_file(DRAWING_3D, path);
+
+    struct Probe {
+        platform::Dos* dos;
+        std::vector<std::string> directories;
+    } probe{&machine.dos, {}};
+    shell->loader.fontHooks.context = &probe;
+    shell->loader.fontHooks.load = [](void* context, std::span<const uint8_t>, int, std::string_view,
+                                      std::span<dwg::ShxFont*>) {
+        Probe& p = *static_cast<Probe*>(context);
+        p.directories.push_back(p.dos->currentDirectory());
+    };
+    shell->loader.fontHooks.release = nullptr;
+    const std::string start = machine.dos.currentDirectory();
+
+    open(path);
+    ASSERT_TRUE(shell->drawingLoaded());
+    EXPECT_EQ(shell->code, CommandCode::Redraw);
+    EXPECT_EQ(viewFileName(shell->currentView), path.substr(0, 64));
+    EXPECT_GT(shell->currentView.scale, 0.0f);
+    ASSERT_FALSE(probe.directories.empty()) << "the drawing's text asks for its font";
+    for (const std::string& d : probe.directories) EXPECT_EQ(d, start);
+    EXPECT_EQ(machine.dos.currentDirectory(), start);
 }
 
 }  // namespace

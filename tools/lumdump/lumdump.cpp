@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "dwg/display_list_format.h"
+#include "display_list/list_directory.h"
+#include "display_list/list_format.h"
 #include "dwg/drawing_summary.h"
 #include "dwg/loader.h"
 #include "platform/dos.h"
 #include "platform/fake_backend.h"
-#include "shell/drawing_view.h"
 
 namespace {
 
@@ -85,36 +85,24 @@ struct LoadOutcome {
     std::vector<ListRecords> blocks;   // per block index; offset 0 = no list
 };
 
-// Loads the drawing as the viewer does. The view holds 64 characters of path: longer paths are
-// loaded from their directory.
+// Loads the drawing as the viewer does and reads its lists back from the display-list file.
 LoadOutcome loadAndRead(platform::Dos& dos, const std::string& path, bool wantRecords) {
     LoadOutcome out;
     NoLoadProgress progress;
     LoaderContext loader(dos, progress);
     LoadedDrawing drawing;
-    shell::DrawingView view;
-    std::filesystem::path p(path);
-    std::error_code ec;
-    const auto startDir = std::filesystem::current_path(ec);
-    std::string name = path;
-    if (path.size() >= size_t(shell::VIEW_FILE_NAME_CHARS) && p.has_parent_path()) {
-        std::filesystem::current_path(p.parent_path(), ec);
-        name = p.filename().string();
-    }
-    shell::setViewFileName(view, name);
-    out.result = loadDrawing(loader, drawing, view, {});
-    if (out.result == LOAD_OK && view.listFile && wantRecords) {
-        std::vector<uint8_t> file(size_t(std::max<int64_t>(0, view.listFile->size())));
-        view.listFile->seek(0);
-        file.resize(view.listFile->read(file.data(), file.size()));
+    out.result = loadDrawing(loader, drawing, path, {});
+    display_list::ListDirectory directory;
+    if (out.result == LOAD_OK && drawing.listFile && wantRecords &&
+        display_list::readListDirectory(drawing.listFile, drawing.header, directory)) {
+        std::vector<uint8_t> file(size_t(std::max<int64_t>(0, drawing.listFile.size())));
+        drawing.listFile.seek(0);
+        file.resize(drawing.listFile.read(file.data(), file.size()));
         out.main = readList(file, MAIN_LIST_OFFSET);
-        for (int i = 0; i < view.blockCount; ++i) {
-            const int32_t off = view.blockOffsets ? view.blockOffsets[i] : 0;
+        for (const int32_t off : directory.blockOffsets)
             out.blocks.push_back(off > 0 ? readList(file, size_t(off)) : ListRecords{});
-        }
     }
-    closeDrawing(loader, drawing, view);
-    if (!startDir.empty()) std::filesystem::current_path(startDir, ec);
+    closeDrawing(loader, drawing);
     return out;
 }
 

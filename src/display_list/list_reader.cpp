@@ -1,11 +1,11 @@
-#include "render/list_reader.h"
+#include "display_list/list_reader.h"
 
 #include <cstring>
 #include <new>
 
 #include "platform/file.h"
 
-namespace lum::render {
+namespace lum::display_list {
 
 void ListReader::begin(platform::File* file) {
     file_ = file;
@@ -59,4 +59,4 @@ size_t ListReader::readOutsideWindow(void* dst, size_t bytes) {
     return take;
 }
 
-}  // namespace lum::render
+}  // namespace lum::display_list

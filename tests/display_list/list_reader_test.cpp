@@ -8,10 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include "display_list/list_reader.h"
 #include "platform/file.h"
-#include "render/list_reader.h"
 
-namespace lum::render {
+namespace lum::display_list {
 namespace {
 
 TEST(ListReader, ReadsWhatTheFileHoldsAcrossWindowAndDirectReads) {
@@ -55,4 +55,4 @@ TEST(ListReader, ReadsWhatTheFileHoldsAcrossWindowAndDirectReads) {
 }
 
 }  // namespace
-}  // namespace lum::render
+}  // namespace lum::display_list

@@ -15,7 +15,7 @@ namespace lum::platform {
 class File;
 }
 
-namespace lum::render {
+namespace lum::display_list {
 
 class ListReader {
 public:
@@ -51,4 +51,4 @@ private:
     uint32_t windowBytes_ = 0;
 };
 
-}  // namespace lum::render
+}  // namespace lum::display_list

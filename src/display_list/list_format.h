@@ -1,9 +1,9 @@
 // The display-list file: the one definition shared by its writer (the loader) and its readers
 // (renderer, lists, lumdump, tests).
 //
-// Layout: a 98-byte header (shell::encodeListHeader), the main list at offset 98, the block
+// Layout: a 98-byte header (ListHeader, list_header.h), the main list at offset 98, the block
 // lists, then the directory (block offsets, block-name records, layer-name records, MView layer
-// groups, layer flags). A list is a run of chunks; a chunk is a 4-byte ChunkHeader
+// groups, layer flags; list_directory.h). A list is a run of chunks; a chunk is a 4-byte ChunkHeader
 // {uint16 kind; uint16 length} and `length` bytes: whole records, the end byte 0xFF and 3 bytes
 // of no meaning (length = record bytes + 4, at most 36864). A record is an 8-byte RecordHeader,
 // the optional extrusion (12 bytes) and thickness (4 bytes) blocks, then the type's body.
@@ -19,7 +19,7 @@
 
 #include "platform/bytes.h"
 
-namespace lum::dwg {
+namespace lum::display_list {
 
 inline constexpr uint32_t LIST_HEADER_BYTES = 98;
 inline constexpr uint32_t MAIN_LIST_OFFSET = 98;
@@ -303,4 +303,10 @@ inline bool readNameRecord(std::span<const uint8_t> bytes, uint32_t& pos, std::s
     return true;
 }
 
-}  // namespace lum::dwg
+}  // namespace lum::display_list
+
+// The loader and the renderer name the format as dwg:: (dwg::DL_INSERT, dwg::RecordHeader);
+// they see it through this directive until their own names move over.
+namespace lum::dwg {
+using namespace lum::display_list;
+}

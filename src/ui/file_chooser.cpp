@@ -92,8 +92,7 @@ std::vector<uint8_t> driveBox(platform::Dos& dos, std::vector<uint8_t>& drives) 
     return box;
 }
 
-void closeAndRestore(Ui& ui, Box box) {
-    closeBox(ui, box);
+void restoreBehind(Ui& ui, Box box) {
     screen::restoreScreenArea(ui.screen, boxRecordOf(decodeBoxHeader(box)));
 }
 
@@ -164,12 +163,15 @@ bool chooseFile(Ui& ui, std::string& path, std::string_view pattern) {
                                               CHOOSER_BOX_ROW, DIR_ROW_WIDTH, CHOOSER_VISIBLE_ROWS);
             screen::saveScreenArea(ui.screen, boxRecordOf(decodeBoxHeader(drivesBox)));
             openBox(ui, drivesBox);
-            ui.hit.lastHitLine = 0;
-            hitTestOpenBoxes(ui);
-            screen::waitModal(ui.screen);
-            closeAndRestore(ui, drivesBox);
-            closeAndRestore(ui, dirsBox);
-            closeAndRestore(ui, filesBox);
+            {
+                const BoxCloser closeFiles(ui, filesBox), closeDirs(ui, dirsBox), closeDrives(ui, drivesBox);
+                ui.hit.lastHitLine = 0;
+                hitTestOpenBoxes(ui);
+                screen::waitModal(ui.screen);
+            }
+            restoreBehind(ui, drivesBox);
+            restoreBehind(ui, dirsBox);
+            restoreBehind(ui, filesBox);
 
             const int line = ui.hit.hoveredLine;
             const uint8_t* box = ui.hit.lastHitBox;

@@ -84,10 +84,12 @@ int listBox(Ui& ui, std::string_view rows, int count, int col, int row, int widt
     int first = 0;
     for (;;) {
         const Box box = buildListPage(ui, block, rows, count, first, col, row, width, visibleRows);
-        ui.hit.lastHitLine = 0;  // so the highlight is drawn afresh on the new page
-        hitTestOpenBoxes(ui);
-        screen::waitModal(ui.screen);
-        closeBox(ui, box);
+        {
+            const BoxCloser closer(ui, box);
+            ui.hit.lastHitLine = 0;  // so the highlight is drawn afresh on the new page
+            hitTestOpenBoxes(ui);
+            screen::waitModal(ui.screen);
+        }
         screen::restoreScreenArea(ui.screen, boxRecordOf(decodeBoxHeader(box)));
 
         const int line = ui.hit.lastHitBox == box.data() ? ui.hit.hoveredLine : 0;

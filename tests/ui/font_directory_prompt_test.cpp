@@ -72,6 +72,17 @@ TEST(FontDirectoryPrompt, EnterChecksTheDirectoryAndStoresItWithItsSeparator) {
     }
 }
 
+TEST(FontDirectoryPrompt, EnterAcceptsTheFontsDirectoryShippedBesideTheProgram) {
+    // Named from the program's directory: the absolute path of a build tree may be longer than
+    // the 64 characters the settings keep.
+    const fs::path before = fs::current_path();
+    fs::current_path(LUM_BIN_DIR);
+    PromptRig rig;
+    rig.backend.key(ENTER);
+    EXPECT_EQ(rig.run("fonts/"), "fonts/");
+    fs::current_path(before);
+}
+
 TEST(FontDirectoryPrompt, TheCheckFileIsFoundWithoutRegardToCase) {
     const FontDirectory fonts("TXT.SHX");
     PromptRig rig;

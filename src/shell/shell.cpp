@@ -42,6 +42,10 @@ constexpr std::array<CommandRoutine, 256> makeCommandTable() {
     t[CMD_VIEW_FREE] = &Shell::cmdViewFree;
     for (CommandCode c = CMD_VIEW_PRESET_5; c <= CMD_VIEW_PLAN; ++c) t[c] = &Shell::cmdViewPreset;
     t[CMD_DEMO] = &Shell::cmdDemo;
+    t[CMD_ZOOM_WINDOW] = &Shell::cmdZoomWindow;
+    t[CMD_PAN] = &Shell::cmdPan;
+    t[CMD_ZOOM_AT_CURSOR] = &Shell::cmdZoomAtCursor;
+    t[CMD_DYNAMIC_VIEW] = &Shell::cmdDynamicView;
     t[CMD_OPEN_DEFAULT] = &Shell::cmdOpen;
     t[CMD_OPEN_COMMAND_LINE] = &Shell::cmdOpen;
     t[CMD_OPEN_RECENT_ENTRY] = &Shell::cmdOpen;

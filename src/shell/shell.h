@@ -19,6 +19,7 @@
 #include "screen/screen.h"
 #include "shell/command_codes.h"
 #include "shell/drawing_view.h"
+#include "shell/navigation.h"
 #include "shell/screen_areas.h"
 #include "shell/settings.h"
 #include "ui/font_files.h"
@@ -89,8 +90,10 @@ public:
     FileChooser chooseFile = nullptr;  // null: no chooser yet, every choice is cancelled
     ListBox listBox = nullptr;         // null: no list box yet, every choice is cancelled
     bool graphicsStarted = false;
+    PresentationState presentationState;
 
-    // Command routines (command_table.cpp, view_commands.cpp, open_drawing.cpp).
+    // Command routines (command_table.cpp, view_commands.cpp, navigation_commands.cpp,
+    // open_drawing.cpp).
     void openDrawing();
     void redrawScreen();
     void drawScreenFrame();
@@ -103,6 +106,10 @@ public:
     void cmdViewFree();
     void cmdViewPreset();
     void cmdDemo();
+    void cmdZoomWindow();
+    void cmdZoomAtCursor();
+    void cmdPan();
+    void cmdDynamicView();
     void cmdBackground();
     void cmdNatural();
     void cmdToggleUnnamed();
@@ -120,6 +127,7 @@ public:
 private:
     std::string settingsPath();
     void zoomToExtentsInNormalArea();
+    Navigation navigation();
 };
 
 // The shortcut test readCommand calls: mapShortcutKey on the key and shift state of input.

@@ -49,10 +49,6 @@ void Shell::cmdViewPreset() {
     code = CMD_REDRAW;
 }
 
-// The automatic presentation comes with the navigation commands; until then the start-up
-// drawing is simply drawn.
-void Shell::cmdDemo() { code = CMD_REDRAW; }
-
 void Shell::cmdBackground() {
     const int16_t colour = code == CMD_BACKGROUND_DARK_GREY ? 15 : code == CMD_BACKGROUND_LIGHT_GREY ? 8 : 0;
     if (currentView.background == colour) return;

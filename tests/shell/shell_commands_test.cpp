@@ -105,6 +105,7 @@ TEST_F(ShellRun, DefaultDrawingOpensWithoutEnteringTheRecentList) {
     EXPECT_EQ(pass(CMD_OPEN_DEFAULT), CMD_DEMO);
     EXPECT_TRUE(shell->drawingLoaded());
     EXPECT_FALSE(shell->settings.recentFiles[0].used());
+    backend.quitWhenIdle = false;  // the presentation runs to its end with nobody at the keys
     EXPECT_EQ(pass(CMD_DEMO), CMD_REDRAW);
 }
 

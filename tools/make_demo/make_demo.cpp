@@ -1,8 +1,9 @@
 // make_demo OUTPUT.dwg: writes the demo drawing that the viewer opens when started without a
-// drawing. A small 3D scene around (150, 150), a block placed at 1/32 scale: a terrain mesh, a house block with nested window
-// blocks and a gabled roof of 3D faces, trees (a thick circle and a polyface crown), a fountain of
-// thick circles and arcs, a race track of bulged polylines, a spiral 3D polyline, texts, a
-// dimension, and a paper-space sheet with a title block and a viewport onto the model.
+// drawing. A small 3D scene around (150, 150), drawn in a block placed at 1/32 scale: a terrain
+// mesh, a house block with nested window blocks and a gabled roof of 3D faces, trees (a thick
+// circle and a polyface crown), a fountain of thick circles and arcs, a race track of bulged
+// polylines, a spiral 3D polyline, texts, a dimension, and a paper-space sheet with a title block
+// and a viewport onto the model.
 #include <cmath>
 #include <cstdio>
 #include <fstream>

@@ -9,10 +9,19 @@
 #include "screen/input.h"
 #include "shell/command_table.h"
 #include "shell/read_command.h"
+#include "ui/list_box.h"
 #include "ui/menu.h"
 #include "ui/status_line.h"
 
 namespace lum::shell {
+namespace {
+
+int showListBox(Shell& shell, std::string_view rows, int count, int col, int row, int width, int visibleRows) {
+    return ui::listBox(shell.ui, rows, count, col, row, width, visibleRows);
+}
+
+}  // namespace
+
 Shell::Shell(platform::Machine& machine_)
     : machine(machine_),
       screen(machine_),
@@ -21,7 +30,8 @@ Shell::Shell(platform::Machine& machine_)
       renderer(sink, &machine_.dos),
       progress(screen),
       loader(machine_.dos, progress),
-      areas{FULL_SCREEN_AREA, screen.clipRect} {
+      areas{FULL_SCREEN_AREA, screen.clipRect},
+      listBox(showListBox) {
     loader.fontHooks = dwg::shxFontHooks(machine.dos);
 }
 

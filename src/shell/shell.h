@@ -97,7 +97,7 @@ public:
     int recentIndex = -1;
     bool drawingOpenedThisRun = false;
     FileChooser chooseFile = nullptr;  // null: no chooser yet, every choice is cancelled
-    ListBox listBox = nullptr;         // null: no list box yet, every choice is cancelled
+    ListBox listBox;                   // the dialogs' list box; null: every choice is cancelled
     bool graphicsStarted = false;
     PresentationState presentationState;
 
@@ -130,10 +130,19 @@ public:
         code = CommandCode::None;
     }
     void cmdRecentFiles();
+    // inspection_commands.cpp
+    void cmdBlockTiles();
+    void cmdChooseBlock(render::ColourMode mode);
+    void cmdShowLayer();
+    void cmdChooseMView();
+    void cmdInfoByPick();
+    void cmdSpeedTest();
+    void cmdMarkerView();
+
+    void zoomToExtentsInNormalArea();
 
 private:
     std::string settingsPath();
-    void zoomToExtentsInNormalArea();
     Navigation navigation();
 };
 

@@ -8,6 +8,14 @@ namespace {
 
 constexpr size_t NAME_RECORD_CHARS = std::tuple_size_v<NameRecord> - 2;
 
+NameRecord readName(const DrawingView& view, int i, bool blocks) {
+    display_list::ListDirectory directory;
+    if (!view.listFile || !display_list::readListDirectory(*view.listFile, view, directory)) return {};
+    return toNameRecord(display_list::nameRecordAt(blocks ? directory.blockNameRecords : directory.layerNameRecords, i));
+}
+
+}  // namespace
+
 NameRecord toNameRecord(std::string_view name) {
     NameRecord record{};
     if (name.empty()) return record;
@@ -16,14 +24,6 @@ NameRecord toNameRecord(std::string_view name) {
     std::memcpy(record.data() + 1, name.data(), n);
     return record;
 }
-
-NameRecord readName(const DrawingView& view, int i, bool blocks) {
-    display_list::ListDirectory directory;
-    if (!view.listFile || !display_list::readListDirectory(*view.listFile, view, directory)) return {};
-    return toNameRecord(display_list::nameRecordAt(blocks ? directory.blockNameRecords : directory.layerNameRecords, i));
-}
-
-}  // namespace
 
 bool blockSelectable(std::string_view name, int32_t listOffset, uint8_t unnamedBlocksOff) {
     if (listOffset == 0 || name.empty()) return false;

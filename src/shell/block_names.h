@@ -30,6 +30,7 @@ using NameRecord = std::array<uint8_t, 64>;
 NameRecord readBlockName(const DrawingView& view, int i);
 NameRecord readLayerName(const DrawingView& view, int i);
 
+NameRecord toNameRecord(std::string_view name);
 // The characters of a length-prefixed name.
 std::string_view nameRecordText(const NameRecord& record);
 

@@ -172,6 +172,8 @@ void drawTilePage(Shell& shell, const BlockTiles& tiles) {
         ui::drawCellsOnScreen(screen, {int8_t(t.markCol), uint8_t(t.textRow), GREY, tileColour(tile.currentBlock)},
                               tile.is3D == 1 ? "3D" : "2D");
         drawTileName(shell, k, tile, NAME_COLOUR);
+        // The texts left the colour register at their foreground: agree with currentColour.
+        screen::setColour(screen, screen.state.currentColour);
         render::redrawView(shell.renderer, shell.currentView, render::MODE_DRAW);
     }
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "platform/file.h"
+#include "screen/driver.h"
 #include "screen/input.h"
 #include "shell/shell.h"
 #include "ui/status_line.h"
@@ -17,7 +18,7 @@ constexpr ui::StatusField RESULT_FIELD{3, 64};
 
 std::string speedTestText(uint32_t elapsedMs) {
     char text[96];
-    std::snprintf(text, sizeof text, "*** Speed Test Result:%ld ms   Press [Esc] key ***", long(int32_t(elapsedMs)));
+    std::snprintf(text, sizeof text, "*** Speed Test Result:%lu ms   Press [Esc] key ***", static_cast<unsigned long>(elapsedMs));
     std::string s(text);
     if (s.size() < SPEED_TEST_TEXT_CHARS) s.resize(SPEED_TEST_TEXT_CHARS, ' ');
     return s;
@@ -28,6 +29,7 @@ void speedTest(Shell& shell) {
     setNormalArea(shell.areas, view);
     platform::File* file = view.listFile;
     const int64_t position = file ? file->tell() : 0;
+    screen::setColour(shell.screen, shell.screen.state.currentColour);  // as in markerView
     const uint32_t t0 = shell.machine.dos.clockMs();
     for (int i = 0; i < SPEED_TEST_DRAWS; ++i) {
         render::redrawView(shell.renderer, view, render::MODE_DRAW);
@@ -46,6 +48,9 @@ void markerView(Shell& shell) {
     platform::File* file = view.listFile;
     const int64_t position = file ? file->tell() : 0;
     setNormalArea(shell.areas, view);
+    // Text drawn since the last draw (the busy indicator) left the driver's colour register at
+    // its foreground; the renderer compares against currentColour, so make them agree.
+    screen::setColour(shell.screen, shell.screen.state.currentColour);
     render::redrawView(shell.renderer, view, render::MODE_MARKERS);
     setFullScreenArea(shell.areas);
     if (file) file->seek(position);

@@ -146,6 +146,7 @@ TEST_F(TilesRig, TheButtonsPageOnlyWherePagesAreAndLeavingRestoresTheView) {
     view().colourMode = render::ColourMode::Inserts;
     view().spaceFilter = render::SPACE_PAPER;
     view().selectedIndex = 3;
+    view().is3D = 1;  // the screen sets it to 0 and the flat blocks' tiles leave it so
     const DrawingView before = view();
     const int64_t position = view().listFile->tell();
     const auto retraces = backend.retraces();

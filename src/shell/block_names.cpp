@@ -11,7 +11,8 @@ constexpr size_t NAME_RECORD_CHARS = std::tuple_size_v<NameRecord> - 2;
 NameRecord readName(const DrawingView& view, int i, bool blocks) {
     display_list::ListDirectory directory;
     if (!view.listFile || !display_list::readListDirectory(*view.listFile, view, directory)) return {};
-    return toNameRecord(display_list::nameRecordAt(blocks ? directory.blockNameRecords : directory.layerNameRecords, i));
+    const std::vector<uint8_t>& records = blocks ? directory.blockNameRecords : directory.layerNameRecords;
+    return toNameRecord(display_list::nameRecordAt(records, i));
 }
 
 }  // namespace

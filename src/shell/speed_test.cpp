@@ -18,7 +18,8 @@ constexpr ui::StatusField RESULT_FIELD{3, 64};
 
 std::string speedTestText(uint32_t elapsedMs) {
     char text[96];
-    std::snprintf(text, sizeof text, "*** Speed Test Result:%lu ms   Press [Esc] key ***", static_cast<unsigned long>(elapsedMs));
+    std::snprintf(text, sizeof text, "*** Speed Test Result:%lu ms   Press [Esc] key ***",
+                  static_cast<unsigned long>(elapsedMs));
     std::string s(text);
     if (s.size() < SPEED_TEST_TEXT_CHARS) s.resize(SPEED_TEST_TEXT_CHARS, ' ');
     return s;

@@ -137,9 +137,11 @@ void drawPickPanel(screen::Screen& screen, const PickPanel& panel) {
     screen::saveScreenArea(screen, panel.box);
     drawBoxFrame(screen, panel.box);
     const std::string blank(size_t(PICK_PANEL_WIDTH), ' ');
-    for (int r = 0; r < panel.box.height; ++r)
-        drawCellsOnScreen(screen, {int8_t(PICK_PANEL_COL), uint8_t(PICK_PANEL_ROW + r), PANEL_BACKGROUND, PANEL_FOREGROUND},
-                          blank);
+    for (int r = 0; r < panel.box.height; ++r) {
+        const screen::TextPlace place{int8_t(PICK_PANEL_COL), uint8_t(PICK_PANEL_ROW + r), PANEL_BACKGROUND,
+                                      PANEL_FOREGROUND};
+        drawCellsOnScreen(screen, place, blank);
+    }
     for (const PanelText& t : panel.texts)
         drawCellsOnScreen(screen, {int8_t(t.col), uint8_t(t.row), PANEL_BACKGROUND, PANEL_FOREGROUND}, t.text);
 }

@@ -82,7 +82,8 @@ TEST_F(ShellRig, SixteenMViewsAreListedAndTheLastGivesItsSpaceFilter) {
     EXPECT_EQ(pass(CommandCode::ChooseMView), CommandCode::Redraw);
     EXPECT_EQ(list.count, 16);
     EXPECT_EQ(list.rows, mviewRows(16).rows);
-    EXPECT_EQ((std::array<int, 4>{list.col, list.row, list.width, list.visibleRows}), (std::array<int, 4>{5, 4, 13, 17}));
+    EXPECT_EQ((std::array<int, 4>{list.col, list.row, list.width, list.visibleRows}),
+              (std::array<int, 4>{5, 4, 13, 17}));
     EXPECT_EQ(view().spaceFilter, render::mviewSpace(15)) << "space filter 16 + 15 = 31";
     EXPECT_EQ(view().tileRect, (Rect16{6, 6, 626, 432})) << "zoomed in the normal area";
 

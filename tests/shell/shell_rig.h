@@ -34,8 +34,10 @@ class ShellRig : public ::testing::Test {
 protected:
     void SetUp() override {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir = fs::temp_directory_path() /
-              (std::string("lum-rig-") + info->test_suite_name() + "-" + info->name() + "-" + std::to_string(::getpid()));
+        std::string name = "lum-rig-";
+        name.append(info->test_suite_name()).append("-").append(info->name()).append("-");
+        name.append(std::to_string(::getpid()));
+        dir = fs::temp_directory_path() / name;
         fs::remove_all(dir);
         fs::create_directories(dir);
         for (const char* name : {"lum.rf", "lum1.rf", "lum.vf", "lum.mnu"})
@@ -51,7 +53,8 @@ protected:
     std::string writeDrawing(const std::string& name, dwg_writer::DwgBuilder& builder) {
         const std::vector<uint8_t> bytes = builder.finish();
         const fs::path path = dir / name;
-        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
         return path.string();
     }
 

@@ -30,7 +30,7 @@ TEST(ListRows, NameRowsAreTheLongestNamePlusTwoAndCutToTheScreen) {
     const ListRows list = nameRows(layers);
     EXPECT_EQ(list.width, 33) << "31 characters, a space and the line feed";
     EXPECT_EQ(list.count, 3);
-    EXPECT_EQ(list.rows.substr(0, 33), "0" + std::string(31, ' ') + "\n");
+    EXPECT_EQ(list.rows.substr(0, 33), std::string("0").append(31, ' ').append("\n"));
     EXPECT_EQ(list.rows.substr(33, 33), name31 + " \n");
     EXPECT_EQ(list.rows.substr(66, 33), std::string(32, ' ') + "\n") << "an empty name is a blank row";
 

@@ -13,17 +13,18 @@ shared="${LUM_SHARED_DIR:-$root/../shared}"
 seconds="${1:-60}"
 [ $# -gt 0 ] && shift
 targets="$*"
-[ -n "$targets" ] || targets="dwg_load_fuzz dwg_scan_fuzz display_list_fuzz shx_font_fuzz menu_file_fuzz settings_fuzz font_files_fuzz script_parser_fuzz"
+[ -n "$targets" ] || targets="dwg_load_fuzz dwg_scan_fuzz display_list_fuzz shx_font_fuzz menu_file_fuzz settings_fuzz font_files_fuzz help_file_fuzz script_parser_fuzz"
 
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DLUM_FUZZ=ON -DLUM_SANITIZE=ON -DLUM_BENCH=OFF \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUM_SHARED_DIR="$shared" >/dev/null
 cmake --build "$build" --target lum_fuzz lum_fonts txt_shx -j"$(nproc)"
 
 seeds="$build/seeds"
-mkdir -p "$seeds/dwg" "$seeds/list" "$seeds/shx" "$seeds/menu" "$seeds/fonts" "$seeds/settings" "$build/artifacts"
+mkdir -p "$seeds/dwg" "$seeds/list" "$seeds/shx" "$seeds/menu" "$seeds/help" "$seeds/fonts" "$seeds/settings" "$build/artifacts"
 for f in "$shared"/dwg/*.dwg "$shared"/dwg/*.DWG; do [ -f "$f" ] && cp "$f" "$seeds/dwg/"; done
 for f in "$shared"/shx/*.shx "$build"/bin/fonts/*.shx; do [ -f "$f" ] && cp "$f" "$seeds/shx/"; done
 cp "$root/resources/lum.mnu" "$seeds/menu/"
+cp "$root/resources/lum.hlp" "$seeds/help/"
 for f in lum.rf lum1.rf lum.vf; do [ -f "$build/bin/$f" ] && cp "$build/bin/$f" "$seeds/fonts/"; done
 # Relative names: the loader keeps 64 characters of a drawing's path.
 (cd "$seeds/dwg" && "$build/bin/lum_list_seeds" "$seeds/list" * >/dev/null)
@@ -39,6 +40,7 @@ seed_dir() {
     display_list_fuzz) echo "$seeds/list" ;;
     shx_font_fuzz) echo "$seeds/shx" ;;
     menu_file_fuzz) echo "$seeds/menu" ;;
+    help_file_fuzz) echo "$seeds/help" ;;
     font_files_fuzz) echo "$seeds/fonts" ;;
     settings_fuzz) echo "$seeds/settings" ;;
     script_parser_fuzz) ;;  # the kept seeds only

@@ -194,6 +194,10 @@ std::vector<DirEntry> Dos::findFiles(const std::string& pattern, uint8_t attribu
             if (!wantHidden) continue;
             entry.attributes |= ATTR_HIDDEN;
         }
+        // An entry the viewer could not open (a file it may not read, a directory it may not
+        // list or enter) is not listed: choosing it could only fail.
+        const int access_mode = S_ISDIR(info.st_mode) ? R_OK | X_OK : R_OK;
+        if (::access((directory + name).c_str(), access_mode) != 0) continue;
         if (!(info.st_mode & S_IWUSR)) entry.attributes |= ATTR_READ_ONLY;
         dosStamp(info.st_mtime, entry.dosDate, entry.dosTime);
         found.push_back(std::move(entry));

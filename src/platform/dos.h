@@ -51,7 +51,8 @@ public:
 
     // Entries of the directory part of pattern whose names match its wildcard part (* and ?,
     // case-insensitive), with directories only when attributes has ATTR_DIRECTORY. "." and ".."
-    // are listed for directories other than the root.
+    // are listed for directories other than the root. Entries that cannot be read (a file
+    // without read permission, a directory that cannot be listed, a broken link) are left out.
     std::vector<DirEntry> findFiles(const std::string& pattern, uint8_t attributes);
 
     std::string currentDirectory();                  // absolute host path

@@ -77,6 +77,19 @@ struct HitTestState {
 void openBox(Ui& ui, Box box);
 // Frees the slot of the box and forgets the highlight (the caller restores the area behind it).
 void closeBox(Ui& ui, Box box);
+// Closes a box when it goes out of scope: a dialog left by a QuitRequest (the window closed, the
+// script ran out) leaves no box of a released block in ui.openBoxes.
+class BoxCloser {
+public:
+    BoxCloser(Ui& ui, Box box) : ui_(ui), box_(box) {}
+    ~BoxCloser() { closeBox(ui_, box_); }
+    BoxCloser(const BoxCloser&) = delete;
+    BoxCloser& operator=(const BoxCloser&) = delete;
+
+private:
+    Ui& ui_;
+    Box box_;
+};
 // Highlights the line under the cursor cell of the first open box that contains it and sets
 // hoveredLine, hoveredCode and selectedCode.
 void hitTestOpenBoxes(Ui& ui);

@@ -24,4 +24,34 @@ TEST(DeliveredHelpFile, LinesFitTheWindowAndNameEveryFunctionKey) {
         EXPECT_NE(all.find(key), std::string::npos) << key;
 }
 
+std::string readAll(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream all;
+    all << in.rdbuf();
+    return all.str();
+}
+
+TEST(DeliveredHelpFile, ExplainsEveryMenuItemAndEveryShortcutWithAModifier) {
+    const std::string help = readAll(std::string(LUM_SOURCE_DIR) + "/resources/lum.hlp");
+    std::istringstream menu(readAll(std::string(LUM_SOURCE_DIR) + "/resources/lum.mnu"));
+    std::string line;
+    std::getline(menu, line);  // titles
+    std::istringstream titles(line);
+    for (std::string title; titles >> title;) EXPECT_NE(help.find(title + " menu"), std::string::npos) << title;
+    std::getline(menu, line);  // ignored
+    int items = 0;
+    while (std::getline(menu, line)) {
+        const size_t space = line.find(' ');
+        if (space == std::string::npos || line.compare(0, space, "127") == 0) continue;
+        // The item's text, without the key shown at its end.
+        std::string text = line.substr(space + 1);
+        text = text.substr(0, text.find("  "));
+        ++items;
+        EXPECT_NE(help.find(text), std::string::npos) << text;
+    }
+    EXPECT_GT(items, 30);
+    for (const char* key : {"Ctrl+R", "Ctrl+X", "Ctrl+Y", "Alt+E", "Alt+L", "Alt+P", "Alt+X", "Alt+Y", "Space", "Enter"})
+        EXPECT_NE(help.find(key), std::string::npos) << key;
+}
+
 }  // namespace

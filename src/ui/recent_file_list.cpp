@@ -1,0 +1,43 @@
+#include "ui/recent_file_list.h"
+
+#include <algorithm>
+
+#include "ui/list_box.h"
+
+namespace lum::ui {
+
+namespace {
+
+constexpr size_t ROOT_DIRECTORY_CHARS = 3;  // "C:/"
+constexpr std::string_view CUT_MARK = "...";
+
+}  // namespace
+
+RecentFileList buildRecentFileList(std::span<const RecentFilePath> entries) {
+    RecentFileList list;
+    size_t longest = 0;
+    for (const RecentFilePath& e : entries) longest = std::max(longest, e.directory.size() + e.name.size());
+    list.width = int(std::min(longest + 3, size_t(RECENT_LIST_MAX_WIDTH)));
+    if (entries.empty()) return list;
+    const size_t holds = size_t(list.width) - 2;  // path characters between the leading space and the LF
+    for (const RecentFilePath& e : entries) {
+        std::string path(e.directory);
+        if (e.directory.size() > ROOT_DIRECTORY_CHARS) path += '/';
+        path.append(e.name);
+        if (path.size() > holds) path = std::string(CUT_MARK) + path.substr(path.size() - (holds - CUT_MARK.size()));
+        std::string row = " " + path + " ";
+        row.resize(size_t(list.width), ' ');
+        row.back() = '\n';
+        list.rows += row;
+        ++list.count;
+    }
+    return list;
+}
+
+int chooseRecentFile(Ui& ui, std::span<const RecentFilePath> entries) {
+    if (entries.empty()) return -1;
+    const RecentFileList list = buildRecentFileList(entries);
+    return listBox(ui, list.rows, list.count, RECENT_LIST_COL, RECENT_LIST_ROW, list.width, RECENT_LIST_VISIBLE_ROWS);
+}
+
+}  // namespace lum::ui

@@ -14,7 +14,8 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   png="${LUM_SNAP:-$PWD/lum-screen.png}"
   echo "No display found (neither DISPLAY nor WAYLAND_DISPLAY is set): rendering the screen to a PNG instead."
   script="$(mktemp)"
-  printf 'wait 100\nsnap %s\n' "$png" > "$script"
+  # A key ends the presentation that follows the demo drawing (q means nothing to the viewer).
+  printf 'wait 100\nkey q\nsnap %s\n' "$png" > "$script"
   "$bin/lum-script" "$script" "${args[@]}"
   rm -f "$script"
   echo "Screen saved to $png"

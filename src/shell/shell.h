@@ -19,6 +19,7 @@
 #include "screen/screen.h"
 #include "shell/command_codes.h"
 #include "shell/drawing_view.h"
+#include "shell/navigation.h"
 #include "shell/screen_areas.h"
 #include "shell/settings.h"
 #include "ui/font_files.h"
@@ -98,8 +99,9 @@ public:
     FileChooser chooseFile = nullptr;  // null: no chooser yet, every choice is cancelled
     ListBox listBox = nullptr;         // null: no list box yet, every choice is cancelled
     bool graphicsStarted = false;
+    PresentationState presentationState;
 
-    // Command routines (view_commands.cpp, open_drawing.cpp), as the command table calls them.
+    // Command routines (view_commands.cpp, navigation_commands.cpp, open_drawing.cpp), as the command table calls them.
     void openDrawing(OpenWay way);
     void redrawScreen();
     void drawScreenFrame();
@@ -112,6 +114,10 @@ public:
     void cmdViewFree();
     void cmdViewPreset(uint8_t preset);
     void cmdDemo();
+    void cmdZoomWindow();
+    void cmdZoomAtCursor();
+    void cmdPan();
+    void cmdDynamicView();
     void cmdBackground(int16_t colour);
     void cmdNatural(uint8_t swap);
     void cmdToggleUnnamed();
@@ -127,6 +133,7 @@ public:
 private:
     std::string settingsPath();
     void zoomToExtentsInNormalArea();
+    Navigation navigation();
 };
 
 }  // namespace lum::shell

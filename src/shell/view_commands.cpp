@@ -44,10 +44,6 @@ void Shell::cmdViewPreset(uint8_t preset) {
     code = CommandCode::Redraw;
 }
 
-// The automatic presentation comes with the navigation commands; until then the start-up
-// drawing is simply drawn.
-void Shell::cmdDemo() { code = CommandCode::Redraw; }
-
 void Shell::cmdBackground(int16_t colour) {
     if (currentView.background == colour) return;
     currentView.background = colour;

@@ -33,6 +33,9 @@ fs::path entryFile(const shell::RecentFileEntry& e) {
     return name.is_absolute() ? name : fs::path(directory) / name;
 }
 
+// The presentation after the start-up lum.dwg ends at the first key (q has no other meaning).
+const std::string END_PRESENTATION = "key q\n";
+
 const std::string HINT = "    ***  Open AutoCAD r.12  DWG file using FILE menu option  ***";
 
 std::string field(const std::string& row, size_t col, size_t width) {
@@ -95,7 +98,7 @@ TEST(Start, FlatDrawingShows2D) {
 TEST(Start, WithoutArgumentLumDwgOpensSilently) {
     ViewerRun viewer;
     fs::copy_file(DRAWING_3D, viewer.dir() / "lum.dwg");
-    ASSERT_EQ(viewer.run("row 38\nsnap start.png\n"), 0);
+    ASSERT_EQ(viewer.run(END_PRESENTATION + "row 38\nsnap start.png\n"), 0);
     EXPECT_EQ(field(viewer.row(0), 7, 10), "Space: M  ");
     EXPECT_EQ(field(viewer.row(0), 44, 25), (viewer.dir() / "lum.dwg").string().substr(0, 25));
     EXPECT_GT(inkPixels(viewer.picture("start.png")), 300);
@@ -107,7 +110,7 @@ TEST(Start, WithoutArgumentLumDwgOpensSilently) {
 // paper space.
 TEST(Start, DemoDrawingOpensAsA3DScene) {
     ViewerRun viewer(true);
-    ASSERT_EQ(viewer.run("row 38\nsnap model.png\nkey p\nrow 38\nsnap paper.png\n"), 0);
+    ASSERT_EQ(viewer.run(END_PRESENTATION + "row 38\nsnap model.png\nkey p\nrow 38\nsnap paper.png\n"), 0);
     EXPECT_EQ(field(viewer.row(0), 3, 3), "3D ");
     EXPECT_GT(inkPixels(viewer.picture("model.png")), 3000);
     EXPECT_EQ(field(viewer.row(1), 7, 10), "Space: P  ");

@@ -107,6 +107,7 @@ TEST_F(ShellRun, DefaultDrawingOpensWithoutEnteringTheRecentList) {
     EXPECT_EQ(pass(CommandCode::OpenDefault), CommandCode::Demo);
     EXPECT_TRUE(shell->drawingLoaded());
     EXPECT_FALSE(shell->settings.recentFiles[0].used());
+    backend.quitWhenIdle = false;  // the presentation runs to its end with nobody at the keys
     EXPECT_EQ(pass(CommandCode::Demo), CommandCode::Redraw);
 }
 

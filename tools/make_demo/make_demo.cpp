@@ -1,8 +1,9 @@
 // make_demo OUTPUT.dwg: writes the demo drawing that the viewer opens when started without a
-// drawing. A small 3D scene around (150, 150): a terrain mesh, a house block with nested window
-// blocks and a gabled roof of 3D faces, trees (a thick circle and a polyface crown), a fountain of
-// thick circles and arcs, a race track of bulged polylines, a spiral 3D polyline, texts, a
-// dimension, and a paper-space sheet with a title block and a viewport onto the model.
+// drawing. A small 3D scene around (150, 150), drawn in a block placed at 1/32 scale: a terrain
+// mesh, a house block with nested window blocks and a gabled roof of 3D faces, trees (a thick
+// circle and a polyface crown), a fountain of thick circles and arcs, a race track of bulged
+// polylines, a spiral 3D polyline, texts, a dimension, and a paper-space sheet with a title block
+// and a viewport onto the model.
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -15,6 +16,8 @@ namespace {
 
 using namespace lum::dwg_writer;
 constexpr double PI = std::numbers::pi;
+constexpr P2 SCENE_CENTRE{150, 150};
+constexpr double SCENE_SCALE = 1.0 / 32;
 
 struct Layers {
     int16_t terrain, walls, roof, windows, trees, water, track, spiral, text, dims, sheet;
@@ -160,7 +163,7 @@ void spiral(DwgBuilder& b, const Layers& l) {
 }
 
 // A dimension of the house's front (the block *D1 holds what the dimension shows).
-void dimension(DwgBuilder& b, const Layers& l, P2 houseAt, double width) {
+void defineDimension(DwgBuilder& b, const Layers& l, P2 houseAt, double width) {
     const double y = houseAt.y - 6, x0 = houseAt.x, x1 = houseAt.x + width;
     b.beginBlock("*D1");
     b.style.layer = l.dims;
@@ -173,6 +176,10 @@ void dimension(DwgBuilder& b, const Layers& l, P2 houseAt, double width) {
     std::snprintf(label, sizeof label, "%.2f", width);
     b.text({(x0 + x1) / 2 - 5, y + 0.8}, 2.5, label);
     b.endBlock();
+}
+
+void dimension(DwgBuilder& b, const Layers& l, P2 houseAt, double width) {
+    const double y = houseAt.y - 6, x0 = houseAt.x, x1 = houseAt.x + width;
     b.style.layer = l.dims;
     b.dimension("*D1", {.definitionPoint = {x1, y, 0}, .textMidpoint = {(x0 + x1) / 2, y + 2}});
 }
@@ -216,11 +223,15 @@ int main(int argc, char** argv) {
     defineWindow(b, l);
     defineHouse(b, l);
     defineTree(b, l);
-
-    terrain(b, l);
-    b.style.layer = 0;
     const P2 houseAt{110, 130};
     const double houseScale = 2.2;
+    defineDimension(b, l, houseAt, 20 * houseScale);
+
+    // The model is drawn in a block placed at a small scale: the presentation zooms in by
+    // fixed steps of scale, which suit a drawing a few units across.
+    b.beginBlock("SCENE", SCENE_CENTRE);
+    terrain(b, l);
+    b.style.layer = 0;
     b.insert("HOUSE", houseAt, {.xScale = houseScale, .yScale = houseScale, .zScale = houseScale});
     b.insert("HOUSE", {178, 158}, {.xScale = 1.7, .yScale = 1.7, .zScale = 1.7, .rotation = PI / 6});
     const P2 treesAt[] = {{82, 185}, {96, 204}, {124, 214}, {226, 140}, {205, 222}, {78, 112}, {146, 112}};
@@ -234,6 +245,10 @@ int main(int argc, char** argv) {
     spiral(b, l);
     dimension(b, l, houseAt, 20 * houseScale);
     texts(b, l);
+    b.endBlock();
+    b.style.layer = 0;
+    b.style.colour = {};
+    b.insert("SCENE", SCENE_CENTRE, {.xScale = SCENE_SCALE, .yScale = SCENE_SCALE, .zScale = SCENE_SCALE});
     paperSheet(b, l);
 
     const std::vector<uint8_t> bytes = b.finish();

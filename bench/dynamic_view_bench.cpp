@@ -1,0 +1,142 @@
+// Frames of the dynamic view: from the start of a frame to the page shown (page fill with the
+// background, the draw pass into the hidden page of the animation layout, the page shown), the
+// view turned a little each frame as a spinning mouse does. On the large third-party drawing and
+// on the demo drawing lum.dwg of the build, and on a generated drawing of 50 000 entities; frames per second are the items per second. The
+// retrace wait costs nothing here (the fake back end does not pace), so this is the time the
+// viewer needs, not the 60 Hz the screen gives it.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "dwg/load_progress.h"
+#include "dwg/loader.h"
+#include "dwg/shx_font.h"
+#include "dwg_writer/dwg_builder.h"
+#include "platform/fake_backend.h"
+#include "platform/machine.h"
+#include "render/renderer.h"
+#include "render/screen_sink.h"
+#include "render/text.h"
+#include "screen/driver.h"
+#include "screen/pages.h"
+#include "ui/font_files.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace lum;
+
+// A drawing loaded as the viewer loads it (SHX fonts beside the program, the block cache when
+// it has blocks), zoomed to extents in the normal area and then put in the animation layout.
+struct AnimatedView {
+    platform::FakeBackend backend;
+    platform::Machine machine{backend};
+    screen::Screen screen{machine};
+    render::ScreenSink sink{screen};
+    render::Renderer renderer{sink, &machine.dos};
+    dwg::NoLoadProgress progress;
+    dwg::LoaderContext loader{machine.dos, progress};
+    dwg::LoadedDrawing drawing;
+    render::RenderView view;
+    int16_t background = 15;
+    ui::FontFiles fonts;
+    std::string fontDirectory = (fs::path(LUM_BIN_DIR) / "fonts").string() + "/";
+    int64_t listPosition = 0;
+    uint16_t page = 0;
+    bool ok = false;
+
+    explicit AnimatedView(const std::string& path) {
+        screen::initGraphics(screen);
+        loader.fontHooks = dwg::shxFontHooks(machine.dos);
+        const dwg::LoadOptions options{std::string_view(fontDirectory)};
+        if (dwg::loadDrawing(loader, drawing, path, options) != dwg::LOAD_OK) return;
+        view.header() = drawing.header;
+        view.tables() = drawing.tables();
+        std::string dataFilePath = (fs::path(LUM_BIN_DIR) / "lum").string();
+        ui::loadVectorFont(fonts, machine.dos, dataFilePath);
+        initRenderer(renderer, fonts.vectorFont, view.blockCount != 0);
+        render::installTextHandler(renderer);
+        renderer.shxTextOn = true;
+        setColourScheme(renderer, 0, 15);
+        listPosition = view.listFile->tell();
+        view.tileRect = {6, 6, 626, 432};
+        view.viewClip = {7, 7, 630, 436};
+        redrawView(renderer, view, render::MODE_EXTENTS_COUNTER);
+        redrawView(renderer, view, render::MODE_ZOOM_EXTENTS);
+        view.listFile->seek(listPosition);
+        // The animation area: the whole 592 x 442 page, clipped two pixels in.
+        view.tileRect = {0, 0, 592, 442};
+        view.viewClip = {2, 2, 590, 440};
+        screen.clipRect = {2, 2, 590, 440};
+        screen::clearBothPages(screen, uint16_t(background));
+        screen::setScreenLayout(screen, screen::LAYOUT_ANIMATION);
+        ok = true;
+    }
+    ~AnimatedView() { dwg::closeDrawing(loader, drawing); }
+
+    void frame() {
+        screen::setColour(screen, uint16_t(background));
+        screen::fillPage(screen, page);
+        redrawView(renderer, view, render::MODE_DRAW);
+        view.listFile->seek(listPosition);
+        screen::showPage(screen, page);
+        page = page == 0 ? screen::PAGE_BYTES : 0;
+        view.azimuthAngle += 0.024f;  // 8 pixels of motion at the motion rate
+    }
+};
+
+// 10 000 cells of three lines, a circle and an arc: 50 000 entities, no blocks.
+std::string generatedDrawing() {
+    const fs::path path = fs::temp_directory_path() / "lum-dynamic-view-bench.dwg";
+    dwg_writer::DwgBuilder b;
+    for (int i = 0; i < 10000; ++i) {
+        const double x = (i % 100) * 2.0, y = (i / 100) * 2.0;
+        for (int k = 0; k < 3; ++k) b.line({x, y + k * 0.4}, {x + 1.5, y + k * 0.4 + 0.2});
+        b.circle({x + 0.7, y + 0.7}, 0.5);
+        b.arc({x + 0.7, y + 0.7}, 0.6, 0.5, 2.5);
+    }
+    const std::vector<uint8_t> bytes = b.finish();
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    return path.string();
+}
+
+void runFrames(benchmark::State& state, AnimatedView& v) {
+    if (!v.ok) {
+        state.SkipWithError("the drawing did not load");
+        return;
+    }
+    v.frame();  // the block cache filled before timing
+    const uint64_t records0 = v.renderer.recordsWalked;
+    for (auto _ : state) v.frame();
+    state.SetItemsProcessed(state.iterations());
+    state.counters["records"] = double(v.renderer.recordsWalked - records0) / double(state.iterations());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    const std::vector<std::pair<std::string, std::string>> drawings = {
+        {"big30k", (fs::path(LUM_SHARED_DIR) / "dwg-big" / "big30k.dwg").string()},
+        {"lum.dwg", (fs::path(LUM_BIN_DIR) / "lum.dwg").string()},
+        {"generated50k", generatedDrawing()},
+    };
+    std::vector<std::unique_ptr<AnimatedView>> views;
+    for (const auto& [name, path] : drawings) {
+        if (!fs::exists(path)) continue;
+        views.push_back(std::make_unique<AnimatedView>(path));
+        AnimatedView& v = *views.back();
+        benchmark::RegisterBenchmark(("dynamic_view_frame/" + name).c_str(),
+                                     [&v](benchmark::State& s) { runFrames(s, v); })
+            ->Unit(benchmark::kMillisecond);
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    views.clear();
+    fs::remove(drawings.back().second);
+    return 0;
+}

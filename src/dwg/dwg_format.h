@@ -212,6 +212,7 @@ inline constexpr uint8_t EF_ELEVATION = 0x04;   // double elevation (see elevati
 inline constexpr uint8_t EF_THICKNESS = 0x08;   // double thickness
 inline constexpr uint8_t EF_HANDLE = 0x20;      // int8 n + n bytes; on a VIEWPORT also gates its layer list
 inline constexpr uint8_t EF_EXTRA = 0x40;       // uint8 extra flags
+inline constexpr uint8_t EF_FOLLOWERS = 0x80;   // attributes (INSERT) or vertices (POLYLINE) follow
 
 // Extra flag bits (the byte present with EF_EXTRA)
 inline constexpr uint8_t XF_EXTENDED_DATA = 0x02;  // int16 n + n bytes of extended data
@@ -234,21 +235,13 @@ inline constexpr int32_t trailerOffset(int16_t length, int32_t version) {
     return int32_t(length) - (version >= 1005 ? 34 : 32);
 }
 
-// Common optional data in file order, directly after the 8-byte header.
-enum class CommonField : uint8_t {
-    ExtraFlags,    // EF_EXTRA: 1 byte
-    ExtendedData,  // XF_EXTENDED_DATA: int16 n + n bytes
-    Colour,        // EF_COLOUR: 1 byte
-    Linetype,      // EF_LINETYPE: 1 or 2 bytes
-    Elevation,     // elevationPresent(): double
-    Thickness,     // EF_THICKNESS: double
-    Handle,        // EF_HANDLE: int8 n + n bytes
-    PaperSpace,    // XF_PAPER_SPACE: 2 bytes
-};
-inline constexpr std::array<CommonField, 8> COMMON_FIELD_ORDER = {
-    CommonField::ExtraFlags, CommonField::ExtendedData, CommonField::Colour,    CommonField::Linetype,
-    CommonField::Elevation,  CommonField::Thickness,    CommonField::Handle,    CommonField::PaperSpace,
-};
+// Common optional data in file order, directly after the 8-byte header (read by the loader's
+// readCommonData and written by the writer's beginEntity, each in this order): the extra flags
+// (EF_EXTRA, 1 byte), extended data (XF_EXTENDED_DATA: int16 n + n bytes), colour (EF_COLOUR,
+// 1 byte), linetype (EF_LINETYPE, linetypeBytesFor), elevation (elevationPresent, double),
+// thickness (EF_THICKNESS, double), handle (EF_HANDLE: int8 n + n bytes), paper space
+// (XF_PAPER_SPACE, 2 bytes). Their presence rules depend on the type and version, so no field
+// table describes them.
 
 // ---------------------------------------------------------------------------------------------
 // Type-specific fields: the layouts are described in dwg/entity_layouts.h. What follows are the
@@ -261,7 +254,9 @@ inline constexpr uint32_t DIM_BLOCK = 0;
 inline constexpr uint32_t DIM_INSERT_X = 2 + 40;  // offsets from the block index field's start
 inline constexpr uint32_t DIM_INSERT_Y = 2 + 48;
 inline constexpr uint16_t DIM_HAS_INSERT_POINT = 0x0001;
+inline constexpr uint16_t DIM_HAS_TYPE_BYTE = 0x0002;
 inline constexpr uint16_t DIM_HAS_EXTRUSION = 0x6000;  // bits 13, 14
+inline constexpr uint16_t DIM_EXTRUSION_BIT = 0x2000;  // the one of them the fixture writer sets
 
 // POLYLINE flag byte bits
 inline constexpr uint8_t PL_CLOSED = 0x01;        // closed (in M for a mesh)

@@ -297,11 +297,12 @@ int openSequence(LoadState& s, Entity& e) {
         s.pendingSequence = nullptr;
     }
     const bool hasFlag = (e.header.options & POLYLINE_HAS_FLAGS) != 0;
-    const uint8_t f = hasFlag && e.has(1) ? uint8_t(e.p[0] & ~0x06) : 0;
+    // The flag byte (the first field when present) without the fit bits chooses the handler.
+    const uint8_t f = hasFlag && e.has(1) ? uint8_t(e.p[0] & ~(PL_CURVE_FIT | PL_SPLINE_FIT)) : 0;
     SequenceHandler handler = sequence2D;
-    if (hasFlag && f != 1) {
-        if (f == 8 || f == 9) handler = sequence3D;
-        else if (f == 16 || f == 17 || f == 48 || f == 49) handler = sequenceMesh;
+    if (hasFlag && f != PL_CLOSED) {
+        if (f == PL_3D || f == (PL_3D | PL_CLOSED)) handler = sequence3D;
+        else if ((f & ~(PL_CLOSED | PL_CLOSED_N)) == PL_MESH) handler = sequenceMesh;
         else if (f & PL_POLYFACE) handler = sequencePolyface;
     }
     s.pendingSequence = handler;

@@ -323,7 +323,7 @@ void DwgBuilder::insert(int16_t block, P2 at, const InsertOptions& o, const std:
     uint8_t flags;
     uint16_t options = 0;
     beginEntity(w, ET_INSERT, flags, Elevation::FromStyle);
-    if (!attributes.empty()) flags |= 0x80;  // attributes follow
+    if (!attributes.empty()) flags |= EF_FOLLOWERS;  // attributes follow
     FieldValues<INSERT_FIELDS> v;
     v.set(INSERT_BLOCK, double(block));
     v.set(INSERT_X, at.x); v.set(INSERT_Y, at.y);
@@ -370,14 +370,14 @@ void DwgBuilder::attdef(const std::string& tag, const std::string& prompt, const
 void DwgBuilder::dimension(const std::string& block, const DimensionOptions& o) {
     ByteWriter w;
     uint8_t flags;
-    uint16_t options = 0x0002;  // dimension type byte
+    uint16_t options = DIM_HAS_TYPE_BYTE;
     beginEntity(w, ET_DIMENSION, flags, Elevation::FromStyle);
     w.i16(blockIndex(block));
     putP3(w, o.definitionPoint);
     w.f64(o.textMidpoint.x); w.f64(o.textMidpoint.y);
     if (o.insertPoint) { options |= DIM_HAS_INSERT_POINT; w.f64(o.insertPoint->x); w.f64(o.insertPoint->y); }
     w.u8(0);  // linear
-    writeExtrusion(w, options, 0x2000, o.extrusion);  // last field, just before the CRC
+    writeExtrusion(w, options, DIM_EXTRUSION_BIT, o.extrusion);  // last field, just before the CRC
     emit(ET_DIMENSION, flags, options, w);
 }
 
@@ -479,7 +479,7 @@ void DwgBuilder::polylineEntity(std::optional<uint8_t> flagByte, std::optional<P
     uint8_t flags;
     uint16_t options = 0;
     beginEntity(w, ET_POLYLINE, flags, Elevation::FromStyle);
-    flags |= 0x80;  // vertices follow
+    flags |= EF_FOLLOWERS;  // vertices follow
     FieldValues<POLYLINE_FIELDS> v;
     if (flagByte) v.set(POLYLINE_FLAGS, double(*flagByte));
     v.set(POLYLINE_START_WIDTH, startWidth);
@@ -517,7 +517,7 @@ void DwgBuilder::faceRecordEntity(const PolyfaceFace& face) {
     uint8_t flags;
     const int count = std::clamp(face.count, 0, 4);
     // A face record has no position: its flag byte, then the vertex numbers.
-    uint16_t options = uint16_t(VX_FACE_RECORD | (count == 4 ? 0x0100 : 0));
+    uint16_t options = uint16_t(count == 4 ? VX_FACE_FOUR_HIGH << 8 : VX_FACE_RECORD);
     beginEntity(w, ET_VERTEX, flags, Elevation::FromStyle);
     w.u8(0x80);
     for (int i = 0; i < count; ++i) w.i16(face.index[size_t(i)]);

@@ -24,13 +24,15 @@ struct DecodedFields {
     // Numbers (Double, Int16, Int8, Byte; the character count of a Text): the field's value,
     // or its `absent` value when the option bit is clear.
     std::array<double, COUNT> value;
-    // Where a present field's bytes start (a Text: its characters); null when not present.
+    // Where the bytes of a present Text, Bytes or Vector3 field start (a Text: its characters);
+    // null when not present. Not kept for number fields.
     std::array<uint8_t*, COUNT> at;
-    size_t decoded = 0;  // fields taken (present or not) before the entity ran out
+    size_t decoded = COUNT;  // fields taken (present or not) before the entity ran out
 
     // Field `id` was reached: it and every field before it are in value and at.
     bool through(size_t id) const { return decoded > id; }
-    // The bytes of field `id` when it is present and the entity holds it, else null.
+    // The bytes of Text, Bytes or Vector3 field `id` when it is present and the entity holds
+    // it, else null.
     uint8_t* held(size_t id) const { return through(id) ? at[id] : nullptr; }
 };
 
@@ -43,7 +45,6 @@ template <const auto& FIELDS, size_t I, class Cursor>
         if (!(options & field.option)) {
             d.value[I] = field.absent;
             d.at[I] = nullptr;
-            ++d.decoded;
             return true;
         }
     }
@@ -59,20 +60,20 @@ template <const auto& FIELDS, size_t I, class Cursor>
     } else {
         uint8_t* p = e.take(field.size);
         if (!p) return false;
-        d.at[I] = p;
+        if constexpr (field.kind == FieldKind::Bytes || field.kind == FieldKind::Vector3) d.at[I] = p;
         if constexpr (field.kind == FieldKind::Double) d.value[I] = loadF64(p);
         else if constexpr (field.kind == FieldKind::Int16) d.value[I] = double(loadI16(p));
         else if constexpr (field.kind == FieldKind::Int8) d.value[I] = double(int8_t(p[0]));
         else if constexpr (field.kind == FieldKind::Byte) d.value[I] = double(p[0]);
     }
-    ++d.decoded;
     return true;
 }
 
 template <const auto& FIELDS, class Cursor, size_t... I>
 [[gnu::always_inline]] inline void decodeAll(Cursor& e, uint16_t options, DecodedFields<FIELDS>& d,
                                              std::index_sequence<I...>) {
-    (decodeField<FIELDS, I>(e, options, d) && ...);  // stops at the first field that does not fit
+    // Stops at the first field that does not fit, which is where decoding got to.
+    ((decodeField<FIELDS, I>(e, options, d) || (d.decoded = I, false)) && ...);
 }
 
 }  // namespace detail

@@ -7,15 +7,11 @@
 namespace lum::render {
 
 void ScreenSink::polyline(std::span<const int16_t> words, uint16_t count, uint16_t strideBytes) {
-    screen_.vertexStride = strideBytes;
-    screen::drawPolyline(screen_, words, count);
-    screen_.vertexStride = 4;
+    screen::drawPolyline(screen_, words, count, strideBytes);
 }
 
 void ScreenSink::polylineClipped(std::span<const int16_t> words, uint16_t count, uint16_t strideBytes) {
-    screen_.vertexStride = strideBytes;
-    screen::drawPolylineClipped(screen_, words, count);
-    screen_.vertexStride = 4;
+    screen::drawPolylineClipped(screen_, words, count, strideBytes);
 }
 
 void ScreenSink::setColour(uint8_t colour) { screen::setColour(screen_, colour); }

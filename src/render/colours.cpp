@@ -53,7 +53,7 @@ void setColourIfChanged(Renderer& r, uint8_t colour) {
     }
 }
 
-bool filtered(const Renderer& r) { return r.activeHandlers == &r.skipTable; }
+bool filtered(const Renderer& r) { return r.recordHandlers == &r.skipTable; }
 
 int16_t referencedBlock(const Renderer& r) { return loadI16(r.recordBody); }
 
@@ -64,7 +64,7 @@ bool countedReference(const Renderer& r) {
 
 void colourNatural(Renderer& r) {
     uint8_t k = r.record.colour;
-    if (r.depth > 0 && (k == 0 || (r.record.layer == 0 && !(r.record.flags & dwg::RF_OWN_COLOUR)))) k = r.blockColour;
+    if (r.depth > 0 && (k == 0 || (r.record.layer == 0 && !(r.record.flags & dwg::RF_OWN_COLOUR)))) k = r.block.colour;
     setColourIfChanged(r, r.aciToScreen[k]);
 }
 
@@ -113,10 +113,10 @@ void colourOneBlock(Renderer& r) {
     else inside = marked != 0;
     if constexpr (OnlyBlock) {
         if (inside) {
-            r.effectiveSinks = r.selectedSinks;
+            r.recordOutputs = &outputTable(r.pass.outputs);
             setColourIfChanged(r, levels[levelIndex(n)]);
         } else {
-            r.effectiveSinks = &SINKS_NONE;
+            r.recordOutputs = &outputTable(OUTPUT_NONE);
         }
     } else {
         setColourIfChanged(r, inside ? levels[levelIndex(n)] : WHITE);
@@ -156,20 +156,20 @@ void selectColourStep(Renderer& r, uint8_t mode) {
     r.nestingCountActive = false;
     r.blockNesting = 0;
     switch (mode) {
-        case 0: r.colourStep = colourNatural; break;
-        case 1: r.colourStep = colourByKind; break;
-        case 2: r.colourStep = colourTopReferences; r.nestingCountActive = true; break;
-        case 3: r.colourStep = colourByNesting; r.nestingCountActive = true; break;
-        case 4: r.colourStep = colourByBlock<0, true, false>; r.nestingCountActive = true; break;
-        case 5: r.colourStep = colourBySpace; break;
-        case 10: r.colourStep = colourOneBlock<1, 0, false>; r.nestingCountActive = true; break;
-        case 11: r.colourStep = colourOneLayer; break;
-        case 12: r.colourStep = colourOneBlock<2, 1, true>; r.nestingCountActive = true; break;
-        case 14: r.colourStep = colourByBlock<3, false, true>; r.nestingCountActive = true; break;
-        default: r.colourStep = colourNatural; break;
+        case 0: r.pass.colourStep = colourNatural; break;
+        case 1: r.pass.colourStep = colourByKind; break;
+        case 2: r.pass.colourStep = colourTopReferences; r.nestingCountActive = true; break;
+        case 3: r.pass.colourStep = colourByNesting; r.nestingCountActive = true; break;
+        case 4: r.pass.colourStep = colourByBlock<0, true, false>; r.nestingCountActive = true; break;
+        case 5: r.pass.colourStep = colourBySpace; break;
+        case 10: r.pass.colourStep = colourOneBlock<1, 0, false>; r.nestingCountActive = true; break;
+        case 11: r.pass.colourStep = colourOneLayer; break;
+        case 12: r.pass.colourStep = colourOneBlock<2, 1, true>; r.nestingCountActive = true; break;
+        case 14: r.pass.colourStep = colourByBlock<3, false, true>; r.nestingCountActive = true; break;
+        default: r.pass.colourStep = colourNatural; break;
     }
     // Steps that count references or keep levels must see every block instance.
-    r.colourStepCounts = mode == 2 || mode == 4 || mode == 10 || mode == 12 || mode == 14;
+    r.pass.colourStepCounts = mode == 2 || mode == 4 || mode == 10 || mode == 12 || mode == 14;
     selectCulls(r);
 }
 

@@ -20,8 +20,8 @@ uint8_t ScreenSink::currentColour() const { return screen_.state.currentColour; 
 
 void ScreenSink::setClipRect(const shell::Rect16& clip) { screen_.clipRect = {clip[0], clip[1], clip[2], clip[3]}; }
 
-uint8_t ScreenSink::pickState() const { return screen_.hitTestState; }
+screen::HitTestState ScreenSink::pickState() const { return screen_.hitTestState; }
 
-void ScreenSink::setPickState(uint8_t state) { screen_.hitTestState = screen::HitTestState(state); }
+void ScreenSink::setPickState(screen::HitTestState state) { screen_.hitTestState = state; }
 
 }  // namespace lum::render

@@ -51,7 +51,7 @@ std::vector<uint8_t> builtVectorFont() {
     return bytes;
 }
 
-constexpr uint8_t PASSES[] = {render::MODE_DRAW, render::MODE_EXTENTS, render::MODE_ZOOM_EXTENTS, render::MODE_PICK,
+constexpr render::RedrawMode PASSES[] = {render::MODE_DRAW, render::MODE_EXTENTS, render::MODE_ZOOM_EXTENTS, render::MODE_PICK,
                               render::MODE_PICK_BLOCK, render::MODE_MARKERS, render::MODE_EXTENTS_COUNTER};
 
 }  // namespace

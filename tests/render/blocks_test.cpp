@@ -46,7 +46,7 @@ TEST(BlockReferences, NestedTransformIsTheMatrixProduct) {
                               .sy = size(random), .sz = size(random), .rotation = any(random)}));
         h.build();
         h.renderer.drawTables[0][dwg::DL_LINES_3D] = [](Renderer& r, const uint8_t* body) {
-            if (r.depth >= 1 && r.depth <= 2) seen[r.depth] = r.blockTransform;
+            if (r.depth >= 1 && r.depth <= 2) seen[r.depth] = r.block.transform;
             return drawHandlers()[dwg::DL_LINES_3D](r, body);
         };
         h.draw();
@@ -180,7 +180,7 @@ TEST(Pick, PathThroughTwoNestedNamedBlocks) {
     EXPECT_EQ(res.pathBlocks[0], 2);
     EXPECT_EQ(res.pathBlocks[1], 1);
     EXPECT_EQ(res.pathTypes[0], dwg::DL_INSERT);
-    EXPECT_EQ(h.sink.pickState(), PICK_OFF);
+    EXPECT_EQ(h.sink.pickState(), screen::HIT_OFF);
     EXPECT_EQ(h.view().listFile->tell(), dwg::MAIN_LIST_OFFSET) << "the pick puts the file back";
     const Vertex miss = screenOf(30, 30);
     EXPECT_EQ(h.pick(miss[0], miss[1]).found, 0);
@@ -337,9 +337,9 @@ TEST(BlockCache, SmallListsAreCachedLargeOnesNot) {
     manyReferences(h, 9000);
     initRenderer(h.renderer, {}, true);
     h.extents();
-    ASSERT_TRUE(h.renderer.cacheActive);
-    EXPECT_FALSE(h.renderer.blockCache[0].empty());
-    EXPECT_TRUE(h.renderer.blockCache[1].empty() == (h.fixture.blockOffsets[1] == 0)) << "block 1 below 9216: cached too";
+    ASSERT_TRUE(h.renderer.caches.blocksActive);
+    EXPECT_FALSE(h.renderer.caches.blocks[0].empty());
+    EXPECT_TRUE(h.renderer.caches.blocks[1].empty() == (h.fixture.blockOffsets[1] == 0)) << "block 1 below 9216: cached too";
     const auto cached = h.draw();
     Harness plain(2);
     manyReferences(plain, 9000);
@@ -354,7 +354,7 @@ TEST(BlockCache, DrawsOfCachedBlocksReadOnlyTheMainListFromTheFile) {
     manyReferences(h, 2000);
     initRenderer(h.renderer, {}, true);
     h.extents();
-    ASSERT_TRUE(h.renderer.cacheActive);
+    ASSERT_TRUE(h.renderer.caches.blocksActive);
     const auto before = h.draw();
     const Vertex at = screenOf(0.5f, 0);
     EXPECT_EQ(h.pick(at[0], at[1]).found, 1);
@@ -385,9 +385,9 @@ TEST(BlockCache, SizeRules) {
         initRenderer(h.renderer, {}, true);
         h.extents();
         EXPECT_EQ(h.renderer.maxDepth, 1) << k.what;
-        EXPECT_EQ(h.renderer.cacheActive, k.active) << k.what;
+        EXPECT_EQ(h.renderer.caches.blocksActive, k.active) << k.what;
         if (k.active) {
-            EXPECT_EQ(!h.renderer.blockCache[1].empty(), k.cacheBig) << k.what;
+            EXPECT_EQ(!h.renderer.caches.blocks[1].empty(), k.cacheBig) << k.what;
         }
     }
 }
@@ -410,10 +410,10 @@ TEST(BlockCache, LargestCandidatesAreDroppedFirst) {
     for (int b = 0; b < 6; ++b) h.fixture.add(insert({.block = int16_t(b)}));
     initRenderer(h.renderer, {}, true);
     h.extents();
-    ASSERT_TRUE(h.renderer.cacheActive);
-    for (int b = 0; b < 4; ++b) EXPECT_TRUE(h.renderer.blockCache[size_t(b)].empty()) << b;
-    EXPECT_FALSE(h.renderer.blockCache[4].empty());
-    EXPECT_FALSE(h.renderer.blockCache[5].empty());
+    ASSERT_TRUE(h.renderer.caches.blocksActive);
+    for (int b = 0; b < 4; ++b) EXPECT_TRUE(h.renderer.caches.blocks[size_t(b)].empty()) << b;
+    EXPECT_FALSE(h.renderer.caches.blocks[4].empty());
+    EXPECT_FALSE(h.renderer.caches.blocks[5].empty());
 }
 
 TEST(BlockCache, ListOfExactly9216BytesIsNotCached) {
@@ -431,9 +431,9 @@ TEST(BlockCache, ListOfExactly9216BytesIsNotCached) {
     initRenderer(h.renderer, {}, true);
     h.extents();
     ASSERT_EQ(h.fixture.blockOffsets[1] - h.fixture.blockOffsets[0], 9216);
-    ASSERT_TRUE(h.renderer.cacheActive);
-    EXPECT_TRUE(h.renderer.blockCache[0].empty());
-    EXPECT_FALSE(h.renderer.blockCache[1].empty());
+    ASSERT_TRUE(h.renderer.caches.blocksActive);
+    EXPECT_TRUE(h.renderer.caches.blocks[0].empty());
+    EXPECT_FALSE(h.renderer.caches.blocks[1].empty());
 }
 
 TEST(BlockCache, NoBlocksNoCache) {
@@ -442,8 +442,8 @@ TEST(BlockCache, NoBlocksNoCache) {
     h.fixture.add(dot(1, 1));
     initRenderer(h.renderer, {}, true);
     h.extents();
-    EXPECT_FALSE(h.renderer.cacheActive);
-    EXPECT_FALSE(h.renderer.cacheRequested);
+    EXPECT_FALSE(h.renderer.caches.blocksActive);
+    EXPECT_FALSE(h.renderer.caches.blocksRequested);
 }
 
 TEST(BlockCache, PickInsideACachedBlockGivesTheSameHits) {
@@ -452,7 +452,7 @@ TEST(BlockCache, PickInsideACachedBlockGivesTheSameHits) {
     nestedPickDrawing(h);
     initRenderer(h.renderer, {}, true);
     h.extents();
-    ASSERT_TRUE(h.renderer.cacheActive);
+    ASSERT_TRUE(h.renderer.caches.blocksActive);
     const Vertex at = screenOf(12, 0);
     const RedrawResult with = h.pick(at[0], at[1]);
     Harness plain(3);
@@ -463,8 +463,8 @@ TEST(BlockCache, PickInsideACachedBlockGivesTheSameHits) {
     EXPECT_EQ(with.pathBlocks, without.pathBlocks);
     EXPECT_EQ(with.layer, without.layer);
     shutdownRenderer(h.renderer, 3);
-    EXPECT_FALSE(h.renderer.cacheActive);
-    EXPECT_TRUE(h.renderer.blockCache.empty());
+    EXPECT_FALSE(h.renderer.caches.blocksActive);
+    EXPECT_TRUE(h.renderer.caches.blocks.empty());
 }
 
 }  // namespace

@@ -1,11 +1,13 @@
 // The renderer: one Renderer per run holds the view transformation, the point buffer, the
-// tables of routines installed per pass, per record form and per colour mode, the walk state,
-// the block cache and the RedrawResult.
+// routines installed for the pass (PassSetup), the block level of the list being walked and
+// those enclosing it (BlockLevel), the record being walked, the caches (RendererCaches) and
+// the RedrawResult.
 //
-// How a redraw works: redrawView installs, for the mode asked for, a walker (draw, extents,
-// pick, block pick), a handler table (by hiddenKinds, switched per record to the skip table by
-// the space filter), a colour step, a point-routine group (draw or extents, top level or inside
-// a block) and an output table (clipped, unclipped, none, marker). The walker reads the display
+// How a redraw works: redrawView installs, for the mode asked for (the table of redraw modes in
+// walker.cpp), a walker (draw, extents, pick, block pick), a handler table (by hiddenKinds,
+// switched per record to the skip table by the space filter), a colour step, a point-routine
+// group (draw or extents, top level or inside a block) and an output kind (unclipped, clipped,
+// none, marker). The walker reads the display
 // list chunk by chunk, and for every record chooses the point routine and the output routine
 // by the low three flag bits and calls the record type's handler. Handlers only read the body,
 // emit vertices through `point` into slots of the point buffer and hand runs of slots to
@@ -375,7 +377,7 @@ private:
 
 // --- entry points (walker.cpp) ---
 void initRenderer(Renderer& r, std::span<const uint8_t> vectorFont, bool wantBlockCache);
-void shutdownRenderer(Renderer& r, int16_t blockCount);
+void shutdownRenderer(Renderer& r);
 const RedrawResult& redrawView(Renderer& r, shell::DrawingView& view, RedrawMode mode);
 
 // Installs the type-17 handler into every draw table (the skip table keeps skipping). Used by

@@ -396,8 +396,7 @@ void initRenderer(Renderer& r, std::span<const uint8_t> vectorFont, bool wantBlo
     if (wantBlockCache) r.maxDepth = 0;
 }
 
-void shutdownRenderer(Renderer& r, int16_t blockCount) {
-    (void)blockCount;
+void shutdownRenderer(Renderer& r) {
     r.points.clear();
     r.points.shrink_to_fit();
     r.pointSlots = 0;

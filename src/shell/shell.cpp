@@ -181,7 +181,7 @@ void Shell::finish() {
     }
     if (fontInUse != ui::RASTER_FONT_NONE) settings.rasterFontChoice = fontInUse;
     writeSettings(machine.dos, settingsPath(), settings);
-    render::shutdownRenderer(renderer, currentView.blockCount);
+    render::shutdownRenderer(renderer);
     if (!startDirectory.empty()) machine.dos.changeDirectory(startDirectory);
 }
 

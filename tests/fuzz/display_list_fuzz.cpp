@@ -131,6 +131,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         opened.seek(dwg::MAIN_LIST_OFFSET);
     }
     render::redrawView(renderer, view, PASSES[pass % std::size(PASSES)]);
-    render::shutdownRenderer(renderer, view.blockCount);
+    render::shutdownRenderer(renderer);
     return 0;
 }

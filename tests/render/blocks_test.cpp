@@ -132,6 +132,55 @@ TEST(BlockReferences, SelfReferenceEndsAtTheNestingBound) {
     EXPECT_EQ(res.depth, 1) << "the first hit is the outermost copy";
 }
 
+// Every reference pops the block level it pushed, and an extents pass run between draws puts
+// the draw's pass setup back whole: a stroke after nested, scaled, arrayed references lands and
+// is coloured as it would be alone.
+TEST(BlockReferences, ReferencesAndExtentsLeaveTheTopLevelAsTheyFoundIt) {
+    Harness alone;
+    alone.fixture.add(stroke(4, 4));
+    const auto expected = alone.draw();
+    ASSERT_EQ(expected.size(), 1u);
+
+    Harness h(2);
+    h.fixture.addToBlock(1, stroke(0, 0));
+    RecordSpec inner = insert({.block = 1, .x = 1, .sx = 3, .sy = 3, .sz = 3, .rotation = 0.5f, .columns = 2});
+    inner.colour = 3;
+    h.fixture.addToBlock(0, inner);
+    RecordSpec outer = insert({.block = 0, .x = -2, .sx = 2, .sy = 2, .sz = 2, .rows = 3, .rowSpacing = 1});
+    outer.colour = 5;
+    h.fixture.add(outer);
+    h.fixture.add(stroke(4, 4));
+    h.draw();
+    const BlockLevel top = h.renderer.block;
+    const PassSetup drawn = h.renderer.pass;
+    EXPECT_EQ(top.transform, IDENTITY4);
+    EXPECT_EQ(top.points, &POINTS_DRAW_TOP);
+    EXPECT_EQ(top.colour, 0);
+    EXPECT_EQ(top.arrayInstances, 1);
+    EXPECT_EQ(top.curveScale, h.view().scale);
+
+    h.extents();
+    const PassSetup& after = h.renderer.pass;
+    EXPECT_EQ(after.walker, drawn.walker);
+    EXPECT_EQ(after.kindHandlers, drawn.kindHandlers);
+    EXPECT_EQ(after.colourStep, drawn.colourStep);
+    EXPECT_EQ(after.topPoints, &POINTS_DRAW_TOP);
+    EXPECT_EQ(after.blockPoints, &POINTS_DRAW_BLOCK);
+    EXPECT_EQ(after.outputs, drawn.outputs);
+    EXPECT_EQ(after.arcSegments, drawn.arcSegments);
+    EXPECT_EQ(after.bulgeSegments, drawn.bulgeSegments);
+    EXPECT_EQ(after.blockCull, drawn.blockCull);
+    EXPECT_EQ(h.renderer.recordOutputs, &outputTable(drawn.outputs));
+    EXPECT_EQ(h.renderer.block.points, &POINTS_DRAW_TOP);
+    EXPECT_EQ(h.renderer.depth, 0);
+
+    const auto lines = h.draw();
+    ASSERT_EQ(lines.size(), 1u + 3 * 2);
+    EXPECT_EQ(lines.back().vertices, expected[0].vertices);
+    EXPECT_EQ(lines.back().colour, expected[0].colour);
+    EXPECT_NE(lines.front().colour, expected[0].colour) << "the references' colour reaches their strokes";
+}
+
 TEST(BlockReferences, NestedArraysAreBoundedTogether) {
     // A block that arrays itself 256 x 256: the instances of all levels together stay within
     // the bound (64 here); below that each level draws one instance until the nesting bound.
@@ -462,7 +511,7 @@ TEST(BlockCache, PickInsideACachedBlockGivesTheSameHits) {
     EXPECT_EQ(with.depth, without.depth);
     EXPECT_EQ(with.pathBlocks, without.pathBlocks);
     EXPECT_EQ(with.layer, without.layer);
-    shutdownRenderer(h.renderer, 3);
+    shutdownRenderer(h.renderer);
     EXPECT_FALSE(h.renderer.caches.blocksActive);
     EXPECT_TRUE(h.renderer.caches.blocks.empty());
 }

@@ -169,7 +169,7 @@ const uint8_t* drawBlockReference(Renderer& r, const uint8_t* body) {
                 if (!cached.empty()) walkCachedList(r, cached);
                 else if (file.seek(offset)) r.pass.walker(r);
             }
-    }
+        }
     }
     if (counted) --r.blockNesting;
     if (cached.empty()) file.seek(savedPosition);

@@ -14,7 +14,8 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   png="${LUM_SNAP:-$PWD/lum-screen.png}"
   echo "No display found (neither DISPLAY nor WAYLAND_DISPLAY is set): rendering the screen to a PNG instead."
   script="$(mktemp)"
-  printf 'wait 100\nsnap %s\n' "$png" > "$script"
+  # A first run (no lum.ini yet) asks for the SHX font directory: Enter takes the shipped fonts.
+  { [ -e "$bin/lum.ini" ] || echo 'key Enter'; printf 'wait 100\nsnap %s\n' "$png"; } > "$script"
   "$bin/lum-script" "$script" "${args[@]}"
   rm -f "$script"
   echo "Screen saved to $png"

@@ -190,8 +190,8 @@ TEST(Dialogs, AboutOpensAndCloses) {
 }
 
 // Fault: a resource file missing while the viewer runs ended it without saving the run's
-// settings. The run still ends with the file's line and status 1, and lum.ini now holds the
-// drawing opened in it.
+// settings. The run still ends with the file's line and status 1, lum.ini now holds the drawing
+// opened in it, and the drawing's display-list file is gone.
 TEST(Dialogs, ResourceMissingWhileRunningEndsWithStatusOneAfterSavingTheSettings) {
     struct Case {
         const char* removed;
@@ -205,7 +205,11 @@ TEST(Dialogs, ResourceMissingWhileRunningEndsWithStatusOneAfterSavingTheSettings
         SCOPED_TRACE(c.removed);
         ViewerRun viewer;
         fs::remove(viewer.dir() / c.removed);
+        const fs::path tmp = viewer.dir() / "tmp";
+        fs::create_directories(tmp);
+        viewer.environment = {"TMP=" + tmp.string()};
         EXPECT_EQ(viewer.run(c.script + "row 38\n", {DRAWING_3D}), 1);
+        EXPECT_TRUE(fs::is_empty(tmp)) << "the display-list file is removed";
         ASSERT_FALSE(viewer.lines().empty());
         EXPECT_EQ(viewer.lines().back(), "File " + (viewer.dir() / c.removed).string() + " not found");
         const auto bytes = viewer.file("lum.ini");

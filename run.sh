@@ -14,8 +14,12 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   png="${LUM_SNAP:-$PWD/lum-screen.png}"
   echo "No display found (neither DISPLAY nor WAYLAND_DISPLAY is set): rendering the screen to a PNG instead."
   script="$(mktemp)"
-  # A key ends the presentation that follows the demo drawing (q means nothing to the viewer).
-  printf 'wait 100\nkey q\nsnap %s\n' "$png" > "$script"
+  # A first run (no lum.ini yet) asks for the SHX font directory: Enter takes the shipped fonts.
+  # A key then ends the presentation that follows the demo drawing (q means nothing to the viewer).
+  { [ -e "$bin/lum.ini" ] || echo 'key Enter'; printf 'wait 100
+key q
+snap %s
+' "$png"; } > "$script"
   "$bin/lum-script" "$script" "${args[@]}"
   rm -f "$script"
   echo "Screen saved to $png"

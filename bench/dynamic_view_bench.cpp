@@ -23,8 +23,6 @@
 #include "render/text.h"
 #include "screen/driver.h"
 #include "screen/pages.h"
-#include "shell/drawing_view.h"
-#include "shell/screen_areas.h"
 #include "ui/font_files.h"
 
 namespace {
@@ -43,7 +41,8 @@ struct AnimatedView {
     dwg::NoLoadProgress progress;
     dwg::LoaderContext loader{machine.dos, progress};
     dwg::LoadedDrawing drawing;
-    shell::DrawingView view;
+    render::RenderView view;
+    int16_t background = 15;
     ui::FontFiles fonts;
     std::string fontDirectory = (fs::path(LUM_BIN_DIR) / "fonts").string() + "/";
     int64_t listPosition = 0;
@@ -52,36 +51,35 @@ struct AnimatedView {
 
     explicit AnimatedView(const std::string& path) {
         screen::initGraphics(screen);
-        shell::setViewFileName(view, path);
         loader.fontHooks = dwg::shxFontHooks(machine.dos);
         const dwg::LoadOptions options{std::string_view(fontDirectory)};
         if (dwg::loadDrawing(loader, drawing, path, options) != dwg::LOAD_OK) return;
-        shell::attachLoadedDrawing(view, drawing, true);
+        view.header() = drawing.header;
+        view.tables() = drawing.tables();
         std::string dataFilePath = (fs::path(LUM_BIN_DIR) / "lum").string();
         ui::loadVectorFont(fonts, machine.dos, dataFilePath);
         initRenderer(renderer, fonts.vectorFont, view.blockCount != 0);
         render::installTextHandler(renderer);
         renderer.shxTextOn = true;
         setColourScheme(renderer, 0, 15);
-        view.background = 15;
         listPosition = view.listFile->tell();
         view.tileRect = {6, 6, 626, 432};
         view.viewClip = {7, 7, 630, 436};
         redrawView(renderer, view, render::MODE_EXTENTS_COUNTER);
         redrawView(renderer, view, render::MODE_ZOOM_EXTENTS);
         view.listFile->seek(listPosition);
-        screen::ClipRect clip{};
-        shell::AreaState areas{shell::NORMAL_AREA, clip};
-        shell::setAnimationArea(areas, view);
-        screen.clipRect = clip;
-        screen::clearBothPages(screen, uint16_t(view.background));
+        // The animation area: the whole 592 x 442 page, clipped two pixels in.
+        view.tileRect = {0, 0, 592, 442};
+        view.viewClip = {2, 2, 590, 440};
+        screen.clipRect = {2, 2, 590, 440};
+        screen::clearBothPages(screen, uint16_t(background));
         screen::setScreenLayout(screen, screen::LAYOUT_ANIMATION);
         ok = true;
     }
     ~AnimatedView() { dwg::closeDrawing(loader, drawing); }
 
     void frame() {
-        screen::setColour(screen, uint16_t(view.background));
+        screen::setColour(screen, uint16_t(background));
         screen::fillPage(screen, page);
         redrawView(renderer, view, render::MODE_DRAW);
         view.listFile->seek(listPosition);

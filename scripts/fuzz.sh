@@ -13,7 +13,7 @@ shared="${LUM_SHARED_DIR:-$root/../shared}"
 seconds="${1:-60}"
 [ $# -gt 0 ] && shift
 targets="$*"
-[ -n "$targets" ] || targets="dwg_load_fuzz dwg_scan_fuzz display_list_fuzz shx_font_fuzz menu_file_fuzz settings_fuzz font_files_fuzz script_parser_fuzz help_file_fuzz"
+[ -n "$targets" ] || targets="dwg_load_fuzz dwg_scan_fuzz display_list_fuzz shx_font_fuzz menu_file_fuzz settings_fuzz font_files_fuzz help_file_fuzz script_parser_fuzz"
 
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DLUM_FUZZ=ON -DLUM_SANITIZE=ON -DLUM_BENCH=OFF \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUM_SHARED_DIR="$shared" >/dev/null

@@ -1,10 +1,11 @@
 // Converters of single entities: lines, circles, arcs, traces and solids, text, inserts,
 // dimensions, block base points, and the frozen-layer lists of paper-space viewports.
-// Each reads its fields through the entity's bounded cursor; an entity too short for its fields
-// is skipped (returns 0).
+// Each decodes its fields by the entity's layout (dwg/entity_layouts.h) through the entity's
+// bounded cursor; an entity too short for its fields is skipped (returns 0).
 #include <cmath>
 #include <cstring>
 
+#include "dwg/entity_decoder.h"
 #include "dwg/load_state.h"
 #include "dwg/text_translate.h"
 
@@ -23,9 +24,9 @@ void wantBlock(LoadState& s, int16_t index) {
     if (s.blockState[size_t(index)] == BLOCK_UNUSED) s.blockState[size_t(index)] = BLOCK_WANTED;
 }
 
-// The extrusion vector at the cursor (option bit set): taken when the entity holds it.
-void takeExtrusionAt(LoadState& s, Entity& e, RecordHead& head) {
-    if (uint8_t* v = e.take(VECTOR_BYTES)) takeExtrusion(s, v, head);
+// The extrusion vector of a decoded entity: taken when present and held by the entity.
+void takeExtrusionAt(LoadState& s, uint8_t* vector, RecordHead& head) {
+    if (vector) takeExtrusion(s, vector, head);
 }
 
 void writeInsertBody(uint8_t* p, int16_t block, uint8_t flags, float z, float x, float y,
@@ -91,17 +92,17 @@ bool takeExtrusion(LoadState& s, uint8_t* vector, RecordHead& head) {
 
 int convertLine(LoadState& s, Entity& e) {
     if (lineIs3D(e.header.flags, s.version)) {
-        double p[6];
-        for (double& c : p) c = e.f64();
-        if (!e.ok) return 0;
+        const auto d = decodeFields<LINE_3D_FIELDS>(e, e.header.options);
+        if (!d.through(LINE3_Z2)) return 0;
+        const double* p = d.value.data();  // x1, y1, z1, x2, y2, z2
         s.head.kind = KIND_LINE;
         s.head.type = DL_LINES_3D;
         s.head.flags &= uint8_t(~(RF_PLANAR | RF_EXTRUSION | 0x08));
         if (s.head.flags & RF_THICKNESS) {
             const double thickness = s.head.thickness;
             double t[3] = {0.0, 0.0, thickness};
-            if (e.header.options & 0x0001) {
-                const uint8_t* v = e.take(VECTOR_BYTES);
+            if (e.header.options & LINE_HAS_EXTRUSION) {
+                const uint8_t* v = d.held(LINE3_EXTRUSION);
                 if (!v) return 0;
                 for (int i = 0; i < 3; ++i) t[i] = loadF64(v + 8 * i) * thickness;
             }
@@ -123,12 +124,12 @@ int convertLine(LoadState& s, Entity& e) {
         }
         return 1;
     }
-    double p[4];
-    for (double& c : p) c = e.f64();
-    if (!e.ok) return 0;
+    const auto d = decodeFields<LINE_2D_FIELDS>(e, e.header.options);
+    if (!d.through(LINE2_Y2)) return 0;
+    const double* p = d.value.data();  // x1, y1, x2, y2
     s.head.kind = KIND_LINE;
     s.head.type = DL_LINES_2D;
-    if (e.header.options & 0x0001) takeExtrusionAt(s, e, s.head);
+    takeExtrusionAt(s, d.held(LINE2_EXTRUSION), s.head);
     markPlanar(s.head);
     const float f[5] = {float(s.elevation), float(p[0]), float(p[1]), float(p[2]), float(p[3])};
     appendToBatch(s, s.batchLines2D, f);
@@ -136,12 +137,13 @@ int convertLine(LoadState& s, Entity& e) {
 }
 
 int convertCircle(LoadState& s, Entity& e) {
-    const double cx = e.f64(), cy = e.f64(), r = e.f64();
-    if (!e.ok) return 0;
+    const auto d = decodeFields<CIRCLE_FIELDS>(e, e.header.options);
+    if (!d.through(CIRCLE_RADIUS)) return 0;
+    const double cx = d.value[CIRCLE_CX], cy = d.value[CIRCLE_CY], r = d.value[CIRCLE_RADIUS];
     s.head.kind = KIND_CIRCLE;
     s.head.type = DL_CIRCLES;
     if (float(r) == 0.0f) return 1;
-    if (e.header.options & 0x0001) takeExtrusionAt(s, e, s.head);
+    takeExtrusionAt(s, d.held(CIRCLE_EXTRUSION), s.head);
     markPlanar(s.head);
     const float f[4] = {float(s.elevation), float(cx), float(cy), float(r)};
     appendToBatch(s, s.batchCircles, f);
@@ -149,13 +151,13 @@ int convertCircle(LoadState& s, Entity& e) {
 }
 
 int convertArc(LoadState& s, Entity& e) {
-    double v[5];
-    for (double& c : v) c = e.f64();
-    if (!e.ok) return 0;
+    const auto d = decodeFields<ARC_FIELDS>(e, e.header.options);
+    if (!d.through(ARC_END_ANGLE)) return 0;
+    const double* v = d.value.data();  // cx, cy, radius, start angle, end angle
     s.head.kind = KIND_ARC;
     s.head.type = DL_ARCS;
-    if (float(v[3]) == float(v[4]) || float(v[2]) == 0.0f) return 1;
-    if (e.header.options & 0x0001) takeExtrusionAt(s, e, s.head);
+    if (float(v[ARC_START_ANGLE]) == float(v[ARC_END_ANGLE]) || float(v[ARC_RADIUS]) == 0.0f) return 1;
+    takeExtrusionAt(s, d.held(ARC_EXTRUSION), s.head);
     markPlanar(s.head);
     const float f[6] = {float(s.elevation), float(v[0]), float(v[1]), float(v[2]), float(v[3]), float(v[4])};
     appendToBatch(s, s.batchArcs, f);
@@ -163,12 +165,12 @@ int convertArc(LoadState& s, Entity& e) {
 }
 
 int convertQuad(LoadState& s, Entity& e) {
-    double v[8];
-    for (double& c : v) c = e.f64();
-    if (!e.ok) return 0;
+    const auto d = decodeFields<QUAD_FIELDS>(e, e.header.options);
+    if (!d.through(QUAD_Y3)) return 0;
+    const double* v = d.value.data();  // x0, y0 ... x3, y3
     s.head.kind = KIND_TRACE;
     s.head.type = DL_QUADS;
-    if (e.header.options & 0x0001) takeExtrusionAt(s, e, s.head);
+    takeExtrusionAt(s, d.held(QUAD_EXTRUSION), s.head);
     markPlanar(s.head);
     float f[9];
     f[0] = float(s.elevation);
@@ -178,20 +180,16 @@ int convertQuad(LoadState& s, Entity& e) {
 }
 
 int convertText(LoadState& s, Entity& e) {
-    const uint16_t options = e.header.options;
-    const double x = e.f64(), y = e.f64(), height = e.f64();
-    const int16_t n = e.i16();
-    if (!e.ok || n < 0) return 0;
-    const uint8_t* chars = e.take(size_t(n));
-    const double rotation = (options & 0x01) ? e.f64() : 0.0;
-    const double widthFactor = (options & 0x02) ? e.f64() : 1.0;
-    if (options & 0x04) e.skip(8);
-    const int style = (options & 0x08) ? int(int8_t(e.u8())) : 0;
-    if (options & 0x10) e.skip(1);
-    if (options & TEXT_ALIGNMENT_BITS) e.skip(17);
-    if (!e.ok) return 0;
+    const auto d = decodeFields<TEXT_FIELDS>(e, e.header.options);
+    if (!d.through(TEXT_ALIGNMENT)) return 0;
+    const double x = d.value[TEXT_X], y = d.value[TEXT_Y], height = d.value[TEXT_HEIGHT];
+    const int16_t n = int16_t(d.value[TEXT_STRING]);
+    const uint8_t* chars = d.at[TEXT_STRING];
+    const double rotation = d.value[TEXT_ROTATION];
+    const double widthFactor = d.value[TEXT_WIDTH_FACTOR];
+    const int style = int(d.value[TEXT_STYLE]);
     if (style < 0 || style >= s.fontCount) return 0;  // no such style: the text is ignored
-    if (options & 0x80) takeExtrusionAt(s, e, s.head);
+    takeExtrusionAt(s, d.held(TEXT_EXTRUSION), s.head);
     if (n == 0) return 1;
     s.fontUsed[size_t(style)] = 1;
     if (s.head.flags == 0) s.head.flags = RF_PLANAR;
@@ -217,27 +215,24 @@ int convertText(LoadState& s, Entity& e) {
 
 int convertTextInBlock(LoadState& s, Entity& e) {
     // Texts beginning "Xref" inside block definitions are dropped.
-    if (e.has(30) && std::memcmp(e.p + 26, "Xref", 4) == 0) return 0;
+    constexpr uint32_t CHARS_AT = fixedOffsetOf(TEXT_FIELDS, TEXT_STRING) + 2;
+    if (e.has(CHARS_AT + 4) && std::memcmp(e.p + CHARS_AT, "Xref", 4) == 0) return 0;
     return convertText(s, e);
 }
 
 int convertInsert(LoadState& s, Entity& e) {
     const uint16_t options = e.header.options;
-    const int16_t block = e.i16();
-    const double x = e.f64(), y = e.f64();
-    std::array<float, 3> scale = {1.0f, 1.0f, 1.0f};
-    float rotation = 0.0f;
-    int16_t columns = 1, rows = 1;
-    float columnSpacing = 0.0f, rowSpacing = 0.0f;
-    if (options & 0x01) scale[0] = float(e.f64());
-    if (options & 0x02) scale[1] = float(e.f64());
-    if (options & 0x04) rotation = float(e.f64());
-    if (options & 0x08) scale[2] = float(e.f64());
-    if (options & 0x10) columns = e.i16();
-    if (options & 0x40) rows = e.i16();
-    if (options & 0x20) columnSpacing = float(e.f64());
-    if (options & 0x80) rowSpacing = float(e.f64());
-    if (!e.ok || !validBlock(s, block)) return 0;
+    const auto d = decodeFields<INSERT_FIELDS>(e, options);
+    if (!d.through(INSERT_ROW_SPACING)) return 0;
+    const int16_t block = int16_t(d.value[INSERT_BLOCK]);
+    const double x = d.value[INSERT_X], y = d.value[INSERT_Y];
+    const std::array<float, 3> scale = {float(d.value[INSERT_X_SCALE]), float(d.value[INSERT_Y_SCALE]),
+                                        float(d.value[INSERT_Z_SCALE])};
+    const float rotation = float(d.value[INSERT_ROTATION]);
+    const int16_t columns = int16_t(d.value[INSERT_COLUMNS]), rows = int16_t(d.value[INSERT_ROWS]);
+    const float columnSpacing = float(d.value[INSERT_COLUMN_SPACING]);
+    const float rowSpacing = float(d.value[INSERT_ROW_SPACING]);
+    if (!validBlock(s, block)) return 0;
     wantBlock(s, block);
     switch (s.blockKind[size_t(block)]) {
         case BLOCK_DIMENSION: s.head.type = DL_INSERT_DIMENSION; break;
@@ -247,12 +242,12 @@ int convertInsert(LoadState& s, Entity& e) {
     }
     s.head.kind = KIND_NONE;
     uint8_t flags = 0;
-    if (options & 0x0B) flags |= IF_SCALE;
-    if (options & 0x04) flags |= IF_ROTATION;
-    if (options & 0xF0) flags |= IF_ARRAY;
+    if (options & INSERT_SCALE_BITS) flags |= IF_SCALE;
+    if (options & INSERT_HAS_ROTATION) flags |= IF_ROTATION;
+    if (options & INSERT_ARRAY_BITS) flags |= IF_ARRAY;
     s.head.flags &= 0xF0;
     s.head.thickness = 0.0f;
-    if (options & 0x0100) takeExtrusionAt(s, e, s.head);
+    takeExtrusionAt(s, d.held(INSERT_EXTRUSION), s.head);
     if (s.head.flags & RF_EXTRUSION) flags |= IF_EXTRUSION;
     else s.head.flags |= RF_PLANAR;
     flags |= IF_TRANSLATION;
@@ -307,8 +302,9 @@ int convertDimension(LoadState& s, Entity& e) {
 }
 
 int convertBlockBase(LoadState& s, Entity& e) {
-    const double x = e.f64(), y = e.f64();
-    if (!e.ok) return 0;
+    const auto d = decodeFields<BLOCK_FIELDS>(e, e.header.options);
+    if (!d.through(BLOCK_BASE_Y)) return 0;
+    const double x = d.value[BLOCK_BASE_X], y = d.value[BLOCK_BASE_Y];
     const double z = s.elevation;
     if (x == 0.0 && y == 0.0 && z == 0.0) return 0;
     RecordHead head;

@@ -1,5 +1,6 @@
 // Byte layouts of a binary DWG drawing of Release 12 and earlier (AC1002-AC1009), as far as the
-// loader reads them. One description for the loader, the fixture writer and lumdump.
+// loader reads them. One description for the loader, the fixture writer and lumdump; the
+// type-specific fields of the entities are laid out in dwg/entity_layouts.h.
 //
 // A file starts with a fixed 74-byte header: "AC" and the version digits, the offsets of the
 // entities, blocks and extras sections, and three table descriptors (BLOCK, LAYER, STYLE).
@@ -11,7 +12,6 @@
 
 #include <array>
 #include <cstdint>
-#include <span>
 #include <string_view>
 
 #include "platform/bytes.h"
@@ -212,6 +212,7 @@ inline constexpr uint8_t EF_ELEVATION = 0x04;   // double elevation (see elevati
 inline constexpr uint8_t EF_THICKNESS = 0x08;   // double thickness
 inline constexpr uint8_t EF_HANDLE = 0x20;      // int8 n + n bytes; on a VIEWPORT also gates its layer list
 inline constexpr uint8_t EF_EXTRA = 0x40;       // uint8 extra flags
+inline constexpr uint8_t EF_FOLLOWERS = 0x80;   // attributes (INSERT) or vertices (POLYLINE) follow
 
 // Extra flag bits (the byte present with EF_EXTRA)
 inline constexpr uint8_t XF_EXTENDED_DATA = 0x02;  // int16 n + n bytes of extended data
@@ -234,100 +235,18 @@ inline constexpr int32_t trailerOffset(int16_t length, int32_t version) {
     return int32_t(length) - (version >= 1005 ? 34 : 32);
 }
 
-// Common optional data in file order, directly after the 8-byte header.
-enum class CommonField : uint8_t {
-    ExtraFlags,    // EF_EXTRA: 1 byte
-    ExtendedData,  // XF_EXTENDED_DATA: int16 n + n bytes
-    Colour,        // EF_COLOUR: 1 byte
-    Linetype,      // EF_LINETYPE: 1 or 2 bytes
-    Elevation,     // elevationPresent(): double
-    Thickness,     // EF_THICKNESS: double
-    Handle,        // EF_HANDLE: int8 n + n bytes
-    PaperSpace,    // XF_PAPER_SPACE: 2 bytes
-};
-inline constexpr std::array<CommonField, 8> COMMON_FIELD_ORDER = {
-    CommonField::ExtraFlags, CommonField::ExtendedData, CommonField::Colour,    CommonField::Linetype,
-    CommonField::Elevation,  CommonField::Thickness,    CommonField::Handle,    CommonField::PaperSpace,
-};
+// Common optional data in file order, directly after the 8-byte header (read by the loader's
+// readCommonData and written by the writer's beginEntity, each in this order): the extra flags
+// (EF_EXTRA, 1 byte), extended data (XF_EXTENDED_DATA: int16 n + n bytes), colour (EF_COLOUR,
+// 1 byte), linetype (EF_LINETYPE, linetypeBytesFor), elevation (elevationPresent, double),
+// thickness (EF_THICKNESS, double), handle (EF_HANDLE: int8 n + n bytes), paper space
+// (XF_PAPER_SPACE, 2 bytes). Their presence rules depend on the type and version, so no field
+// table describes them.
 
 // ---------------------------------------------------------------------------------------------
-// Type-specific fields read by the loader, in file order after the common data. `option` is the
-// bit number of the entity's option word that makes the field present, or ALWAYS. Sizes are in
-// bytes; a variable-size field says how its size is found in `note`.
+// Type-specific fields: the layouts are described in dwg/entity_layouts.h. What follows are the
+// parts read by position or by flag bytes inside those fields.
 
-inline constexpr int8_t ALWAYS = -1;
-
-enum class FieldKind : uint8_t { Double, Int16, Int8, Byte, Bytes, Text, Vector3 };
-
-struct EntityField {
-    std::string_view name;
-    FieldKind kind;
-    uint8_t size;     // bytes; 0 for a variable-size field
-    int8_t option;    // option bit, or ALWAYS
-    std::string_view note = {};
-};
-
-// LINE: 2D (x1, y1, x2, y2) or, when lineIs3D, 3D (x1, y1, z1, x2, y2, z2); then the extrusion.
-inline constexpr EntityField LINE_2D_FIELDS[] = {
-    {"x1", FieldKind::Double, 8, ALWAYS}, {"y1", FieldKind::Double, 8, ALWAYS},
-    {"x2", FieldKind::Double, 8, ALWAYS}, {"y2", FieldKind::Double, 8, ALWAYS},
-    {"extrusion", FieldKind::Vector3, 24, 0},
-};
-inline constexpr EntityField LINE_3D_FIELDS[] = {
-    {"x1", FieldKind::Double, 8, ALWAYS}, {"y1", FieldKind::Double, 8, ALWAYS}, {"z1", FieldKind::Double, 8, ALWAYS},
-    {"x2", FieldKind::Double, 8, ALWAYS}, {"y2", FieldKind::Double, 8, ALWAYS}, {"z2", FieldKind::Double, 8, ALWAYS},
-    {"extrusion", FieldKind::Vector3, 24, 0, "used as stored for the thickness offset"},
-};
-inline constexpr EntityField CIRCLE_FIELDS[] = {
-    {"cx", FieldKind::Double, 8, ALWAYS}, {"cy", FieldKind::Double, 8, ALWAYS},
-    {"radius", FieldKind::Double, 8, ALWAYS}, {"extrusion", FieldKind::Vector3, 24, 0},
-};
-inline constexpr EntityField ARC_FIELDS[] = {
-    {"cx", FieldKind::Double, 8, ALWAYS},    {"cy", FieldKind::Double, 8, ALWAYS},
-    {"radius", FieldKind::Double, 8, ALWAYS}, {"start angle", FieldKind::Double, 8, ALWAYS, "radians"},
-    {"end angle", FieldKind::Double, 8, ALWAYS, "radians"}, {"extrusion", FieldKind::Vector3, 24, 0},
-};
-// TRACE and SOLID: four corners in file order.
-inline constexpr EntityField QUAD_FIELDS[] = {
-    {"x0", FieldKind::Double, 8, ALWAYS}, {"y0", FieldKind::Double, 8, ALWAYS},
-    {"x1", FieldKind::Double, 8, ALWAYS}, {"y1", FieldKind::Double, 8, ALWAYS},
-    {"x2", FieldKind::Double, 8, ALWAYS}, {"y2", FieldKind::Double, 8, ALWAYS},
-    {"x3", FieldKind::Double, 8, ALWAYS}, {"y3", FieldKind::Double, 8, ALWAYS},
-    {"extrusion", FieldKind::Vector3, 24, 0},
-};
-inline constexpr EntityField TEXT_FIELDS[] = {
-    {"x", FieldKind::Double, 8, ALWAYS},
-    {"y", FieldKind::Double, 8, ALWAYS},
-    {"height", FieldKind::Double, 8, ALWAYS},
-    {"text", FieldKind::Text, 0, ALWAYS, "int16 n, then n characters; %% sequences for symbols"},
-    {"rotation", FieldKind::Double, 8, 0, "radians"},
-    {"width factor", FieldKind::Double, 8, 1, "default 1.0"},
-    {"oblique", FieldKind::Double, 8, 2},
-    {"style", FieldKind::Int8, 1, 3, "STYLE table index, default 0"},
-    {"generation", FieldKind::Byte, 1, 4},
-    {"alignment", FieldKind::Bytes, 17, 5, "present when bit 5 or bit 6 is set"},
-    {"extrusion", FieldKind::Vector3, 24, 7},
-};
-inline constexpr uint16_t TEXT_ALIGNMENT_BITS = 0x60;  // bits 5 and 6 share the 17-byte field
-// BLOCK (start of a definition): the base point; z is the entity's elevation.
-inline constexpr EntityField BLOCK_FIELDS[] = {
-    {"base x", FieldKind::Double, 8, ALWAYS}, {"base y", FieldKind::Double, 8, ALWAYS},
-};
-// INSERT: note the order of bits 4, 6, 5, 7.
-inline constexpr EntityField INSERT_FIELDS[] = {
-    {"block", FieldKind::Int16, 2, ALWAYS, "BLOCK table index"},
-    {"x", FieldKind::Double, 8, ALWAYS},
-    {"y", FieldKind::Double, 8, ALWAYS},
-    {"x scale", FieldKind::Double, 8, 0, "default 1.0"},
-    {"y scale", FieldKind::Double, 8, 1, "default 1.0"},
-    {"rotation", FieldKind::Double, 8, 2, "radians"},
-    {"z scale", FieldKind::Double, 8, 3, "default 1.0"},
-    {"columns", FieldKind::Int16, 2, 4, "default 1"},
-    {"rows", FieldKind::Int16, 2, 6, "default 1"},
-    {"column spacing", FieldKind::Double, 8, 5, "default 0.0"},
-    {"row spacing", FieldKind::Double, 8, 7, "default 0.0"},
-    {"extrusion", FieldKind::Vector3, 24, 8},
-};
 // DIMENSION: int16 block index, then the points; the loader reads the insertion point x, y 40
 // and 48 bytes after the block index field (with option bit 0) and, with option bit 13 or 14, the extrusion at the
 // entity's trailer (trailerOffset), else one byte before it.
@@ -335,15 +254,11 @@ inline constexpr uint32_t DIM_BLOCK = 0;
 inline constexpr uint32_t DIM_INSERT_X = 2 + 40;  // offsets from the block index field's start
 inline constexpr uint32_t DIM_INSERT_Y = 2 + 48;
 inline constexpr uint16_t DIM_HAS_INSERT_POINT = 0x0001;
+inline constexpr uint16_t DIM_HAS_TYPE_BYTE = 0x0002;
 inline constexpr uint16_t DIM_HAS_EXTRUSION = 0x6000;  // bits 13, 14
-// POLYLINE: bit 0 flag byte, bit 1 start width, bit 2 end width, bit 3 extrusion. A polygon mesh
-// has its M and N counts (int16 each) directly after the flag byte.
-inline constexpr EntityField POLYLINE_FIELDS[] = {
-    {"flags", FieldKind::Byte, 1, 0, "see PL_* bits"},
-    {"start width", FieldKind::Double, 8, 1},
-    {"end width", FieldKind::Double, 8, 2},
-    {"extrusion", FieldKind::Vector3, 24, 3},
-};
+inline constexpr uint16_t DIM_EXTRUSION_BIT = 0x2000;  // the one of them the fixture writer sets
+
+// POLYLINE flag byte bits
 inline constexpr uint8_t PL_CLOSED = 0x01;        // closed (in M for a mesh)
 inline constexpr uint8_t PL_CURVE_FIT = 0x02;
 inline constexpr uint8_t PL_SPLINE_FIT = 0x04;
@@ -351,27 +266,13 @@ inline constexpr uint8_t PL_3D = 0x08;
 inline constexpr uint8_t PL_MESH = 0x10;
 inline constexpr uint8_t PL_CLOSED_N = 0x20;
 inline constexpr uint8_t PL_POLYFACE = 0x40;
-// VERTEX: x, y, bit 0 start width, bit 1 end width, bit 2 bulge, then the vertex flag byte. The z
-// of a 3D vertex is the entity's elevation. A polyface face record (option bit 14) is read
-// differently: directly after the common data one byte, then three int16 vertex numbers (four
-// when the option high byte is 0x41; with the option low byte 0x68, two int16 form one edge); a
-// negative number marks the edge starting at that vertex as invisible.
-inline constexpr EntityField VERTEX_FIELDS[] = {
-    {"x", FieldKind::Double, 8, ALWAYS},
-    {"y", FieldKind::Double, 8, ALWAYS},
-    {"start width", FieldKind::Double, 8, 0},
-    {"end width", FieldKind::Double, 8, 1},
-    {"bulge", FieldKind::Double, 8, 2},
-    {"flags", FieldKind::Byte, 1, ALWAYS, "bit 3: made by spline fitting"},
-};
+// VERTEX flag byte bits; a polyface face record (option bit 14) is read as described in
+// dwg/entity_layouts.h.
 inline constexpr uint8_t VX_SPLINE_VERTEX = 0x08;
 inline constexpr uint16_t VX_FACE_RECORD = 0x4000;   // option bit 14
 inline constexpr uint8_t VX_FACE_FOUR_HIGH = 0x41;   // option high byte of a 4-index face
 inline constexpr uint8_t VX_FACE_EDGE_LOW = 0x68;    // option low byte of a 2-index edge
-// 3DFACE: four corners, (x, y) with EF_ELEVATION set (z = 0), else (x, y, z); with option bit 0
-// an invisible-edge byte follows (bit k: edge ck-c(k+1) invisible). Before AC1005 a face is
-// converted only when the option low byte is 0x0F.
-inline constexpr uint16_t FACE_HAS_EDGE_BYTE = 0x0001;
+// 3DFACE before AC1005: converted only when the option low byte is 0x0F (corners with z).
 inline constexpr uint8_t FACE_OLD_FORMAT_OPTIONS = 0x0F;
 // VIEWPORT: extended data lists the frozen layers as code-3 items (int16 layer index). Item
 // sizes by code byte: 0 string (length byte + characters), 2 2 bytes, 3 3, 5 9, 10 25, 40 9,
@@ -384,17 +285,5 @@ inline constexpr uint8_t XD_POINT = 10;
 inline constexpr uint8_t XD_REAL = 40;
 inline constexpr uint8_t XD_INT16 = 70;
 inline constexpr uint8_t XD_INT32 = 71;
-
-struct EntityLayout {
-    uint8_t type;
-    std::span<const EntityField> fields;
-};
-// Field tables by entity type (LINE gives the 2D form; use LINE_3D_FIELDS when lineIs3D).
-inline constexpr EntityLayout ENTITY_LAYOUTS[] = {
-    {ET_LINE, LINE_2D_FIELDS},   {ET_CIRCLE, CIRCLE_FIELDS}, {ET_TEXT, TEXT_FIELDS},
-    {ET_ARC, ARC_FIELDS},        {ET_TRACE, QUAD_FIELDS},    {ET_SOLID, QUAD_FIELDS},
-    {ET_BLOCK, BLOCK_FIELDS},    {ET_INSERT, INSERT_FIELDS}, {ET_POLYLINE, POLYLINE_FIELDS},
-    {ET_VERTEX, VERTEX_FIELDS},
-};
 
 }  // namespace lum::dwg

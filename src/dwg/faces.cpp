@@ -2,6 +2,7 @@
 // points (each run one open polyline) and are written as one DL_FACES record.
 #include <cstring>
 
+#include "dwg/entity_decoder.h"
 #include "dwg/face_edges.h"
 #include "dwg/load_state.h"
 
@@ -38,14 +39,19 @@ int convertFaceEntity(LoadState& s, Entity& e) {
         flushFaces(s);
     if (s.flushMode) return 1;
     std::array<std::array<float, 3>, 4> corners{};
-    const bool flat = (flags & EF_ELEVATION) != 0;
-    for (auto& c : corners) {
-        c[0] = float(e.f64());
-        c[1] = float(e.f64());
-        c[2] = flat ? 0.0f : float(e.f64());
+    uint8_t invisible = 0;
+    if (flags & EF_ELEVATION) {
+        const auto d = decodeFields<FACE_2D_FIELDS>(e, options);
+        if (!d.through(FACE2_INVISIBLE_EDGES)) return 1;
+        for (size_t k = 0; k < 4; ++k) corners[k] = {float(d.value[2 * k]), float(d.value[2 * k + 1]), 0.0f};
+        invisible = uint8_t(d.value[FACE2_INVISIBLE_EDGES]);
+    } else {
+        const auto d = decodeFields<FACE_3D_FIELDS>(e, options);
+        if (!d.through(FACE3_INVISIBLE_EDGES)) return 1;
+        for (size_t k = 0; k < 4; ++k)
+            corners[k] = {float(d.value[3 * k]), float(d.value[3 * k + 1]), float(d.value[3 * k + 2])};
+        invisible = uint8_t(d.value[FACE3_INVISIBLE_EDGES]);
     }
-    const uint8_t invisible = (options & FACE_HAS_EDGE_BYTE) ? e.u8() : 0;
-    if (!e.ok) return 1;
     if (!s.faceBufferOpen) {
         s.faceBufferOpen = true;
         s.faceHead = s.head;

@@ -9,6 +9,7 @@
 #include <cassert>
 #include <cstring>
 
+#include "dwg/entity_decoder.h"
 #include "dwg/face_edges.h"
 #include "dwg/load_state.h"
 
@@ -74,32 +75,27 @@ void finish2D(LoadState& s) {
 void sequence2D(LoadState& s, Entity& e) {
     switch (e.header.type) {
         case ET_POLYLINE: {
-            const uint16_t options = e.header.options;
+            const auto d = decodeFields<POLYLINE_FIELDS>(e, e.header.options);
             s.buildHead = s.head;
             s.buildHead.kind = KIND_POLYLINE_2D;
-            const uint8_t flag = (options & 0x01) ? e.u8() : 0;
+            const uint8_t flag = d.through(POLYLINE_FLAGS) ? uint8_t(d.value[POLYLINE_FLAGS]) : 0;
             s.splineState = (flag & PL_SPLINE_FIT) ? 1 : 0;
             s.closed = (flag & PL_CLOSED) != 0;
             s.hasBulge = false;
             s.runVertices = 0;
-            if (options & 0x02) e.skip(8);
-            if (options & 0x04) e.skip(8);
-            if (options & 0x08)
-                if (uint8_t* v = e.take(24)) takeExtrusion(s, v, s.buildHead);
+            if (uint8_t* v = d.held(POLYLINE_EXTRUSION)) takeExtrusion(s, v, s.buildHead);
             markPlanar(s.buildHead);
             putFloat(s.buildBuffer, 0, float(s.elevation));
             s.buildCount = 0;
             return;
         }
         case ET_VERTEX: {
-            const uint16_t options = e.header.options;
-            const double x = e.f64(), y = e.f64();
-            if (options & 0x01) e.skip(8);
-            if (options & 0x02) e.skip(8);
-            const bool bulged = (options & 0x04) != 0;
-            const double bulge = bulged ? e.f64() : 0.0;
-            if (!e.ok) return;
-            const uint8_t vertexFlags = e.has(1) ? e.u8() : 0;
+            const auto d = decodeFields<VERTEX_FIELDS>(e, e.header.options);
+            if (!d.through(VERTEX_BULGE)) return;
+            const double x = d.value[VERTEX_X], y = d.value[VERTEX_Y];
+            const bool bulged = (e.header.options & VERTEX_HAS_BULGE) != 0;
+            const double bulge = d.value[VERTEX_BULGE];
+            const uint8_t vertexFlags = d.through(VERTEX_FLAGS) ? uint8_t(d.value[VERTEX_FLAGS]) : 0;
             if (s.splineState != 0 && !(vertexFlags & VX_SPLINE_VERTEX)) s.splineState = 2;
             if (s.splineState == 2) {
                 s.splineState = 1;
@@ -146,16 +142,17 @@ void sequence3D(LoadState& s, Entity& e) {
             s.buildHead = s.head;
             s.buildHead.kind = KIND_POLYLINE_3D;
             s.buildHead.type = DL_POLYLINE_3D;
-            const uint8_t flag = (e.header.options & 0x01) ? e.u8() : 0;
+            const auto d = decodeFields<POLYLINE_FIELDS>(e, e.header.options);
+            const uint8_t flag = d.through(POLYLINE_FLAGS) ? uint8_t(d.value[POLYLINE_FLAGS]) : 0;
             s.closed = (flag & PL_CLOSED) != 0;
             s.buildHead.flags &= 0xF0;
             s.buildCount = 0;
             return;
         }
         case ET_VERTEX: {
-            const double x = e.f64(), y = e.f64();
-            if (!e.ok) return;
-            appendVertex3(s, x, y);
+            const auto d = decodeFields<VERTEX_FIELDS>(e, e.header.options);
+            if (!d.through(VERTEX_Y)) return;
+            appendVertex3(s, d.value[VERTEX_X], d.value[VERTEX_Y]);
             if (s.buildCount > MAX_3D_VERTICES) {
                 finish3D(s);
                 s.pendingSequence = dropSequence;
@@ -174,15 +171,19 @@ void sequenceMesh(LoadState& s, Entity& e) {
     switch (e.header.type) {
         case ET_POLYLINE: {
             const uint16_t options = e.header.options;
+            const auto d = decodeFields<MESH_FIELDS>(e, options);
             s.buildHead = s.head;
             s.buildHead.kind = KIND_MESH;
-            const uint8_t flag = e.u8();
-            s.buildHead.type = uint8_t(DL_MESH + ((options & 0x01) && (flag & PL_CLOSED) ? 1 : 0) +
-                                       ((options & 0x01) && (flag & PL_CLOSED_N) ? 2 : 0));
+            const bool flagged = (options & POLYLINE_HAS_FLAGS) != 0;
+            const uint8_t flag = d.through(MESH_FLAGS) ? uint8_t(d.value[MESH_FLAGS]) : 0;
+            s.buildHead.type = uint8_t(DL_MESH + (flagged && (flag & PL_CLOSED) ? 1 : 0) +
+                                       (flagged && (flag & PL_CLOSED_N) ? 2 : 0));
             s.buildHead.flags &= 0xF0;
-            const int16_t m = e.i16(), n = e.i16();
+            const bool counted = d.through(MESH_N_COUNT);
+            const int16_t m = counted ? int16_t(d.value[MESH_M_COUNT]) : 0;
+            const int16_t n = counted ? int16_t(d.value[MESH_N_COUNT]) : 0;
             const int32_t vertices = int32_t(m) * int32_t(n);
-            if (!e.ok || vertices * 12 > MAX_MESH_BYTES) {
+            if (!counted || vertices * 12 > MAX_MESH_BYTES) {
                 s.pendingSequence = dropSequence;
                 return;
             }
@@ -193,10 +194,10 @@ void sequenceMesh(LoadState& s, Entity& e) {
             return;
         }
         case ET_VERTEX: {
-            const double x = e.f64(), y = e.f64();
-            if (!e.ok || (s.buildCount - 1) / 3 >= s.meshVertexLimit) return;
-            putFloat(s.buildBuffer, s.buildCount, float(x));
-            putFloat(s.buildBuffer, s.buildCount + 1, float(y));
+            const auto d = decodeFields<VERTEX_FIELDS>(e, e.header.options);
+            if (!d.through(VERTEX_Y) || (s.buildCount - 1) / 3 >= s.meshVertexLimit) return;
+            putFloat(s.buildBuffer, s.buildCount, float(d.value[VERTEX_X]));
+            putFloat(s.buildBuffer, s.buildCount + 1, float(d.value[VERTEX_Y]));
             putFloat(s.buildBuffer, s.buildCount + 2, float(s.elevation));
             s.buildCount += 3;
             return;
@@ -245,9 +246,9 @@ void sequencePolyface(LoadState& s, Entity& e) {
     const bool faceRecord = type == ET_VERTEX && (e.header.options & VX_FACE_RECORD);
     if (type == ET_VERTEX && !faceRecord) {
         if (!s.vertexPhase) return;  // after the first face record: the table is written
-        const double x = e.f64(), y = e.f64();
-        if (!e.ok) return;
-        appendVertex3(s, x, y);
+        const auto d = decodeFields<VERTEX_FIELDS>(e, e.header.options);
+        if (!d.through(VERTEX_Y)) return;
+        appendVertex3(s, d.value[VERTEX_X], d.value[VERTEX_Y]);
         if (s.buildCount * 12 + 56 > BUILD_BUFFER_BYTES) s.pendingSequence = dropSequence;
         return;
     }
@@ -295,12 +296,13 @@ int openSequence(LoadState& s, Entity& e) {
         s.pendingSequence(s, seqend);
         s.pendingSequence = nullptr;
     }
-    const bool hasFlag = (e.header.options & 0x01) != 0;
-    const uint8_t f = hasFlag && e.has(1) ? uint8_t(e.p[0] & ~0x06) : 0;
+    const bool hasFlag = (e.header.options & POLYLINE_HAS_FLAGS) != 0;
+    // The flag byte (the first field when present) without the fit bits chooses the handler.
+    const uint8_t f = hasFlag && e.has(1) ? uint8_t(e.p[0] & ~(PL_CURVE_FIT | PL_SPLINE_FIT)) : 0;
     SequenceHandler handler = sequence2D;
-    if (hasFlag && f != 1) {
-        if (f == 8 || f == 9) handler = sequence3D;
-        else if (f == 16 || f == 17 || f == 48 || f == 49) handler = sequenceMesh;
+    if (hasFlag && f != PL_CLOSED) {
+        if (f == PL_3D || f == (PL_3D | PL_CLOSED)) handler = sequence3D;
+        else if ((f & ~(PL_CLOSED | PL_CLOSED_N)) == PL_MESH) handler = sequenceMesh;
         else if (f & PL_POLYFACE) handler = sequencePolyface;
     }
     s.pendingSequence = handler;

@@ -13,27 +13,22 @@
 
 namespace lum::platform {
 
+using namespace vga;
+
 namespace {
 
-constexpr uint8_t CRTC_OVERFLOW = 0x07, CRTC_START_HIGH = 0x0C, CRTC_START_LOW = 0x0D,
-                  CRTC_VRETRACE_END = 0x11, CRTC_VDISPLAY_END = 0x12, CRTC_OFFSET = 0x13,
-                  CRTC_HDISPLAY_END = 0x01;
-constexpr uint8_t CRTC_PROTECT = 0x80;          // bit 7 of 0x11: registers 0-7 read-only
-constexpr uint8_t OVERFLOW_LINE_COMPARE = 0x10;  // bit 4 of 0x07 stays writable
-constexpr uint8_t ATTR_OVERSCAN = 0x11;
-constexpr uint8_t STATUS_DISPLAY_OFF = 0x01, STATUS_RETRACE = 0x08;
 
 // Register tables the VGA BIOS loads for mode 12h (640x480, 16 colours) and mode 03h (text).
-constexpr std::array<uint8_t, 25> CRTC_MODE_12H = {
+constexpr std::array<uint8_t, CRTC_REGISTER_COUNT> CRTC_MODE_12H = {
     0x5F, 0x4F, 0x50, 0x82, 0x54, 0x80, 0x0B, 0x3E, 0x00, 0x40, 0x00, 0x00, 0x00,
     0x00, 0x00, 0x00, 0xEA, 0x8C, 0xDF, 0x28, 0x00, 0xE7, 0x04, 0xE3, 0xFF};
-constexpr std::array<uint8_t, 25> CRTC_MODE_03H = {
+constexpr std::array<uint8_t, CRTC_REGISTER_COUNT> CRTC_MODE_03H = {
     0x5F, 0x4F, 0x50, 0x82, 0x55, 0x81, 0xBF, 0x1F, 0x00, 0x4F, 0x0D, 0x0E, 0x00,
     0x00, 0x00, 0x00, 0x9C, 0x8E, 0x8F, 0x28, 0x1F, 0x96, 0xB9, 0xA3, 0xFF};
-constexpr std::array<uint8_t, 5> SEQ_MODE_12H = {0x03, 0x01, 0x0F, 0x00, 0x06};
-constexpr std::array<uint8_t, 5> SEQ_MODE_03H = {0x03, 0x00, 0x03, 0x00, 0x02};
-constexpr std::array<uint8_t, 9> GC_MODE_12H = {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x05, 0x0F, 0xFF};
-constexpr std::array<uint8_t, 9> GC_MODE_03H = {0x00, 0x00, 0x00, 0x00, 0x00, 0x10, 0x0E, 0x00, 0xFF};
+constexpr std::array<uint8_t, SEQ_REGISTER_COUNT> SEQ_MODE_12H = {0x03, 0x01, 0x0F, 0x00, 0x06};
+constexpr std::array<uint8_t, SEQ_REGISTER_COUNT> SEQ_MODE_03H = {0x03, 0x00, 0x03, 0x00, 0x02};
+constexpr std::array<uint8_t, GC_REGISTER_COUNT> GC_MODE_12H = {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x05, 0x0F, 0xFF};
+constexpr std::array<uint8_t, GC_REGISTER_COUNT> GC_MODE_03H = {0x00, 0x00, 0x00, 0x00, 0x00, 0x10, 0x0E, 0x00, 0xFF};
 // Default attribute palette of the 16-colour modes (the EGA colours), overscan black.
 constexpr std::array<uint8_t, 17> DEFAULT_PALETTE = {0x00, 0x01, 0x02, 0x03, 0x04, 0x05,
                                                      0x14, 0x07, 0x38, 0x39, 0x3A, 0x3B,
@@ -126,29 +121,29 @@ void Vga::writeMemoryWord(uint16_t offset, uint16_t value) {
 
 void Vga::outOtherByte(uint16_t port, uint8_t value) {
     switch (port) {
-    case 0x3C4: sequencerIndex_ = value; break;
-    case 0x3C5:
+    case SEQUENCER_PORT: sequencerIndex_ = value; break;
+    case SEQUENCER_DATA_PORT:
         if (sequencerIndex_ < sequencer_.size()) sequencer_[sequencerIndex_] = value;
         if (sequencerIndex_ == SEQ_MAP_MASK) updateWritePath();
         break;
-    case 0x3D4: crtcIndex_ = value; break;
-    case 0x3D5: writeCrtc(crtcIndex_, value); break;
-    case 0x3C0: writeAttribute(value); break;
+    case CRTC_PORT: crtcIndex_ = value; break;
+    case CRTC_DATA_PORT: writeCrtc(crtcIndex_, value); break;
+    case ATTRIBUTE_PORT: writeAttribute(value); break;
     default: break;  // ports of no interest to the program are ignored, as open bus
     }
 }
 
 uint8_t Vga::inByte(uint16_t port) {
     switch (port) {
-    case 0x3CE: return graphicsIndex_;
-    case 0x3CF: return graphicsRegister(graphicsIndex_);
-    case 0x3C4: return sequencerIndex_;
-    case 0x3C5: return sequencerRegister(sequencerIndex_);
-    case 0x3D4: return crtcIndex_;
-    case 0x3D5: return crtcRegister(crtcIndex_);
-    case 0x3C0: return attributeIndex_;
-    case 0x3C1: return paletteRegister(attributeIndex_ == ATTR_OVERSCAN ? 16 : attributeIndex_);
-    case 0x3DA: return readStatus1();
+    case GRAPHICS_PORT: return graphicsIndex_;
+    case GRAPHICS_DATA_PORT: return graphicsRegister(graphicsIndex_);
+    case SEQUENCER_PORT: return sequencerIndex_;
+    case SEQUENCER_DATA_PORT: return sequencerRegister(sequencerIndex_);
+    case CRTC_PORT: return crtcIndex_;
+    case CRTC_DATA_PORT: return crtcRegister(crtcIndex_);
+    case ATTRIBUTE_PORT: return attributeIndex_;
+    case ATTRIBUTE_READ_PORT: return paletteRegister(attributeIndex_ == ATTR_OVERSCAN ? 16 : attributeIndex_);
+    case STATUS1_PORT: return readStatus1();
     default: return 0xFF;
     }
 }

@@ -32,6 +32,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/vga_registers.h"
+
 namespace lum::platform {
 
 class Backend;
@@ -57,8 +59,8 @@ public:
     // CPU access to the video window (offset 0..0xFFFF of segment A000h).
     uint8_t readMemory(uint16_t offset) {
         loadLatches(offset);
-        if (graphics_[GC_MODE] & 0x08) return compareLatches();
-        return latch(graphics_[GC_READ_MAP]);
+        if (graphics_[vga::GC_MODE] & 0x08) return compareLatches();
+        return latch(graphics_[vga::GC_READ_MAP]);
     }
     void writeMemory(uint16_t offset, uint8_t value) {
         if (plainWrite_) writePlain(offset, value);
@@ -68,8 +70,8 @@ public:
     // set through the graphics controller ports (out 3CEh, 8 and out 3CFh, mask), a read of
     // the byte to load the latches, and a write of value. Same registers, latches and planes.
     void writeThroughBitMask(uint16_t offset, uint8_t mask, uint8_t value) {
-        graphicsIndex_ = GC_BIT_MASK;
-        graphics_[GC_BIT_MASK] = mask;
+        graphicsIndex_ = vga::GC_BIT_MASK;
+        graphics_[vga::GC_BIT_MASK] = mask;
         loadLatches(offset);
         writeMemory(offset, value);
     }
@@ -79,8 +81,8 @@ public:
     // Port I/O. A word write sends the low byte to port and the high byte to port + 1.
     void outByte(uint16_t port, uint8_t value) {
         switch (port) {
-        case 0x3CE: graphicsIndex_ = value; break;
-        case 0x3CF: writeGraphics(graphicsIndex_, value); break;
+        case vga::GRAPHICS_PORT: graphicsIndex_ = value; break;
+        case vga::GRAPHICS_DATA_PORT: writeGraphics(graphicsIndex_, value); break;
         default: outOtherByte(port, value); break;
         }
     }
@@ -125,20 +127,15 @@ public:
     uint8_t pixelIndex(uint32_t x, uint32_t y) const;
 
 private:
-    static constexpr uint8_t GC_SET_RESET = 0, GC_ENABLE_SET_RESET = 1, GC_COLOUR_COMPARE = 2,
-                             GC_DATA_ROTATE = 3, GC_READ_MAP = 4, GC_MODE = 5,
-                             GC_COLOUR_DONT_CARE = 7, GC_BIT_MASK = 8;
-    static constexpr uint8_t SEQ_MAP_MASK = 2;
-
     Backend& backend_;
     uint8_t mode_ = 0x03;
     std::array<uint32_t, PLANE_BYTES> memory_{};  // byte p of a word: plane p
     uint32_t latches_ = 0;  // byte p: the latch of plane p
-    std::array<uint8_t, 9> graphics_{};
+    std::array<uint8_t, vga::GC_REGISTER_COUNT> graphics_{};
     uint8_t graphicsIndex_ = 0;
-    std::array<uint8_t, 5> sequencer_{};
+    std::array<uint8_t, vga::SEQ_REGISTER_COUNT> sequencer_{};
     uint8_t sequencerIndex_ = 0;
-    std::array<uint8_t, 25> crtc_{};
+    std::array<uint8_t, vga::CRTC_REGISTER_COUNT> crtc_{};
     uint8_t crtcIndex_ = 0;
     std::array<uint8_t, 17> palette_{};
     bool attributeAddressPhase_ = true;   // 0x3C0 flip-flop: index next (reset by reading 0x3DA)
@@ -169,7 +166,7 @@ private:
         case 3: result ^= latches; break;
         default: break;
         }
-        const uint32_t mask = graphics_[GC_BIT_MASK] * 0x01010101u;
+        const uint32_t mask = graphics_[vga::GC_BIT_MASK] * 0x01010101u;
         result = (result & mask) | (latches & ~mask);
         memory_[offset] = (memory_[offset] & ~planesWritten_) | (result & planesWritten_);
     }
@@ -185,7 +182,7 @@ private:
     void writeGraphics(uint8_t index, uint8_t value) {
         if (index >= graphics_.size()) return;
         graphics_[index] = value;
-        if (index != GC_BIT_MASK) updateWritePath();
+        if (index != vga::GC_BIT_MASK) updateWritePath();
     }
     void updateWritePath();
     void writeCrtc(uint8_t index, uint8_t value);

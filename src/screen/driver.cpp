@@ -1,27 +1,18 @@
 // Mode set, layouts, pages, colour and raster operation, through the VGA ports.
 #include "screen/driver.h"
 
+#include "platform/vga_registers.h"
+
 namespace lum::screen {
 
 namespace {
 
-constexpr uint16_t GC_PORT = 0x3CE;      // graphics controller: index low byte, data high byte
-constexpr uint16_t CRTC_PORT = 0x3D4;    // CRT controller index; data at 0x3D5
-constexpr uint16_t STATUS_PORT = 0x3DA;  // input status 1
-constexpr uint8_t STATUS_RETRACE = 0x08;
-
-constexpr uint8_t GC_ENABLE_SET_RESET = 1;
-constexpr uint8_t GC_FUNCTION_SELECT = 3;
-
-constexpr uint8_t CRTC_START_HIGH = 0x0C;
-constexpr uint8_t CRTC_START_LOW = 0x0D;
-constexpr uint8_t CRTC_VRETRACE_END = 0x11;  // bit 7 write-protects registers 0-7
-
+using namespace platform::vga;
 
 constexpr uint16_t TEXT_REGEN_8X8 = 0x2040;  // 80x50 text screen with the 8x8 font
 
 void writeGraphics(Screen& screen, uint8_t index, uint8_t value) {
-    screen.vga.outWord(GC_PORT, uint16_t(index | (value << 8)));
+    screen.vga.outWord(GRAPHICS_PORT, uint16_t(index | (value << 8)));
 }
 
 void writeCrtc(Screen& screen, uint8_t index, uint8_t value) {
@@ -30,7 +21,7 @@ void writeCrtc(Screen& screen, uint8_t index, uint8_t value) {
 
 uint8_t readCrtc(Screen& screen, uint8_t index) {
     screen.vga.outByte(CRTC_PORT, index);
-    return screen.vga.inByte(CRTC_PORT + 1);
+    return screen.vga.inByte(CRTC_DATA_PORT);
 }
 
 }  // namespace
@@ -40,14 +31,13 @@ void setEnableSetReset(Screen& screen, uint8_t planes) {
 }
 
 void waitVerticalRetrace(Screen& screen) {
-    while ((screen.vga.inByte(STATUS_PORT) & STATUS_RETRACE) == 0) {
+    while ((screen.vga.inByte(STATUS1_PORT) & STATUS_RETRACE) == 0) {
     }
-    while ((screen.vga.inByte(STATUS_PORT) & STATUS_RETRACE) != 0) {
+    while ((screen.vga.inByte(STATUS1_PORT) & STATUS_RETRACE) != 0) {
     }
 }
 
 void initGraphics(Screen& screen) {
-    screen.vertexStride = 4;
     screen.state.textRegenLength = screen.vga.biosTextRegenLength();
     screen.vga.biosSetMode(0x12);
     screen.vga.biosSetAllPalette(PALETTE);
@@ -68,7 +58,7 @@ void setScreenLayout(Screen& screen, uint16_t animation) {
         s.bytesPerRow = 80;
         s.drawAreaTop = 12;
     }
-    writeCrtc(screen, CRTC_VRETRACE_END, uint8_t(readCrtc(screen, CRTC_VRETRACE_END) & 0x7F));
+    writeCrtc(screen, CRTC_VRETRACE_END, uint8_t(readCrtc(screen, CRTC_VRETRACE_END) & ~CRTC_PROTECT));
     for (size_t i = 0; i < CRTC_INDEXES.size(); ++i) writeCrtc(screen, CRTC_INDEXES[i], (*source)[i]);
     waitVerticalRetrace(screen);
 }
@@ -101,7 +91,7 @@ void setColour(Screen& screen, uint16_t colour) {
 }
 
 void setRasterOp(Screen& screen, uint16_t op) {
-    writeGraphics(screen, GC_FUNCTION_SELECT, uint8_t((op & 3) * 8));
+    writeGraphics(screen, GC_DATA_ROTATE, uint8_t((op & 3) * 8));
 }
 
 }  // namespace lum::screen

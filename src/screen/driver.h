@@ -6,12 +6,13 @@
 
 #include <cstdint>
 
+#include "platform/vga_registers.h"
 #include "screen/screen.h"
 
 namespace lum::screen {
 
 // Mode 12h, the palette, and the CRT controller values of both layouts (read once, here).
-// Sets vertexStride to 4. The layout afterwards is LAYOUT_NORMAL.
+// The layout afterwards is LAYOUT_NORMAL.
 void initGraphics(Screen& screen);
 
 // 0 = LAYOUT_NORMAL, non-zero = LAYOUT_ANIMATION. Reprograms the CRT controller, then waits for
@@ -42,9 +43,7 @@ inline uint16_t pageRows(const ScreenState& state) {
 // Register helpers shared by the drawing routines. The bit mask changes for every byte a line
 // writes, so its port write is inline.
 inline void setBitMask(Screen& screen, uint8_t mask) {
-    constexpr uint16_t GC_PORT = 0x3CE;
-    constexpr uint8_t GC_BIT_MASK = 8;
-    screen.vga.outWord(GC_PORT, uint16_t(GC_BIT_MASK | (mask << 8)));
+    screen.vga.outWord(platform::vga::GRAPHICS_PORT, uint16_t(platform::vga::GC_BIT_MASK | (mask << 8)));
 }
 void setEnableSetReset(Screen& screen, uint8_t planes);
 void waitVerticalRetrace(Screen& screen);

@@ -12,7 +12,7 @@ constexpr uint16_t RUBBER_COLOUR = 1;
 
 void outline(Screen& screen, int16_t x0, int16_t y0, int16_t x1, int16_t y1) {
     const std::array<int16_t, 10> corners = {x0, y0, x0, y1, x1, y1, x1, y0, x0, y0};
-    drawPolylineClipped(screen, std::span<const int16_t>(corners), 5);
+    drawPolylineClipped(screen, std::span<const int16_t>(corners), 5, 4);
 }
 
 }  // namespace
@@ -29,7 +29,7 @@ void drawRubberLine(Screen& screen, int16_t x1, int16_t y1, int16_t x2, int16_t 
     setColour(screen, RUBBER_COLOUR);
     setRasterOp(screen, OP_XOR);
     const std::array<int16_t, 4> ends = {x1, y1, x2, y2};
-    drawPolylineClipped(screen, std::span<const int16_t>(ends), 2);
+    drawPolylineClipped(screen, std::span<const int16_t>(ends), 2, 4);
     setRasterOp(screen, OP_REPLACE);
 }
 

@@ -5,12 +5,14 @@
 #include "screen/driver.h"
 #include "screen/lines.h"
 
+#include "platform/vga_registers.h"
+
 namespace lum::screen {
 
 namespace {
 
-constexpr uint8_t GC_FUNCTION_SELECT = 3;
-constexpr uint8_t FUNCTION_XOR = 0x18;
+using namespace platform::vga;
+
 constexpr int32_t AREA_PITCH = 80;  // saved areas address the normal layout, page 0
 
 struct Area {
@@ -39,7 +41,7 @@ bool onVisiblePage(const Area& area) {
 enum class Direction { ToStack, ToScreen };
 
 void copyArea(Screen& screen, const Area& area, uint32_t stackOffset, Direction direction) {
-    screen.vga.outWord(0x3CE, uint16_t(GC_FUNCTION_SELECT | (FUNCTION_XOR << 8)));
+    screen.vga.outWord(GRAPHICS_PORT, uint16_t(GC_DATA_ROTATE | (FUNCTION_XOR << 8)));
     setEnableSetReset(screen, 0x0F);
     setBitMask(screen, 0xFF);
     uint32_t packed = SAVE_AREA_BASE + stackOffset;
@@ -52,7 +54,7 @@ void copyArea(Screen& screen, const Area& area, uint32_t stackOffset, Direction 
             screen.vga.writeMemory(uint16_t(to), 0);
         }
     }
-    screen.vga.outWord(0x3CE, uint16_t(GC_FUNCTION_SELECT));
+    screen.vga.outWord(GRAPHICS_PORT, uint16_t(GC_DATA_ROTATE | (FUNCTION_REPLACE << 8)));
 }
 
 }  // namespace

@@ -29,7 +29,7 @@ constexpr bool DROPPED = false;
 // code, menu item, key, needs, follow-up, routine (argument)
 constexpr CommandRow COMMANDS[] = {
     {MarkerView, 79, NO_KEY, Drawing, DROPPED, run<&Shell::cmdMarkerView>},
-    {FontDirectory, 89, NO_KEY, Nothing, DROPPED, run<&Shell::cmdNothing>},
+    {FontDirectory, 89, NO_KEY, Nothing, DROPPED, run<&Shell::cmdFontDirectory>},
     {ToggleShxText, 88, NO_KEY, Drawing, DROPPED, run<&Shell::cmdToggleShxText>},
     {ZoomWindow, 78, NO_KEY, Drawing, DROPPED, run<&Shell::cmdZoomWindow>},
     {OpenRecentEntry, 0, NO_KEY, Nothing, KEPT, run<&Shell::openDrawing, OpenWay::RecentEntry>},
@@ -52,7 +52,7 @@ constexpr CommandRow COMMANDS[] = {
     {SpeedTest, 0, NO_KEY, Drawing, DROPPED, run<&Shell::cmdSpeedTest>},
     {Demo, 0, NO_KEY, Drawing, KEPT, run<&Shell::cmdDemo>},
     {OpenDefault, 0, NO_KEY, Nothing, DROPPED, run<&Shell::openDrawing, OpenWay::Default>},
-    {About, 43, plain(ScanCode::A), Nothing, DROPPED, run<&Shell::cmdNothing>},
+    {About, 43, plain(ScanCode::A), Nothing, DROPPED, run<&Shell::cmdAbout>},
     {BackgroundDarkGrey, 49, NO_KEY, Drawing, DROPPED, run<&Shell::cmdBackground, int16_t(15)>},
     {BackgroundLightGrey, 48, NO_KEY, Drawing, DROPPED, run<&Shell::cmdBackground, int16_t(8)>},
     {ShowOnlyBlock, 45, plain(ScanCode::F8), Drawing, DROPPED, run<&Shell::cmdChooseBlock, ColourMode::OnlyBlock>},
@@ -72,7 +72,7 @@ constexpr CommandRow COMMANDS[] = {
     {ZoomExtents, 92, plain(ScanCode::Z), Drawing, DROPPED, run<&Shell::cmdZoomExtents>},
     {BlockTiles, 39, plain(ScanCode::F5), Drawing, DROPPED, run<&Shell::cmdBlockTiles>},
     {Redraw, 0, NO_KEY, Drawing, KEPT, run<&Shell::cmdRedraw>},
-    {Help, 41, plain(ScanCode::F1), Nothing, DROPPED, run<&Shell::cmdNothing>},
+    {Help, 41, plain(ScanCode::F1), Nothing, DROPPED, run<&Shell::cmdHelp>},
     {ZoomAtCursor, 0, NO_KEY, Drawing, DROPPED, run<&Shell::cmdZoomAtCursor>},
     {Open, 10, plain(ScanCode::F2), Nothing, DROPPED, run<&Shell::openDrawing, OpenWay::Chosen>},
     {DynamicView, 12, NO_KEY, Drawing, DROPPED, run<&Shell::cmdDynamicView>},

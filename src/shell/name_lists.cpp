@@ -14,7 +14,7 @@ namespace {
 
 int showList(Shell& shell, const ListRows& list, int width, int visibleRows) {
     if (!shell.listBox || list.count == 0) return -1;
-    return shell.listBox(shell, list.rows, list.count, NAME_LIST_COL, NAME_LIST_ROW, width, visibleRows);
+    return shell.listBox(shell.ui, list.rows, list.count, NAME_LIST_COL, NAME_LIST_ROW, width, visibleRows);
 }
 
 // The first count names of a run of name records (fewer when the records end before).

@@ -62,27 +62,27 @@ ZoomRect proportionalRect(const ScreenArea& area, int16_t x1, int16_t y1, int16_
 // rectangle. Both (or none): no change.
 void applyZoomRect(DrawingView& view, const ScreenArea& area, const ZoomRect& rect, uint8_t buttons);
 
-// The first point of CMD_ZOOM_WINDOW: false when Esc cancelled it (the menu bar is redrawn).
+// The first point of the zoom window command: false when Esc cancelled it (the menu bar is redrawn).
 bool pickFirstZoomPoint(Navigation& nav);
 // The rubber rectangle from the cursor until a button applies it; false when Esc cancelled it
 // (the menu bar is redrawn).
 bool zoomRectangle(Navigation& nav);
 
-// CMD_PAN: true when the view was moved (also when both points are the same).
+// The pan command: true when the view was moved (also when both points are the same).
 bool twoPointPan(Navigation& nav);
 
 // One input event of the dynamic view: Space or both buttons toggle panMode; the left button
 // zooms by the vertical motion; otherwise pan or spin. Motion in counts (MOTION_GAIN pixels).
 void applyMotion(DrawingView& view, uint8_t keyScan, uint8_t buttons, int16_t motionX, int16_t motionY);
 
-// CMD_DYNAMIC_VIEW: the page-flipped frames until the right button or Esc.
+// The dynamic view command: the page-flipped frames until the right button or Esc.
 void dynamicView(Navigation& nav);
 
 // One step of the presentation with counter state.step; true when the presentation ends (the
 // counter then stays where it is).
 bool presentationStep(DrawingView& view, PresentationState& state, platform::Dos& dos);
 
-// CMD_DEMO: the presentation until its last step, a key or a button.
+// The presentation command: the presentation until its last step, a key or a button.
 void presentation(Navigation& nav, PresentationState& state);
 
 }  // namespace lum::shell

@@ -1,6 +1,7 @@
 // Opening a drawing (the open commands, each with its OpenWay): the view reset, the load, and on success the
 // extents, zoom to extents, the initial view copy and the recent-file entry.
 #include <string>
+#include <vector>
 
 #include "platform/dos.h"
 #include "screen/input.h"
@@ -33,6 +34,13 @@ dwg::LoadResult loadPath(Shell& shell, const std::string& path) {
     return result;
 }
 
+// What a failed load leaves: no drawing, the result of a drawing that cannot be opened.
+dwg::LoadResult closeForUnreachableEntry(Shell& shell) {
+    dwg::closeDrawing(shell.loader, shell.drawing);
+    attachLoadedDrawing(shell.currentView, shell.drawing, false);
+    return dwg::LOAD_OPEN_FAILED;
+}
+
 }  // namespace
 
 void Shell::openDrawing(OpenWay way) {
@@ -43,7 +51,7 @@ void Shell::openDrawing(OpenWay way) {
     if (chooses) ui::showActionText(ui, way == OpenWay::Chosen ? ACTION_OPEN : ACTION_OPEN_2D);
     screen::waitButtonsReleased(screen);
     if (chooses) {
-        if (!chooseFile || !chooseFile(*this, openPath, "*.DWG")) {
+        if (!chooseFile(ui, openPath, "*.DWG")) {
             ui::showActionText(ui, 0);
             code = CommandCode::None;
             return;
@@ -70,20 +78,22 @@ void Shell::openDrawing(OpenWay way) {
     view.is3D = 0;
     view.blockName.fill(0);
     view.viewPreset = 0;
-    render::shutdownRenderer(renderer, view.blockCount);
+    render::shutdownRenderer(renderer);
 
+    bool entryReached = true;
     if (entry) {
         // The entry's directory carries the drive letter (C: for the one drive).
         std::string_view directory = entry->directoryText();
         if (directory.size() >= 2 && directory[1] == ':') directory.remove_prefix(2);
-        dos.selectDrive(uint8_t(entry->drive - 1));
-        dos.changeDirectory(std::string(directory));
+        entryReached = dos.selectDrive(uint8_t(entry->drive - 1)) && dos.changeDirectory(std::string(directory));
         openPath = std::string(entry->nameText());
         setViewFileName(view, openPath);
     }
     ui::drawMenuBar(ui);
 
-    const dwg::LoadResult result = loadPath(*this, openPath);
+    // An entry whose drive or directory is gone fails as a missing drawing does: a drawing of
+    // the same name in the current directory is another one.
+    const dwg::LoadResult result = entryReached ? loadPath(*this, openPath) : closeForUnreachableEntry(*this);
     if (result != dwg::LOAD_OK || !view.listFile) {
         drawScreenFrame();
         if (way == OpenWay::Default) showHint();
@@ -116,12 +126,9 @@ void Shell::openDrawing(OpenWay way) {
 // The recent-file list at text column 5, row 4, 20 lines; a choice is opened by the next pass.
 void Shell::cmdRecentFiles() {
     ui::showActionText(ui, ACTION_RECENT_FILES);
-    int chosen = -1;
-    if (!settings.recentFiles[0].directoryText().empty() && listBox) {
-        const RecentFileRows list = buildRecentFileRows(settings);
-        chosen = listBox(*this, list.rows, list.count, 5, 4, list.width, int(RECENT_FILE_COUNT));
-    }
-    if (chosen < 0 || chosen >= int(RECENT_FILE_COUNT) || !settings.recentFiles[size_t(chosen)].used()) {
+    const std::vector<ui::RecentFilePath> entries = recentFilePaths(settings);
+    const int chosen = entries.empty() ? -1 : chooseRecentFile(ui, entries);
+    if (chosen < 0 || chosen >= int(entries.size())) {
         ui::showActionText(ui, 0);
         code = CommandCode::None;
         return;

@@ -1,28 +1,16 @@
 #include "shell/recent_files.h"
 
-#include <algorithm>
-
 namespace lum::shell {
 
-RecentFileRows buildRecentFileRows(const SettingsBlock& block) {
-    RecentFileRows list;
-    size_t longest = 0;
-    for (const RecentFileEntry& e : block.recentFiles)
-        longest = std::max(longest, e.directoryText().size() + e.nameText().size());
-    list.width = int(longest + 3);
+std::vector<ui::RecentFilePath> recentFilePaths(const SettingsBlock& block) {
+    std::vector<ui::RecentFilePath> paths;
+    if (block.recentFiles[0].directoryText().empty()) return paths;
+    // Used entries run from the top; the first unused one ends the list.
     for (const RecentFileEntry& e : block.recentFiles) {
         if (!e.used()) break;
-        // A root directory (C:/) already ends with its separator.
-        std::string row(1, ' ');
-        row.append(e.directoryText());
-        if (e.directoryText().size() > 3) row += '/';
-        row.append(e.nameText()).append(" ");
-        row.resize(size_t(list.width), ' ');
-        row.back() = '\n';
-        list.rows += row;
-        ++list.count;
+        paths.push_back({e.directoryText(), e.nameText()});
     }
-    return list;
+    return paths;
 }
 
 }  // namespace lum::shell

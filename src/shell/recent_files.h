@@ -1,19 +1,16 @@
-// The rows of the recent-file list box: one row per used entry, " directory/name " padded to a
-// common width whose last character is a line feed.
+// The recent-file list as the list box shows it: the used entries of the settings block, most
+// recent first, each as its directory and name.
 #pragma once
 
-#include <string>
+#include <vector>
 
 #include "shell/settings.h"
+#include "ui/recent_file_list.h"
 
 namespace lum::shell {
 
-struct RecentFileRows {
-    std::string rows;  // count rows of width characters, one after the other
-    int width = 0;     // 3 + the longest directory plus name over all entries
-    int count = 0;     // used entries
-};
-
-RecentFileRows buildRecentFileRows(const SettingsBlock& block);
+// The used entries in their order (they point into block). Empty when the first entry has no
+// directory: the list is then not shown.
+std::vector<ui::RecentFilePath> recentFilePaths(const SettingsBlock& block);
 
 }  // namespace lum::shell

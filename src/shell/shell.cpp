@@ -9,19 +9,11 @@
 #include "screen/input.h"
 #include "shell/command_table.h"
 #include "shell/read_command.h"
-#include "ui/list_box.h"
+#include "ui/font_directory_prompt.h"
 #include "ui/menu.h"
 #include "ui/status_line.h"
 
 namespace lum::shell {
-namespace {
-
-int showListBox(Shell& shell, std::string_view rows, int count, int col, int row, int width, int visibleRows) {
-    return ui::listBox(shell.ui, rows, count, col, row, width, visibleRows);
-}
-
-}  // namespace
-
 Shell::Shell(platform::Machine& machine_)
     : machine(machine_),
       screen(machine_),
@@ -30,8 +22,7 @@ Shell::Shell(platform::Machine& machine_)
       renderer(sink, &machine_.dos),
       progress(screen),
       loader(machine_.dos, progress),
-      areas{FULL_SCREEN_AREA, screen.clipRect},
-      listBox(showListBox) {
+      areas{FULL_SCREEN_AREA, screen.clipRect} {
     loader.fontHooks = dwg::shxFontHooks(machine.dos);
 }
 
@@ -67,8 +58,8 @@ void Shell::start(const std::string* drawingArg) {
     currentView = DrawingView{};
     currentView.background = 15;
     drawScreenFrame();
-    // The font-directory prompt of a first run comes with the dialogs; until then the default
-    // directory (fonts beside the program) stands.
+    // A first run asks where the SHX fonts are, starting from the fonts shipped beside the program.
+    if (settingsMissing) settings.setFontDirectory(ui::promptFontDirectory(ui, dos, settings.fontDirectoryText()));
     showHint();
 
     if (drawingArg) {
@@ -110,6 +101,25 @@ void Shell::runPass() {
     if (!row || !row->followUp) code = CommandCode::None;
 }
 
+void Shell::saveSettings() {
+    // The view holds the settings' colours only once a drawing was opened in this run; before
+    // that it has the start-up values, which must not overwrite the user's choice.
+    if (drawingOpenedThisRun) {
+        settings.backgroundColour = currentView.background;
+        settings.swapBlackWhite = currentView.swapBlackWhite;
+    }
+    const uint8_t fontInUse = ui::loadRasterFont(fonts, screen, nullptr, 0);
+    if (fontInUse != ui::RASTER_FONT_NONE) settings.rasterFontChoice = fontInUse;
+    const std::string savedAt = settingsPath();
+    if (const auto failure = writeSettings(machine.dos, savedAt, settings))
+        std::fprintf(stderr, "lum: cannot save settings to %s: %s\n", savedAt.c_str(), failure->c_str());
+}
+
+void Shell::endRun(const platform::FatalExit& fatal) {
+    saveSettings();
+    throw fatal;
+}
+
 void Shell::finish() {
     // Retrace waits may report the quit again while the screen is put back: ignore it here.
     auto quietly = [](auto&& step) {
@@ -120,22 +130,13 @@ void Shell::finish() {
     };
     dwg::closeDrawing(loader, drawing);
     attachLoadedDrawing(currentView, drawing, false);
-    const uint8_t fontInUse = ui::loadRasterFont(fonts, screen, nullptr, 0);
+    // Written while the raster font is still loaded, so the settings keep the font in use.
+    saveSettings();
     if (graphicsStarted) {
         quietly([&] { ui::releaseFonts(fonts, screen); });
         quietly([&] { screen::restoreTextMode(screen); });
     }
-    // The view holds the settings' colours only once a drawing was opened in this run; before
-    // that it has the start-up values, which must not overwrite the user's choice.
-    if (drawingOpenedThisRun) {
-        settings.backgroundColour = currentView.background;
-        settings.swapBlackWhite = currentView.swapBlackWhite;
-    }
-    if (fontInUse != ui::RASTER_FONT_NONE) settings.rasterFontChoice = fontInUse;
-    const std::string savedAt = settingsPath();
-    if (const auto failure = writeSettings(machine.dos, savedAt, settings))
-        std::fprintf(stderr, "lum: cannot save settings to %s: %s\n", savedAt.c_str(), failure->c_str());
-    render::shutdownRenderer(renderer, currentView.blockCount);
+    render::shutdownRenderer(renderer);
     if (!startDirectory.empty()) machine.dos.changeDirectory(startDirectory);
 }
 

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -22,8 +23,11 @@
 #include "shell/navigation.h"
 #include "shell/screen_areas.h"
 #include "shell/settings.h"
+#include "ui/file_chooser.h"
 #include "ui/font_files.h"
+#include "ui/list_box.h"
 #include "ui/load_progress_display.h"
+#include "ui/recent_file_list.h"
 #include "ui/ui.h"
 
 namespace lum::shell {
@@ -42,13 +46,14 @@ enum class OpenWay : uint8_t {
     RecentEntry,  // the recent-file entry recentIndex
 };
 
-// The file chooser of the open commands: fills openPath with the chosen drawing and returns
-// true, or returns false when the user cancels.
-using FileChooser = bool (*)(Shell& shell, std::string& openPath, std::string_view pattern);
-
-// The list box of the recent-file command: rows of width characters, shown at text cell (col,
-// row) with visibleRows lines; returns the chosen row, or a negative value when cancelled.
-using ListBox = int (*)(Shell& shell, std::string_view rows, int count, int col, int row, int width, int visibleRows);
+// The dialogs through which the open commands find a drawing: the file chooser (fills path
+// with the chosen drawing and returns true, or returns false when the user cancels) and the
+// recent-file list (the chosen entry's position, or a negative value). Tests put their own in.
+using FileChooser = bool (*)(ui::Ui& ui, std::string& path, std::string_view pattern);
+using RecentFileChooser = int (*)(ui::Ui& ui, std::span<const ui::RecentFilePath> entries);
+// The list box of the block, layer and MView lists (rows of width characters at text cell (col,
+// row), visibleRows lines; the chosen row or a negative value). Tests put their own in.
+using ListBox = int (*)(ui::Ui& ui, std::string_view rows, int count, int col, int row, int width, int visibleRows);
 
 class Shell {
 public:
@@ -96,13 +101,13 @@ public:
     CommandCode code = CommandCode::None;
     int recentIndex = -1;
     bool drawingOpenedThisRun = false;
-    FileChooser chooseFile = nullptr;  // null: no chooser yet, every choice is cancelled
-    ListBox listBox;                   // the dialogs' list box; null: every choice is cancelled
+    FileChooser chooseFile = &ui::chooseFile;
+    RecentFileChooser chooseRecentFile = &ui::chooseRecentFile;
+    ListBox listBox = &ui::listBox;  // the block, layer and MView lists
     bool graphicsStarted = false;
     PresentationState presentationState;
 
-    // Command routines (view_commands.cpp, navigation_commands.cpp, open_drawing.cpp), as the
-    // command table calls them.
+    // Command routines (view_commands.cpp, navigation_commands.cpp, open_drawing.cpp), as the command table calls them.
     void openDrawing(OpenWay way);
     void redrawScreen();
     void drawScreenFrame();
@@ -130,6 +135,16 @@ public:
         code = CommandCode::None;
     }
     void cmdRecentFiles();
+    void cmdFontDirectory();
+    void cmdAbout();
+    void cmdHelp();
+
+    // Writes lum.ini with the colours of the view (once a drawing was opened) and the raster
+    // face in use; a failure is reported on standard error.
+    void saveSettings();
+    // Ends the run on a resource file missing while it runs: the settings are written first, so
+    // the run's recent files and choices are kept.
+    [[noreturn]] void endRun(const platform::FatalExit& fatal);
     // inspection_commands.cpp
     void cmdBlockTiles();
     void cmdChooseBlock(render::ColourMode mode);
@@ -139,10 +154,9 @@ public:
     void cmdSpeedTest();
     void cmdMarkerView();
 
-    void zoomToExtentsInNormalArea();
-
 private:
     std::string settingsPath();
+    void zoomToExtentsInNormalArea();
     Navigation navigation();
 };
 

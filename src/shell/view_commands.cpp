@@ -26,8 +26,16 @@ void Shell::cmdColourMode(render::ColourMode mode) {
     code = CommandCode::Redraw;
 }
 
+// A face file missing or damaged now ends the run; the settings written before keep the face
+// still on the screen, so the next start finds its font.
 void Shell::cmdRasterFont(uint8_t choice) {
-    if (ui::loadRasterFont(fonts, screen, &dataFilePath, choice) != 0) code = CommandCode::Redraw;
+    const uint8_t inUse = ui::loadRasterFont(fonts, screen, nullptr, 0);
+    try {
+        if (ui::loadRasterFont(fonts, screen, &dataFilePath, choice) != 0) code = CommandCode::Redraw;
+    } catch (const platform::FatalExit& fatal) {
+        fonts.rasterFontChoice = inUse;
+        endRun(fatal);
+    }
 }
 
 void Shell::cmdViewFree() {

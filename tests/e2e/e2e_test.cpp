@@ -233,6 +233,7 @@ TEST(Exit, StartUpFailuresEndWithStatusOne) {
     };
     for (const Case& c : cases) {
         ViewerRun viewer;
+        viewer.makeFirstRun();
         if (!c.mouse) viewer.scriptOptions = {"--no-mouse"};
         std::string message = c.message;
         if (c.removed) {
@@ -285,6 +286,7 @@ TEST(Exit, SpecialOrDamagedResourceFilesEndTheStart) {
     };
     for (const Case& c : cases) {
         ViewerRun viewer;
+        viewer.makeFirstRun();
         const fs::path file = viewer.dir() / c.name;
         replaceFile(file, c.with);
         const std::string message = "File " + file.string() + c.ending;
@@ -306,7 +308,8 @@ TEST(LoadErrors, SpecialFilesLoadAsAMissingFile) {
         viewer.environment = {"TMP=" + tmp.string(), "TMPDIR=" + tmp.string()};
         replaceFile(viewer.dir() / "drawing.dwg", with);
         replaceFile(viewer.dir() / "lum.ini", with);
-        ASSERT_EQ(viewer.run("row 38\n", {(viewer.dir() / "drawing.dwg").string()}), 0);
+        viewer.shipFonts();  // a lum.ini read as missing: the font prompt comes first
+        ASSERT_EQ(viewer.run("key Enter\nrow 38\n", {(viewer.dir() / "drawing.dwg").string()}), 0);
         EXPECT_EQ(field(viewer.row(0), 15, missing.size()), missing);
         EXPECT_TRUE(fs::is_empty(tmp));
     }
@@ -366,6 +369,7 @@ TEST(Exit, StopSignalsEndTheRunAsAClosedWindowDoes) {
 
 TEST(Exit, TwoArgumentsEndAtOnceWritingNothing) {
     ViewerRun viewer;
+    viewer.makeFirstRun();
     EXPECT_EQ(viewer.run("row 0\n", {DRAWING_3D, DRAWING_2D}), 1);
     EXPECT_TRUE(viewer.lines().empty()) << "the screen was never used";
     EXPECT_FALSE(fs::exists(viewer.dir() / "lum.ini"));
@@ -375,7 +379,9 @@ TEST(Exit, TwoArgumentsEndAtOnceWritingNothing) {
 
 TEST(Exit, EscBeforeAnyDrawingWritesTheSettings) {
     ViewerRun viewer;
-    ASSERT_EQ(viewer.run("key Esc\n"), 0);
+    viewer.makeFirstRun();
+    viewer.shipFonts();
+    ASSERT_EQ(viewer.run("key Enter\nkey Esc\n"), 0);
     const auto bytes = viewer.file("lum.ini");
     ASSERT_EQ(bytes.size(), 6590u);
     const auto settings = settingsOf(bytes);
@@ -387,8 +393,10 @@ TEST(Exit, EscBeforeAnyDrawingWritesTheSettings) {
 // would (status 0) and says why on standard error, the directory in lum.ini's place unchanged.
 TEST(Exit, SettingsThatCannotBeSavedAreReported) {
     ViewerRun viewer;
+    fs::remove(viewer.dir() / "lum.ini");
     fs::create_directory(viewer.dir() / "lum.ini");
-    ASSERT_EQ(viewer.run("key Esc\n"), 0);
+    viewer.shipFonts();  // read as missing: the font prompt comes first
+    ASSERT_EQ(viewer.run("key Enter\nkey Esc\n"), 0);
     const auto err = viewer.file("err.txt");
     EXPECT_EQ(std::string(err.begin(), err.end()),
               "lum: cannot save settings to " + (viewer.dir() / "lum.ini").string() + ": Is a directory\n");

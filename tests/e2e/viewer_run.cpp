@@ -13,6 +13,8 @@
 #include <iterator>
 #include <sstream>
 
+#include "shell/settings.h"
+
 namespace lum::e2e {
 
 namespace fs = std::filesystem;
@@ -44,6 +46,17 @@ ViewerRun::ViewerRun(bool withDemo) {
     for (const char* name : {"lum-script", "lum.rf", "lum1.rf", "lum.vf", "lum.mnu", "lum.hlp"})
         if (fs::exists(bin / name)) fs::copy_file(bin / name, dir_ / name);
     if (withDemo) fs::copy_file(bin / "lum.dwg", dir_ / "lum.dwg");
+    shell::SettingsBlock earlier;
+    earlier.setFontDirectory((dir_ / "fonts/").string());
+    const auto image = shell::encodeSettings(earlier);
+    writeFile("lum.ini", {image.begin(), image.end()});
+}
+
+void ViewerRun::makeFirstRun() const { fs::remove(dir_ / "lum.ini"); }
+
+void ViewerRun::shipFonts() const {
+    fs::create_directories(dir_ / "fonts");
+    fs::copy_file(fs::path(LUM_BIN_DIR) / "fonts" / "txt.shx", dir_ / "fonts" / "txt.shx");
 }
 
 ViewerRun::~ViewerRun() {

@@ -21,13 +21,18 @@ struct Picture {
 class ViewerRun {
 public:
     // A fresh program directory with lum-script and its resource files (lum.dwg only when
-    // withDemo is set).
+    // withDemo is set) and the lum.ini of an earlier run: the default settings with the fonts
+    // directory beside the program, as a first run stores it when the user accepts it.
     explicit ViewerRun(bool withDemo = false);
     ~ViewerRun();
     ViewerRun(const ViewerRun&) = delete;
     ViewerRun& operator=(const ViewerRun&) = delete;
 
     const std::filesystem::path& dir() const { return dir_; }
+    // Removes lum.ini: the next run is a first run, which asks for the SHX font directory.
+    void makeFirstRun() const;
+    // Puts the SHX fonts the build ships (fonts/txt.shx) beside the program.
+    void shipFonts() const;
     // Options of lum-script itself (such as --no-mouse) for the following runs.
     std::vector<std::string> scriptOptions;
     // NAME=VALUE settings of the environment the viewer runs in.

@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     size_t length = block.fontDirectoryText().size();
     for (const shell::RecentFileEntry& entry : block.recentFiles)
         length += entry.directoryText().size() + entry.nameText().size();
-    const shell::RecentFileRows rows = shell::buildRecentFileRows(block);
+    const ui::RecentFileList rows = ui::buildRecentFileList(shell::recentFilePaths(block));
     if (rows.count < 0 || rows.rows.size() != size_t(rows.count) * size_t(rows.width)) __builtin_trap();
 
     shell::rememberRecentFile(block, shell::makeRecentFileEntry("/work/drawings", "plan.dwg"));

@@ -5,9 +5,12 @@
 #include <vector>
 
 #include "platform/fake_backend.h"
+#include "platform/vga_registers.h"
 
 namespace lum::platform {
 namespace {
+
+using namespace vga;
 
 constexpr std::array<uint8_t, 17> VIEWER_PALETTE = {0x00, 0x24, 0x36, 0x12, 0x1B, 0x19, 0x3D, 0x3F, 0x07,
                                                     0x04, 0x14, 0x2A, 0x03, 0x31, 0x25, 0x38, 0x07};
@@ -24,8 +27,8 @@ protected:
     }
     // Sets pixel (x, y) of the plane bytes at start + y * pitch to colour, by the driver's method.
     void plot(uint32_t start, uint32_t pitch, uint32_t x, uint32_t y, uint8_t colour) {
-        vga.outWord(0x3CE, uint16_t(0x01 | (uint8_t(~colour & 0x0F) << 8)));
-        vga.outWord(0x3CE, uint16_t(0x08 | ((0x80 >> (x & 7)) << 8)));
+        vga.outWord(GRAPHICS_PORT, uint16_t(GC_ENABLE_SET_RESET | (uint8_t(~colour & 0x0F) << 8)));
+        vga.outWord(GRAPHICS_PORT, uint16_t(GC_BIT_MASK | ((0x80 >> (x & 7)) << 8)));
         const uint16_t offset = uint16_t(start + y * pitch + x / 8);
         (void)vga.readMemory(offset);
         vga.writeMemory(offset, 0xFF);
@@ -34,7 +37,7 @@ protected:
         const uint8_t* p = rgb.data() + (y * FRAME_WIDTH_PX + x) * 3;
         return Rgb{p[0], p[1], p[2]};
     }
-    void crtc(uint8_t index, uint8_t value) { vga.outWord(0x3D4, uint16_t(index | (value << 8))); }
+    void crtc(uint8_t index, uint8_t value) { vga.outWord(CRTC_PORT, uint16_t(index | (value << 8))); }
 };
 
 TEST_F(PresenterTest, NormalLayoutShowsEveryPixelThroughThePalette) {
@@ -52,12 +55,12 @@ TEST_F(PresenterTest, NormalLayoutShowsEveryPixelThroughThePalette) {
 }
 
 TEST_F(PresenterTest, AnimationLayoutShowsThePageAtTheStartAddressInsideTheOverscanBorder) {
-    crtc(0x11, uint8_t(vga.crtcRegister(0x11) & 0x7F));
+    crtc(CRTC_VRETRACE_END, uint8_t(vga.crtcRegister(CRTC_VRETRACE_END) & 0x7F));
     constexpr uint8_t indexes[7] = {0x01, 0x02, 0x04, 0x10, 0x12, 0x15, 0x13};
     constexpr uint8_t deltas[7] = {6, 6, 3, 24, 38, 38, 3};
     for (int i = 0; i < 7; ++i) crtc(indexes[i], uint8_t(vga.crtcRegister(indexes[i]) - deltas[i]));
-    crtc(0x0D, 0x00);
-    crtc(0x0C, 0x80);  // page at 32768
+    crtc(CRTC_START_LOW, 0x00);
+    crtc(CRTC_START_HIGH, 0x80);  // page at 32768
     plot(32768, 74, 591, 441, 2);
     plot(32768, 74, 0, 0, 3);
     plot(0, 74, 5, 5, 1);  // the hidden page

@@ -12,9 +12,12 @@
 #include "platform/key_words.h"
 #include "platform/machine.h"
 #include "platform/screen_text.h"
+#include "platform/vga_registers.h"
 
 namespace lum::platform {
 namespace {
+
+using namespace vga;
 
 // What one wait of the viewer's input loop returns: a key (with the shift byte read before it)
 // or a mouse event (new press or motion), polled in the order the screen driver polls.
@@ -129,8 +132,8 @@ TEST(ScriptBackend, WaitPassesVirtualTimeAtOnceAndRetracesAdvanceTheClock) {
     EXPECT_LT(after - before, 1100u);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
     const uint32_t t0 = run.machine.dos.clockMs();
-    (void)run.machine.vga.inByte(0x3DA);  // retrace begins
-    (void)run.machine.vga.inByte(0x3DA);
+    (void)run.machine.vga.inByte(STATUS1_PORT);  // retrace begins
+    (void)run.machine.vga.inByte(STATUS1_PORT);
     EXPECT_GE(run.machine.dos.clockMs() - t0, 16u);
 }
 
@@ -142,8 +145,8 @@ std::vector<uint8_t> blockFont() {
 }
 
 void drawBar(Vga& vga, int column, int row, uint8_t colour) {
-    vga.outWord(0x3CE, uint16_t(0x01 | (uint8_t(~colour & 0x0F) << 8)));
-    vga.outWord(0x3CE, 0xFF08);
+    vga.outWord(GRAPHICS_PORT, uint16_t(GC_ENABLE_SET_RESET | (uint8_t(~colour & 0x0F) << 8)));
+    vga.outWord(GRAPHICS_PORT, 0xFF00 | GC_BIT_MASK);
     const uint16_t offset = uint16_t(textRowTop_px(row) * 80 + column);
     (void)vga.readMemory(offset);
     vga.writeMemory(offset, 0xFF);

@@ -10,9 +10,12 @@
 
 #include "platform/key_words.h"
 #include "platform/machine.h"
+#include "platform/vga_registers.h"
 
 namespace lum::platform {
 namespace {
+
+using namespace vga;
 
 class SdlBackendTest : public ::testing::Test {
 protected:
@@ -122,9 +125,9 @@ TEST_F(SdlBackendTest, RetraceWaitsArePacedToAbout60Hz) {
     machine.vga.biosSetMode(0x12);
     const uint32_t start = backend.clockMs();
     for (int i = 0; i < 12; ++i) {
-        while (!(machine.vga.inByte(0x3DA) & 0x08)) {
+        while (!(machine.vga.inByte(STATUS1_PORT) & STATUS_RETRACE)) {
         }
-        while (machine.vga.inByte(0x3DA) & 0x08) {
+        while (machine.vga.inByte(STATUS1_PORT) & STATUS_RETRACE) {
         }
     }
     const uint32_t elapsed = backend.clockMs() - start;

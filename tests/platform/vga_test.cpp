@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "platform/fake_backend.h"
+#include "platform/vga_registers.h"
 
 namespace lum::platform {
 namespace {
+
+using namespace vga;
 
 // Register values and plane bytes from a fixed seed (a linear congruential sequence).
 struct RandomBytes {
@@ -22,23 +25,23 @@ protected:
     Vga vga{backend};
 
     void SetUp() override { vga.biosSetMode(0x12); }
-    void gc(uint8_t index, uint8_t value) { vga.outWord(0x3CE, uint16_t(index | (value << 8))); }
-    void seq(uint8_t index, uint8_t value) { vga.outWord(0x3C4, uint16_t(index | (value << 8))); }
-    void crtc(uint8_t index, uint8_t value) { vga.outWord(0x3D4, uint16_t(index | (value << 8))); }
+    void gc(uint8_t index, uint8_t value) { vga.outWord(GRAPHICS_PORT, uint16_t(index | (value << 8))); }
+    void seq(uint8_t index, uint8_t value) { vga.outWord(SEQUENCER_PORT, uint16_t(index | (value << 8))); }
+    void crtc(uint8_t index, uint8_t value) { vga.outWord(CRTC_PORT, uint16_t(index | (value << 8))); }
     uint8_t readCrtc(uint8_t index) {
-        vga.outByte(0x3D4, index);
-        return vga.inByte(0x3D5);
+        vga.outByte(CRTC_PORT, index);
+        return vga.inByte(CRTC_DATA_PORT);
     }
     // Puts colour c (one bit per plane) into byte offset of the planes directly.
     void fill(uint16_t offset, const std::array<uint8_t, 4>& bytes) {
-        gc(1, 0);
-        gc(3, 0);
-        gc(8, 0xFF);
+        gc(GC_ENABLE_SET_RESET, 0);
+        gc(GC_DATA_ROTATE, 0);
+        gc(GC_BIT_MASK, 0xFF);
         for (int p = 0; p < 4; ++p) {
-            seq(2, uint8_t(1 << p));
+            seq(SEQ_MAP_MASK, uint8_t(1 << p));
             vga.writeMemory(offset, bytes[p]);
         }
-        seq(2, 0x0F);
+        seq(SEQ_MAP_MASK, 0x0F);
     }
 };
 
@@ -51,9 +54,9 @@ TEST_F(VgaTest, ModeSetLoadsTheStandardMode12hCrtcTable) {
     EXPECT_EQ(vga.displayHeight_px(), 480u);
     EXPECT_EQ(vga.bytesPerRow(), 80u);
     EXPECT_EQ(vga.displayStart(), 0u);
-    EXPECT_EQ(vga.graphicsRegister(0), 0);
-    EXPECT_EQ(vga.graphicsRegister(8), 0xFF);
-    EXPECT_EQ(vga.sequencerRegister(2), 0x0F);
+    EXPECT_EQ(vga.graphicsRegister(GC_SET_RESET), 0);
+    EXPECT_EQ(vga.graphicsRegister(GC_BIT_MASK), 0xFF);
+    EXPECT_EQ(vga.sequencerRegister(SEQ_MAP_MASK), 0x0F);
 }
 
 TEST_F(VgaTest, WriteMode0CombinesSetResetDataAndLatchPerFunction) {
@@ -73,10 +76,10 @@ TEST_F(VgaTest, WriteMode0CombinesSetResetDataAndLatchPerFunction) {
     for (const Case& c : cases) {
         fill(100, {0xF0, 0x0F, 0xCC, 0x33});
         (void)vga.readMemory(100);  // load the latches, as a read-modify-write does
-        gc(0, 0x01);
-        gc(1, 0x05);
-        gc(3, uint8_t(c.function << 3));
-        gc(8, 0x3C);
+        gc(GC_SET_RESET, 0x01);
+        gc(GC_ENABLE_SET_RESET, 0x05);
+        gc(GC_DATA_ROTATE, uint8_t(c.function << 3));
+        gc(GC_BIT_MASK, 0x3C);
         vga.writeMemory(100, 0xFF);
         for (int p = 0; p < 4; ++p)
             EXPECT_EQ(vga.plane(p)[100], c.expected[p]) << "function " << int(c.function) << " plane " << p;
@@ -97,15 +100,15 @@ TEST_F(VgaTest, UnrotatedWritesAgreeWithRotatedOnesInEveryRegisterState) {
         for (int path = 0; path < 2; ++path) {
             fill(200, start);
             (void)vga.readMemory(200);
-            gc(0, setReset);
-            gc(1, enable);
-            gc(3, uint8_t((function << 3) | (path == 0 ? 0 : count)));
-            gc(8, mask);
-            seq(2, planes);
+            gc(GC_SET_RESET, setReset);
+            gc(GC_ENABLE_SET_RESET, enable);
+            gc(GC_DATA_ROTATE, uint8_t((function << 3) | (path == 0 ? 0 : count)));
+            gc(GC_BIT_MASK, mask);
+            seq(SEQ_MAP_MASK, planes);
             const uint64_t changes = vga.changeCount();
             vga.writeMemory(200, path == 0 ? rotated : value);
             EXPECT_EQ(vga.changeCount(), changes + 1);
-            seq(2, 0x0F);
+            seq(SEQ_MAP_MASK, 0x0F);
             for (int p = 0; p < 4; ++p) results[size_t(path)][size_t(p)] = vga.plane(p)[200];
         }
         ASSERT_EQ(results[0], results[1]) << "round " << round;
@@ -122,19 +125,19 @@ TEST_F(VgaTest, LineByteWriteEqualsItsPortWritesReadAndWrite) {
         std::array<uint64_t, 2> changes{};
         for (int path = 0; path < 2; ++path) {
             fill(300, start);
-            gc(0, setReset);
-            gc(1, enable);
-            gc(3, uint8_t(function << 3));
+            gc(GC_SET_RESET, setReset);
+            gc(GC_ENABLE_SET_RESET, enable);
+            gc(GC_DATA_ROTATE, uint8_t(function << 3));
             const uint64_t before = vga.changeCount();
             if (path == 0) {
-                gc(8, mask);
+                gc(GC_BIT_MASK, mask);
                 (void)vga.readMemory(300);
                 vga.writeMemory(300, value);
             } else {
                 vga.writeThroughBitMask(300, mask, value);
             }
             // The index register, the latches and the bit mask left behind show in one more write.
-            vga.outByte(0x3CF, afterwards);
+            vga.outByte(GRAPHICS_DATA_PORT, afterwards);
             vga.writeMemory(300, value);
             changes[size_t(path)] = vga.changeCount() - before;
             for (int p = 0; p < 4; ++p) results[size_t(path)][size_t(p)] = vga.plane(p)[300];
@@ -148,15 +151,15 @@ TEST_F(VgaTest, ColourByEnableSetResetAsTheDriverSetsIt) {
     // setColour(c): Enable Set/Reset = NOT c, data all ones: the pixels take colour c; under XOR
     // they flip by c; a second XOR restores them.
     const uint8_t colour = 0x0A;
-    gc(1, uint8_t(~colour));
-    gc(8, 0x81);
+    gc(GC_ENABLE_SET_RESET, uint8_t(~colour));
+    gc(GC_BIT_MASK, 0x81);
     (void)vga.readMemory(5);
     vga.writeMemory(5, 0xFF);
     EXPECT_EQ(vga.pixelIndex(40, 0), colour);
     EXPECT_EQ(vga.pixelIndex(47, 0), colour);
     EXPECT_EQ(vga.pixelIndex(41, 0), 0);
-    gc(3, 3 << 3);
-    gc(8, 0x01);
+    gc(GC_DATA_ROTATE, 3 << 3);
+    gc(GC_BIT_MASK, 0x01);
     for (int i = 0; i < 2; ++i) {
         (void)vga.readMemory(5);
         vga.writeMemory(5, 0xFF);
@@ -166,15 +169,15 @@ TEST_F(VgaTest, ColourByEnableSetResetAsTheDriverSetsIt) {
 
 TEST_F(VgaTest, MapMaskLimitsPlanesAndReadMapSelectsThePlaneRead) {
     fill(7, {0x11, 0x22, 0x44, 0x88});
-    seq(2, 0x06);
-    gc(1, 0);
+    seq(SEQ_MAP_MASK, 0x06);
+    gc(GC_ENABLE_SET_RESET, 0);
     vga.writeMemory(7, 0xFF);
     EXPECT_EQ(vga.plane(0)[7], 0x11);
     EXPECT_EQ(vga.plane(1)[7], 0xFF);
     EXPECT_EQ(vga.plane(2)[7], 0xFF);
     EXPECT_EQ(vga.plane(3)[7], 0x88);
     for (uint8_t p = 0; p < 4; ++p) {
-        gc(4, p);
+        gc(GC_READ_MAP, p);
         EXPECT_EQ(vga.readMemory(7), vga.plane(p)[7]);
     }
     EXPECT_EQ(vga.latch(0), 0x11);
@@ -186,55 +189,55 @@ TEST_F(VgaTest, OtherWriteModesAndColourCompareRead) {
     // under a bit mask ANDed with the CPU byte.
     fill(10, {0x12, 0x34, 0x56, 0x78});
     (void)vga.readMemory(10);
-    gc(5, 0x01);
+    gc(GC_MODE, 0x01);
     vga.writeMemory(11, 0x00);
     for (int p = 0; p < 4; ++p) EXPECT_EQ(vga.plane(p)[11], vga.plane(p)[10]);
-    gc(5, 0x02);
-    gc(8, 0xF0);
+    gc(GC_MODE, 0x02);
+    gc(GC_BIT_MASK, 0xF0);
     (void)vga.readMemory(10);
     vga.writeMemory(10, 0x05);  // planes 0 and 2 set, 1 and 3 cleared in the high nibble
     EXPECT_EQ(vga.plane(0)[10], 0xF2);
     EXPECT_EQ(vga.plane(1)[10], 0x04);
     EXPECT_EQ(vga.plane(2)[10], 0xF6);
     EXPECT_EQ(vga.plane(3)[10], 0x08);
-    gc(5, 0x03);
-    gc(0, 0x0F);
-    gc(8, 0xFF);
+    gc(GC_MODE, 0x03);
+    gc(GC_SET_RESET, 0x0F);
+    gc(GC_BIT_MASK, 0xFF);
     (void)vga.readMemory(12);
     vga.writeMemory(12, 0x81);
     for (int p = 0; p < 4; ++p) EXPECT_EQ(vga.plane(p)[12], 0x81) << p;
     // Read mode 1: bits whose colour matches Colour Compare over the planes Colour Don't Care keeps.
-    gc(5, 0x08);
-    gc(2, 0x0F);
-    gc(7, 0x0F);
+    gc(GC_MODE, 0x08);
+    gc(GC_COLOUR_COMPARE, 0x0F);
+    gc(GC_COLOUR_DONT_CARE, 0x0F);
     EXPECT_EQ(vga.readMemory(12), 0x81);
-    gc(7, 0x00);
+    gc(GC_COLOUR_DONT_CARE, 0x00);
     EXPECT_EQ(vga.readMemory(12), 0xFF);
 }
 
 TEST_F(VgaTest, WriteProtectGuardsRegisters0To7ExceptLineCompareBit) {
-    ASSERT_TRUE(readCrtc(0x11) & 0x80);
-    crtc(0x01, 0x12);
-    crtc(0x07, 0xFF);
-    EXPECT_EQ(readCrtc(0x01), 0x4F);
-    EXPECT_EQ(readCrtc(0x07), 0x3E | 0x10);
-    crtc(0x13, 0x25);  // above 7: never protected
-    EXPECT_EQ(readCrtc(0x13), 0x25);
-    crtc(0x11, readCrtc(0x11) & 0x7F);
-    crtc(0x01, 0x49);
-    EXPECT_EQ(readCrtc(0x01), 0x49);
+    ASSERT_TRUE(readCrtc(CRTC_VRETRACE_END) & 0x80);
+    crtc(CRTC_HDISPLAY_END, 0x12);
+    crtc(CRTC_OVERFLOW, 0xFF);
+    EXPECT_EQ(readCrtc(CRTC_HDISPLAY_END), 0x4F);
+    EXPECT_EQ(readCrtc(CRTC_OVERFLOW), 0x3E | 0x10);
+    crtc(CRTC_OFFSET, 0x25);  // above 7: never protected
+    EXPECT_EQ(readCrtc(CRTC_OFFSET), 0x25);
+    crtc(CRTC_VRETRACE_END, readCrtc(CRTC_VRETRACE_END) & 0x7F);
+    crtc(CRTC_HDISPLAY_END, 0x49);
+    EXPECT_EQ(readCrtc(CRTC_HDISPLAY_END), 0x49);
 }
 
 TEST_F(VgaTest, AnimationLayoutShows592x442With74ByteRows) {
-    crtc(0x11, readCrtc(0x11) & 0x7F);
+    crtc(CRTC_VRETRACE_END, readCrtc(CRTC_VRETRACE_END) & 0x7F);
     constexpr uint8_t indexes[7] = {0x01, 0x02, 0x04, 0x10, 0x12, 0x15, 0x13};
     constexpr uint8_t deltas[7] = {6, 6, 3, 24, 38, 38, 3};
     for (int i = 0; i < 7; ++i) crtc(indexes[i], uint8_t(readCrtc(indexes[i]) - deltas[i]));
     EXPECT_EQ(vga.displayWidth_px(), 592u);
     EXPECT_EQ(vga.displayHeight_px(), 442u);
     EXPECT_EQ(vga.bytesPerRow(), 74u);
-    crtc(0x0D, 0x00);
-    crtc(0x0C, 0x80);
+    crtc(CRTC_START_LOW, 0x00);
+    crtc(CRTC_START_HIGH, 0x80);
     EXPECT_EQ(vga.displayStart(), 32768u);
 }
 
@@ -242,8 +245,8 @@ TEST_F(VgaTest, RetraceBitSetsThenClearsAndEachRetraceReachesTheBackEnd) {
     int retraces = 0;
     for (int wait = 0; wait < 3; ++wait) {
         int polls = 0;
-        while (!(vga.inByte(0x3DA) & 0x08)) ASSERT_LT(++polls, 10);
-        while (vga.inByte(0x3DA) & 0x08) ASSERT_LT(++polls, 10);
+        while (!(vga.inByte(STATUS1_PORT) & STATUS_RETRACE)) ASSERT_LT(++polls, 10);
+        while (vga.inByte(STATUS1_PORT) & STATUS_RETRACE) ASSERT_LT(++polls, 10);
         ++retraces;
     }
     EXPECT_EQ(backend.retraces(), 3u);
@@ -251,7 +254,7 @@ TEST_F(VgaTest, RetraceBitSetsThenClearsAndEachRetraceReachesTheBackEnd) {
     backend.requestQuit();
     EXPECT_THROW(
         {
-            for (int i = 0; i < 4; ++i) (void)vga.inByte(0x3DA);
+            for (int i = 0; i < 4; ++i) (void)vga.inByte(STATUS1_PORT);
         },
         QuitRequest);
 }
@@ -262,9 +265,9 @@ TEST_F(VgaTest, PaletteAndModeSwitchesAndTextRegenLength) {
     vga.biosSetAllPalette(palette);
     for (uint8_t i = 0; i < 17; ++i) EXPECT_EQ(vga.paletteRegister(i), palette[i]);
     // The attribute controller ports reach the same registers (0x3DA resets the flip-flop).
-    (void)vga.inByte(0x3DA);
-    vga.outByte(0x3C0, 0x11);
-    vga.outByte(0x3C0, 0x3F);
+    (void)vga.inByte(STATUS1_PORT);
+    vga.outByte(ATTRIBUTE_PORT, 0x11);
+    vga.outByte(ATTRIBUTE_PORT, 0x3F);
     EXPECT_EQ(vga.paletteRegister(16), 0x3F);
     vga.biosSetMode(0x03);
     EXPECT_EQ(vga.mode(), 0x03);

@@ -13,6 +13,7 @@
 #include "platform/machine.h"
 #include "screen/driver.h"
 #include "screen/screen.h"
+#include "platform/vga_registers.h"
 
 namespace lum::screen::testing {
 
@@ -60,15 +61,16 @@ protected:
 
     // A pattern with all 16 colours in every region, drawn straight into the planes.
     void paintPattern(uint32_t from = 0, uint32_t to = 38400) {
-        machine.vga.outWord(0x3CE, 0x0001);  // Enable Set/Reset off
-        machine.vga.outWord(0x3CE, 0x0003);  // replace
-        machine.vga.outWord(0x3CE, 0xFF08);  // bit mask
+        using namespace platform::vga;
+        machine.vga.outWord(GRAPHICS_PORT, GC_ENABLE_SET_RESET);  // Enable Set/Reset off
+        machine.vga.outWord(GRAPHICS_PORT, GC_DATA_ROTATE);  // replace
+        machine.vga.outWord(GRAPHICS_PORT, 0xFF00 | GC_BIT_MASK);  // bit mask
         for (int p = 0; p < 4; ++p) {
-            machine.vga.outWord(0x3C4, uint16_t(0x02 | ((1 << p) << 8)));  // map mask: plane p
+            machine.vga.outWord(SEQUENCER_PORT, uint16_t(SEQ_MAP_MASK | ((1 << p) << 8)));  // map mask: plane p
             for (uint32_t i = from; i < to; ++i)
                 machine.vga.writeMemory(uint16_t(i), uint8_t((i * 37u + uint32_t(p) * 101u) ^ (i >> 7)));
         }
-        machine.vga.outWord(0x3C4, 0x0F02);
+        machine.vga.outWord(SEQUENCER_PORT, 0x0F00 | SEQ_MAP_MASK);
         setColour(screen, screen.state.currentColour);
     }
 };

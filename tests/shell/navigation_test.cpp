@@ -7,12 +7,14 @@
 #include <cmath>
 #include <deque>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
 
 #include "platform/fake_backend.h"
 #include "platform/machine.h"
+#include "shell/settings.h"
 #include "shell/shell.h"
 
 namespace lum::shell {
@@ -147,6 +149,11 @@ protected:
         fs::create_directories(dir);
         for (const char* name : {"lum.rf", "lum1.rf", "lum.vf", "lum.mnu"})
             fs::copy_file(fs::path(LUM_BIN_DIR) / name, dir / name);
+        // Settings of an earlier run: a first run would ask for the font directory.
+        SettingsBlock earlier;
+        earlier.setFontDirectory((dir / "fonts/").string());
+        const auto image = encodeSettings(earlier);
+        std::ofstream(dir / "lum.ini", std::ios::binary).write(reinterpret_cast<const char*>(image.data()), image.size());
         shell = std::make_unique<Shell>(machine);
         shell->programPath = (dir / "lum").string();
         shell->start(&DRAWING_3D);

@@ -42,6 +42,10 @@ protected:
         fs::create_directories(dir);
         for (const char* name : {"lum.rf", "lum1.rf", "lum.vf", "lum.mnu"})
             fs::copy_file(fs::path(LUM_BIN_DIR) / name, dir / name);
+        // Settings of an earlier run: a first run would ask for the font directory.
+        SettingsBlock earlier;
+        earlier.setFontDirectory((dir / "fonts/").string());
+        writeIni(earlier);
         shell = std::make_unique<Shell>(machine);
         shell->programPath = (dir / "lum").string();
     }
@@ -61,6 +65,10 @@ protected:
         shell->code = code;
         shell->runPass();
         return shell->code;
+    }
+    void writeIni(const SettingsBlock& block) {
+        const auto image = encodeSettings(block);
+        std::ofstream(dir / "lum.ini", std::ios::binary).write(reinterpret_cast<const char*>(image.data()), image.size());
     }
     std::vector<char> iniBytes() {
         std::ifstream in(dir / "lum.ini", std::ios::binary);
@@ -186,10 +194,11 @@ TEST_F(ShellRun, PresetsDoNothingOnAFlatDrawing) {
 TEST_F(ShellRun, OpenCommandsUseTheChooserAndForced2DIsFlat) {
     shell->start(nullptr);
     pass(CommandCode::OpenDefault);
-    EXPECT_EQ(pass(CommandCode::Open2D), CommandCode::None) << "without a chooser the choice is cancelled";
+    shell->chooseFile = [](ui::Ui&, std::string&, std::string_view) { return false; };
+    EXPECT_EQ(pass(CommandCode::Open2D), CommandCode::None) << "a cancelled choice opens nothing";
     EXPECT_FALSE(shell->drawingLoaded());
 
-    shell->chooseFile = [](Shell&, std::string& path, std::string_view pattern) {
+    shell->chooseFile = [](ui::Ui&, std::string& path, std::string_view pattern) {
         path = DRAWING_3D;
         return pattern == "*.DWG";
     };
@@ -227,7 +236,7 @@ TEST_F(ShellRun, ListHeaderOfADrawingOpenedSecondIsItsOwn) {
     open(DRAWING_3D);
     ASSERT_TRUE(shell->drawingLoaded());
     ASSERT_NE(shell->currentView.extentsMax[0], 0.0);
-    shell->chooseFile = [](Shell&, std::string& path, std::string_view) {
+    shell->chooseFile = [](ui::Ui&, std::string& path, std::string_view) {
         path = DRAWING_2D;
         return true;
     };
@@ -240,18 +249,15 @@ TEST_F(ShellRun, RecentFilesShowNothingWhenEmptyAndReopenTheChoice) {
     pass(CommandCode::OpenDefault);
     struct Seen {
         int calls = 0;
-        int count = 0;
-        int width = 0;
-        std::string rows;
+        std::vector<std::string> paths;
     };
     static Seen seen;
     seen = {};
-    shell->listBox = [](Shell&, std::string_view rows, int count, int col, int row, int width, int visible) {
+    shell->chooseRecentFile = [](ui::Ui&, std::span<const ui::RecentFilePath> entries) {
         ++seen.calls;
-        seen.count = count;
-        seen.width = width;
-        seen.rows = std::string(rows);
-        return col == 5 && row == 4 && visible == 20 ? 0 : -1;
+        seen.paths.clear();
+        for (const ui::RecentFilePath& e : entries) seen.paths.push_back(std::string(e.directory) + "|" + std::string(e.name));
+        return 0;
     };
     EXPECT_EQ(pass(CommandCode::RecentFiles), CommandCode::None);
     EXPECT_EQ(seen.calls, 0) << "an empty list shows nothing";
@@ -259,8 +265,8 @@ TEST_F(ShellRun, RecentFilesShowNothingWhenEmptyAndReopenTheChoice) {
     open(DRAWING_3D);
     EXPECT_EQ(pass(CommandCode::RecentFiles), CommandCode::OpenRecentEntry);
     EXPECT_EQ(seen.calls, 1);
-    EXPECT_EQ(seen.count, 1);
-    EXPECT_NE(seen.rows.find(DRAWING_3D), std::string::npos);
+    const RecentFileEntry& entry = shell->settings.recentFiles[0];
+    EXPECT_EQ(seen.paths, std::vector<std::string>{std::string(entry.directoryText()) + "|" + std::string(entry.nameText())});
     EXPECT_EQ(pass(CommandCode::OpenRecentEntry), CommandCode::Redraw);
     EXPECT_TRUE(shell->drawingLoaded());
 }
@@ -395,6 +401,84 @@ TEST_F(ShellRun, DrawingAtA200CharacterPathOpensWithoutChangingDirectory) {
     ASSERT_FALSE(probe.directories.empty()) << "the drawing's text asks for its font";
     for (const std::string& d : probe.directories) EXPECT_EQ(d, start);
     EXPECT_EQ(machine.dos.currentDirectory(), start);
+}
+
+
+// A recent entry whose directory is gone fails as a missing drawing does: a drawing of the same
+// name in the current directory is not opened, the drawing shown before is closed as after any
+// failed load, and the list stays as it was.
+TEST_F(ShellRun, RecentEntryWhoseDirectoryIsGoneOpensNothing) {
+    const std::string start = machine.dos.currentDirectory();
+    ASSERT_TRUE(machine.dos.changeDirectory(dir.string()));
+    fs::copy_file(DRAWING_2D, dir / "plan.dwg");
+    open(DRAWING_3D);
+    ASSERT_TRUE(shell->drawingLoaded());
+    rememberRecentFile(shell->settings, makeRecentFileEntry((dir / "gone").string(), "plan.dwg"));
+    const auto listBefore = encodeSettings(shell->settings);
+
+    shell->recentIndex = 0;
+    EXPECT_EQ(pass(CommandCode::OpenRecentEntry), CommandCode::None);
+    EXPECT_FALSE(shell->drawingLoaded()) << "plan.dwg of the current directory is another drawing";
+    EXPECT_EQ(encodeSettings(shell->settings), listBefore);
+    EXPECT_EQ(machine.dos.currentDirectory(), dir.string());
+    machine.dos.changeDirectory(start);
+}
+
+// A resource file found missing while the viewer runs ends it with status 1, and lum.ini is
+// written first: the drawing opened in this run stays in the recent list, and the raster face
+// recorded is the one still in use, so the next start finds its font.
+TEST_F(ShellRun, ResourceMissingAtRunTimeWritesTheSettingsFirst) {
+    const std::pair<CommandCode, const char*> cases[] = {
+        {CommandCode::Help, "lum.hlp"},
+        {CommandCode::RasterFont0, "lum.rf"},
+    };
+    for (auto [command, file] : cases) {
+        SCOPED_TRACE(file);
+        shell = std::make_unique<Shell>(machine);
+        shell->programPath = (dir / "lum").string();
+        fs::remove(dir / file);
+        open(DRAWING_3D);
+        fs::remove(dir / "lum.ini");
+        try {
+            pass(command);
+            ADD_FAILURE() << "the run goes on";
+        } catch (const platform::FatalExit& fatal) {
+            EXPECT_EQ(fatal.status, 1);
+            EXPECT_EQ(fatal.message, "File " + (dir / file).string() + " not found");
+        }
+        const auto bytes = iniBytes();
+        ASSERT_EQ(bytes.size(), 6590u);
+        const SettingsBlock written = decodeSettings(std::string_view(bytes.data(), bytes.size()));
+        EXPECT_TRUE(fs::equivalent(entryFile(written.recentFiles[0]), DRAWING_3D));
+        EXPECT_EQ(written.rasterFontChoice, 1);
+    }
+}
+
+// The font-directory command edits the stored directory: a directory holding txt.shx is stored
+// with its separator, an empty field switches SHX fonts off. It runs without a drawing.
+TEST_F(ShellRun, FontDirectoryCommandStoresTheEnteredDirectory) {
+    const fs::path fonts = dir / "shx";
+    fs::create_directories(fonts);
+    fs::copy_file(fs::path(LUM_BIN_DIR) / "fonts" / "txt.shx", fonts / "txt.shx");
+    constexpr uint16_t BACKSPACE = 0x0E08, ENTER = 0x1C0D;
+    // Typed relative to the current directory: the edit line holds 63 characters.
+    const std::pair<std::string, std::string> cases[] = {
+        {"shx", "shx/"},
+        {"", ""},
+    };
+    const std::string start = machine.dos.currentDirectory();
+    ASSERT_TRUE(machine.dos.changeDirectory(dir.string()));
+    shell->start(nullptr);
+    pass(CommandCode::OpenDefault);
+    for (const auto& [typed, stored] : cases) {
+        for (int i = 0; i < 64; ++i) backend.pushKey(BACKSPACE);
+        for (char c : typed) backend.pushKey(uint16_t(uint8_t(c)));
+        backend.pushKey(ENTER);
+        EXPECT_EQ(pass(CommandCode::FontDirectory), CommandCode::None);
+        EXPECT_EQ(shell->settings.fontDirectoryText(), stored) << typed;
+        EXPECT_EQ(backend.keysQueued(), 0u);
+    }
+    machine.dos.changeDirectory(start);
 }
 
 }  // namespace

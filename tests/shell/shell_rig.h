@@ -17,6 +17,7 @@
 #include "dwg_writer/dwg_builder.h"
 #include "platform/machine.h"
 #include "platform/screen_text.h"
+#include "shell/settings.h"
 #include "shell/shell.h"
 #include "ui/ui_rig.h"
 
@@ -42,6 +43,12 @@ protected:
         fs::create_directories(dir);
         for (const char* name : {"lum.rf", "lum1.rf", "lum.vf", "lum.mnu"})
             fs::copy_file(fs::path(LUM_BIN_DIR) / name, dir / name);
+        // Settings of an earlier run: a first run would ask for the font directory.
+        SettingsBlock earlier;
+        earlier.setFontDirectory((dir / "fonts/").string());
+        const auto image = encodeSettings(earlier);
+        std::ofstream(dir / "lum.ini", std::ios::binary)
+            .write(reinterpret_cast<const char*>(image.data()), std::streamsize(image.size()));
         shell = std::make_unique<Shell>(machine);
         shell->programPath = (dir / "lum").string();
     }
@@ -124,7 +131,7 @@ struct ListBoxSpy {
     static ListBoxSpy& install(Shell& shell) {
         static ListBoxSpy spy;
         spy = {};
-        shell.listBox = [](Shell&, std::string_view rows, int count, int col, int row, int width, int visible) {
+        shell.listBox = [](ui::Ui&, std::string_view rows, int count, int col, int row, int width, int visible) {
             spy.rows = std::string(rows);
             spy.count = count;
             spy.width = width;

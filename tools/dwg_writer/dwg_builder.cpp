@@ -10,6 +10,8 @@
 #include <cassert>
 #include <cstring>
 
+#include "dwg/entity_layouts.h"
+#include "dwg_writer/field_encoder.h"
 #include "dwg_writer/r12_file_layout.h"
 
 namespace lum::dwg_writer {
@@ -32,6 +34,12 @@ void putP3(ByteWriter& w, const P3& p) {
     w.f64(p.x);
     w.f64(p.y);
     w.f64(p.z);
+}
+
+// The extrusion field `id`, when given.
+template <class Values>
+void setExtrusion(Values& values, size_t id, const std::optional<P3>& e) {
+    if (e) values.setVector(id, e->x, e->y, e->z);
 }
 
 void putSentinel(ByteWriter& w, const std::array<uint8_t, 16>& s) { w.append(s.data(), s.size()); }
@@ -196,8 +204,10 @@ void DwgBuilder::line(P2 a, P2 b, std::optional<P3> extrusion) {
     uint8_t flags;
     uint16_t options = 0;
     beginEntity(w, ET_LINE, flags, Elevation::Line2D);
-    w.f64(a.x); w.f64(a.y); w.f64(b.x); w.f64(b.y);
-    writeExtrusion(w, options, 0x0001, extrusion);
+    FieldValues<LINE_2D_FIELDS> v;
+    v.set(LINE2_X1, a.x); v.set(LINE2_Y1, a.y); v.set(LINE2_X2, b.x); v.set(LINE2_Y2, b.y);
+    setExtrusion(v, LINE2_EXTRUSION, extrusion);
+    options = v.write(w);
     emit(ET_LINE, flags, options, w);
 }
 
@@ -210,9 +220,11 @@ void DwgBuilder::line3d(P3 a, P3 b, std::optional<P3> extrusion) {
     uint8_t flags;
     uint16_t options = 0;
     beginEntity(w, ET_LINE, flags, Elevation::Line3D);
-    putP3(w, a);
-    putP3(w, b);
-    writeExtrusion(w, options, 0x0001, extrusion);
+    FieldValues<LINE_3D_FIELDS> v;
+    v.set(LINE3_X1, a.x); v.set(LINE3_Y1, a.y); v.set(LINE3_Z1, a.z);
+    v.set(LINE3_X2, b.x); v.set(LINE3_Y2, b.y); v.set(LINE3_Z2, b.z);
+    setExtrusion(v, LINE3_EXTRUSION, extrusion);
+    options = v.write(w);
     emit(ET_LINE, flags, options, w);
 }
 
@@ -230,8 +242,10 @@ void DwgBuilder::circle(P2 c, double r, std::optional<P3> extrusion) {
     uint8_t flags;
     uint16_t options = 0;
     beginEntity(w, ET_CIRCLE, flags, Elevation::FromStyle);
-    w.f64(c.x); w.f64(c.y); w.f64(r);
-    writeExtrusion(w, options, 0x0001, extrusion);
+    FieldValues<CIRCLE_FIELDS> v;
+    v.set(CIRCLE_CX, c.x); v.set(CIRCLE_CY, c.y); v.set(CIRCLE_RADIUS, r);
+    setExtrusion(v, CIRCLE_EXTRUSION, extrusion);
+    options = v.write(w);
     emit(ET_CIRCLE, flags, options, w);
 }
 
@@ -240,8 +254,11 @@ void DwgBuilder::arc(P2 c, double r, double a0, double a1, std::optional<P3> ext
     uint8_t flags;
     uint16_t options = 0;
     beginEntity(w, ET_ARC, flags, Elevation::FromStyle);
-    w.f64(c.x); w.f64(c.y); w.f64(r); w.f64(a0); w.f64(a1);
-    writeExtrusion(w, options, 0x0001, extrusion);
+    FieldValues<ARC_FIELDS> v;
+    v.set(ARC_CX, c.x); v.set(ARC_CY, c.y); v.set(ARC_RADIUS, r);
+    v.set(ARC_START_ANGLE, a0); v.set(ARC_END_ANGLE, a1);
+    setExtrusion(v, ARC_EXTRUSION, extrusion);
+    options = v.write(w);
     emit(ET_ARC, flags, options, w);
 }
 
@@ -250,8 +267,13 @@ void DwgBuilder::quad(uint8_t type, const std::array<P2, 4>& corners, std::optio
     uint8_t flags;
     uint16_t options = 0;
     beginEntity(w, type, flags, Elevation::FromStyle);
-    for (const P2& p : corners) { w.f64(p.x); w.f64(p.y); }
-    writeExtrusion(w, options, 0x0001, extrusion);
+    FieldValues<QUAD_FIELDS> v;
+    for (size_t k = 0; k < 4; ++k) {
+        v.set(QUAD_X0 + 2 * k, corners[k].x);
+        v.set(QUAD_Y0 + 2 * k, corners[k].y);
+    }
+    setExtrusion(v, QUAD_EXTRUSION, extrusion);
+    options = v.write(w);
     emit(type, flags, options, w);
 }
 
@@ -264,19 +286,22 @@ void DwgBuilder::text(P2 at, double height, const std::string& chars, const Text
     uint8_t flags;
     uint16_t options = 0;
     beginEntity(w, ET_TEXT, flags, Elevation::FromStyle);
-    w.f64(at.x); w.f64(at.y); w.f64(height);
-    putString(w, chars);
-    if (o.rotation) { options |= 0x0001; w.f64(*o.rotation); }
-    if (o.widthFactor) { options |= 0x0002; w.f64(*o.widthFactor); }
-    if (o.oblique) { options |= 0x0004; w.f64(*o.oblique); }
-    if (o.style) { options |= 0x0008; w.u8(uint8_t(*o.style)); }
-    if (o.generation) { options |= 0x0010; w.u8(*o.generation); }
+    FieldValues<TEXT_FIELDS> v;
+    v.set(TEXT_X, at.x); v.set(TEXT_Y, at.y); v.set(TEXT_HEIGHT, height);
+    v.setText(TEXT_STRING, chars);
+    v.set(TEXT_ROTATION, o.rotation);
+    v.set(TEXT_WIDTH_FACTOR, o.widthFactor);
+    v.set(TEXT_OBLIQUE, o.oblique);
+    if (o.style) v.set(TEXT_STYLE, double(*o.style));
+    if (o.generation) v.set(TEXT_GENERATION, double(*o.generation));
     if (o.alignment) {  // horizontal alignment byte and alignment point
-        options |= TEXT_ALIGNMENT_BITS;
-        w.u8(*o.alignment);
-        w.f64(o.alignmentPoint.x); w.f64(o.alignmentPoint.y);
+        ByteWriter a;
+        a.u8(*o.alignment);
+        a.f64(o.alignmentPoint.x); a.f64(o.alignmentPoint.y);
+        v.setBytes(TEXT_ALIGNMENT, std::move(a.bytes()));
     }
-    writeExtrusion(w, options, 0x0080, o.extrusion);
+    setExtrusion(v, TEXT_EXTRUSION, o.extrusion);
+    options = v.write(w);
     emit(ET_TEXT, flags, options, w);
 }
 
@@ -298,19 +323,20 @@ void DwgBuilder::insert(int16_t block, P2 at, const InsertOptions& o, const std:
     uint8_t flags;
     uint16_t options = 0;
     beginEntity(w, ET_INSERT, flags, Elevation::FromStyle);
-    if (!attributes.empty()) flags |= 0x80;  // attributes follow
-    w.i16(block);
-    w.f64(at.x); w.f64(at.y);
-    // Option order in the file: bits 0, 1, 2, 3, 4, 6, 5, 7.
-    if (o.xScale) { options |= 0x0001; w.f64(*o.xScale); }
-    if (o.yScale) { options |= 0x0002; w.f64(*o.yScale); }
-    if (o.rotation) { options |= 0x0004; w.f64(*o.rotation); }
-    if (o.zScale) { options |= 0x0008; w.f64(*o.zScale); }
-    if (o.columns) { options |= 0x0010; w.i16(*o.columns); }
-    if (o.rows) { options |= 0x0040; w.i16(*o.rows); }
-    if (o.columnSpacing) { options |= 0x0020; w.f64(*o.columnSpacing); }
-    if (o.rowSpacing) { options |= 0x0080; w.f64(*o.rowSpacing); }
-    writeExtrusion(w, options, 0x0100, o.extrusion);
+    if (!attributes.empty()) flags |= EF_FOLLOWERS;  // attributes follow
+    FieldValues<INSERT_FIELDS> v;
+    v.set(INSERT_BLOCK, double(block));
+    v.set(INSERT_X, at.x); v.set(INSERT_Y, at.y);
+    v.set(INSERT_X_SCALE, o.xScale);
+    v.set(INSERT_Y_SCALE, o.yScale);
+    v.set(INSERT_ROTATION, o.rotation);
+    v.set(INSERT_Z_SCALE, o.zScale);
+    if (o.columns) v.set(INSERT_COLUMNS, double(*o.columns));
+    if (o.rows) v.set(INSERT_ROWS, double(*o.rows));
+    v.set(INSERT_COLUMN_SPACING, o.columnSpacing);
+    v.set(INSERT_ROW_SPACING, o.rowSpacing);
+    setExtrusion(v, INSERT_EXTRUSION, o.extrusion);
+    options = v.write(w);
     const uint32_t owner = targetOffset();
     emit(ET_INSERT, flags, options, w);
     if (attributes.empty()) return;
@@ -344,14 +370,14 @@ void DwgBuilder::attdef(const std::string& tag, const std::string& prompt, const
 void DwgBuilder::dimension(const std::string& block, const DimensionOptions& o) {
     ByteWriter w;
     uint8_t flags;
-    uint16_t options = 0x0002;  // dimension type byte
+    uint16_t options = DIM_HAS_TYPE_BYTE;
     beginEntity(w, ET_DIMENSION, flags, Elevation::FromStyle);
     w.i16(blockIndex(block));
     putP3(w, o.definitionPoint);
     w.f64(o.textMidpoint.x); w.f64(o.textMidpoint.y);
     if (o.insertPoint) { options |= DIM_HAS_INSERT_POINT; w.f64(o.insertPoint->x); w.f64(o.insertPoint->y); }
     w.u8(0);  // linear
-    writeExtrusion(w, options, 0x2000, o.extrusion);  // last field, just before the CRC
+    writeExtrusion(w, options, DIM_EXTRUSION_BIT, o.extrusion);  // last field, just before the CRC
     emit(ET_DIMENSION, flags, options, w);
 }
 
@@ -364,6 +390,32 @@ void DwgBuilder::line3dEntity(P3 a, P3 b) {
     emit(ET_3DLINE, flags, 0, w);
 }
 
+namespace {
+
+// Four corners, (x, y) or (x, y, z), and the invisible-edge byte when given; returns the options.
+uint16_t writeFaceCorners(ByteWriter& w, const std::array<P3, 4>& corners, bool corners2D,
+                          std::optional<uint8_t> invisibleEdges) {
+    if (corners2D) {
+        FieldValues<FACE_2D_FIELDS> v;
+        for (size_t k = 0; k < 4; ++k) {
+            v.set(FACE2_X0 + 2 * k, corners[k].x);
+            v.set(FACE2_Y0 + 2 * k, corners[k].y);
+        }
+        if (invisibleEdges) v.set(FACE2_INVISIBLE_EDGES, double(*invisibleEdges));
+        return v.write(w);
+    }
+    FieldValues<FACE_3D_FIELDS> v;
+    for (size_t k = 0; k < 4; ++k) {
+        v.set(FACE3_X0 + 3 * k, corners[k].x);
+        v.set(FACE3_Y0 + 3 * k, corners[k].y);
+        v.set(FACE3_Z0 + 3 * k, corners[k].z);
+    }
+    if (invisibleEdges) v.set(FACE3_INVISIBLE_EDGES, double(*invisibleEdges));
+    return v.write(w);
+}
+
+}  // namespace
+
 void DwgBuilder::face3d(const std::array<P3, 4>& corners, std::optional<uint8_t> invisibleEdges, bool corners2D,
                         uint16_t oldOptions) {
     ByteWriter w;
@@ -372,21 +424,12 @@ void DwgBuilder::face3d(const std::array<P3, 4>& corners, std::optional<uint8_t>
     if (version_ <= 1004) {
         // Old faces: corners with z when the option low byte is 0x0F, else x, y only.
         beginEntity(w, ET_3DFACE, flags, Elevation::Face3D);
-        options = oldOptions;
-        const bool withZ = (oldOptions & 0xFF) == FACE_OLD_FORMAT_OPTIONS;
-        for (const P3& p : corners) {
-            w.f64(p.x); w.f64(p.y);
-            if (withZ) w.f64(p.z);
-        }
-        emit(ET_3DFACE, flags, options, w);
+        writeFaceCorners(w, corners, (oldOptions & 0xFF) != FACE_OLD_FORMAT_OPTIONS, {});
+        emit(ET_3DFACE, flags, oldOptions, w);
         return;
     }
     beginEntity(w, ET_3DFACE, flags, corners2D ? Elevation::Face2D : Elevation::Face3D);
-    for (const P3& p : corners) {
-        w.f64(p.x); w.f64(p.y);
-        if (!corners2D) w.f64(p.z);
-    }
-    if (invisibleEdges) { options |= FACE_HAS_EDGE_BYTE; w.u8(*invisibleEdges); }
+    options = writeFaceCorners(w, corners, corners2D, invisibleEdges);
     emit(ET_3DFACE, flags, options, w);
 }
 
@@ -436,16 +479,17 @@ void DwgBuilder::polylineEntity(std::optional<uint8_t> flagByte, std::optional<P
     uint8_t flags;
     uint16_t options = 0;
     beginEntity(w, ET_POLYLINE, flags, Elevation::FromStyle);
-    flags |= 0x80;  // vertices follow
-    if (flagByte) { options |= 0x0001; w.u8(*flagByte); }
-    if (startWidth) { options |= 0x0002; w.f64(*startWidth); }
-    if (endWidth) { options |= 0x0004; w.f64(*endWidth); }
-    writeExtrusion(w, options, 0x0008, extrusion);
+    flags |= EF_FOLLOWERS;  // vertices follow
+    FieldValues<POLYLINE_FIELDS> v;
+    if (flagByte) v.set(POLYLINE_FLAGS, double(*flagByte));
+    v.set(POLYLINE_START_WIDTH, startWidth);
+    v.set(POLYLINE_END_WIDTH, endWidth);
+    setExtrusion(v, POLYLINE_EXTRUSION, extrusion);
     if (meshCounts) {
-        options |= 0x0030;
-        w.i16((*meshCounts)[0]);
-        w.i16((*meshCounts)[1]);
+        v.set(POLYLINE_M_COUNT, double((*meshCounts)[0]));
+        v.set(POLYLINE_N_COUNT, double((*meshCounts)[1]));
     }
+    options = v.write(w);
     lastOwnerStart_ = targetOffset();
     emit(ET_POLYLINE, flags, options, w);
 }
@@ -453,13 +497,14 @@ void DwgBuilder::polylineEntity(std::optional<uint8_t> flagByte, std::optional<P
 void DwgBuilder::vertexEntity(const Vertex2& v) {
     ByteWriter w;
     uint8_t flags;
-    uint16_t options = 0x0008;  // flag byte present
     beginEntity(w, ET_VERTEX, flags, Elevation::FromStyle);
-    w.f64(v.x); w.f64(v.y);
-    if (v.startWidth) { options |= 0x0001; w.f64(*v.startWidth); }
-    if (v.endWidth) { options |= 0x0002; w.f64(*v.endWidth); }
-    if (v.bulge) { options |= 0x0004; w.f64(*v.bulge); }
-    w.u8(v.flags);
+    FieldValues<VERTEX_FIELDS> f;
+    f.set(VERTEX_X, v.x); f.set(VERTEX_Y, v.y);
+    f.set(VERTEX_START_WIDTH, v.startWidth);
+    f.set(VERTEX_END_WIDTH, v.endWidth);
+    f.set(VERTEX_BULGE, v.bulge);
+    f.set(VERTEX_FLAGS, double(v.flags));
+    const uint16_t options = uint16_t(f.write(w) | VERTEX_FLAGS_BIT);
     emit(ET_VERTEX, flags, options, w);
 }
 
@@ -472,7 +517,7 @@ void DwgBuilder::faceRecordEntity(const PolyfaceFace& face) {
     uint8_t flags;
     const int count = std::clamp(face.count, 0, 4);
     // A face record has no position: its flag byte, then the vertex numbers.
-    uint16_t options = uint16_t(VX_FACE_RECORD | (count == 4 ? 0x0100 : 0));
+    uint16_t options = uint16_t(count == 4 ? VX_FACE_FOUR_HIGH << 8 : VX_FACE_RECORD);
     beginEntity(w, ET_VERTEX, flags, Elevation::FromStyle);
     w.u8(0x80);
     for (int i = 0; i < count; ++i) w.i16(face.index[size_t(i)]);
@@ -549,9 +594,10 @@ int16_t DwgBuilder::beginBlock(const std::string& name, P2 base, std::optional<d
     ByteWriter w;
     uint8_t flags;
     beginEntity(w, ET_BLOCK, flags, Elevation::FromStyle);
-    w.f64(base.x); w.f64(base.y);
-    putString(w, name);  // option bit 2: the name
-    emit(ET_BLOCK, flags, 0x0004, w);
+    FieldValues<BLOCK_FIELDS> v;
+    v.set(BLOCK_BASE_X, base.x); v.set(BLOCK_BASE_Y, base.y);
+    v.setText(BLOCK_NAME, name);
+    emit(ET_BLOCK, flags, v.write(w), w);
     style = saved;
     return i;
 }

@@ -15,7 +15,8 @@
 //
 // Entities go to the entities section, or to the block definition opened by beginBlock. Every
 // entity takes its layer, colour, elevation, thickness and other common data from `style`.
-// Field layouts are those of dwg/dwg_format.h.
+// Field layouts are those of dwg/dwg_format.h and dwg/entity_layouts.h; the entities the loader
+// reads are written through those tables (field_encoder.h).
 #pragma once
 
 #include <array>

@@ -25,6 +25,7 @@
 #include "shell/settings.h"
 #include "ui/file_chooser.h"
 #include "ui/font_files.h"
+#include "ui/list_box.h"
 #include "ui/load_progress_display.h"
 #include "ui/recent_file_list.h"
 #include "ui/ui.h"
@@ -50,6 +51,9 @@ enum class OpenWay : uint8_t {
 // recent-file list (the chosen entry's position, or a negative value). Tests put their own in.
 using FileChooser = bool (*)(ui::Ui& ui, std::string& path, std::string_view pattern);
 using RecentFileChooser = int (*)(ui::Ui& ui, std::span<const ui::RecentFilePath> entries);
+// The list box of the block, layer and MView lists (rows of width characters at text cell (col,
+// row), visibleRows lines; the chosen row or a negative value). Tests put their own in.
+using ListBox = int (*)(ui::Ui& ui, std::string_view rows, int count, int col, int row, int width, int visibleRows);
 
 class Shell {
 public:
@@ -99,6 +103,7 @@ public:
     bool drawingOpenedThisRun = false;
     FileChooser chooseFile = &ui::chooseFile;
     RecentFileChooser chooseRecentFile = &ui::chooseRecentFile;
+    ListBox listBox = &ui::listBox;  // the block, layer and MView lists
     bool graphicsStarted = false;
     PresentationState presentationState;
 
@@ -140,6 +145,14 @@ public:
     // Ends the run on a resource file missing while it runs: the settings are written first, so
     // the run's recent files and choices are kept.
     [[noreturn]] void endRun(const platform::FatalExit& fatal);
+    // inspection_commands.cpp
+    void cmdBlockTiles();
+    void cmdChooseBlock(render::ColourMode mode);
+    void cmdShowLayer();
+    void cmdChooseMView();
+    void cmdInfoByPick();
+    void cmdSpeedTest();
+    void cmdMarkerView();
 
 private:
     std::string settingsPath();

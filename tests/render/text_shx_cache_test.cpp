@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <memory>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -38,10 +39,10 @@ std::vector<uint64_t> drawn(const dwg::ShxFont& font, const std::string& text, S
     return log.calls;
 }
 
-TEST(ShxGlyphCache, ReplaysExactlyWhatARunDraws) {
-    // Vectors with a third scale (inexact x), an octant arc, a bulge arc, a pen left down across
-    // the character boundary, and a subshape call (never cached).
-    auto font = shxFontOf({
+// Vectors with a third scale (inexact x), an octant arc, a bulge arc, a pen left down across
+// the character boundary, and a subshape call (never cached).
+std::unique_ptr<dwg::ShxFont> replayFont() {
+    return shxFontOf({
         {2, 0x10, 0},                                    // space: pen up, advance
         {1, 3, 3, 0x34, 0x12, 4, 3, 0x1C, 2, 0x20, 0},   // '!' scaled by 1/3
         {1, 10, 2, 0x24, 2, 8, 5, 0, 0},                 // '"' octant arc
@@ -49,19 +50,49 @@ TEST(ShxGlyphCache, ReplaysExactlyWhatARunDraws) {
         {1, 0x14, 0x20, 0},                              // '$' leaves the pen down
         {7, 33, 8, 3, 0, 0},                             // '%' calls '!'
     });
+}
+
+const std::vector<std::string> REPLAY_TEXTS = {"!\"#$%", "$!$!\"", "#  #!", "!\"#$%", "%%$$!!", "!\"#$%"};
+
+TEST(ShxGlyphCache, ReplaysExactlyWhatARunDraws) {
+    auto font = replayFont();
     ASSERT_TRUE(font);
     ShxGlyphCache cache;
-    const std::vector<std::string> texts = {"!\"#$%", "$!$!\"", "#  #!", "!\"#$%", "%%$$!!", "!\"#$%"};
     for (int pass = 0; pass < 2; ++pass)
-        for (const std::string& t : texts) EXPECT_EQ(drawn(*font, t, &cache), drawn(*font, t, nullptr)) << t;
+        for (const std::string& t : REPLAY_TEXTS) EXPECT_EQ(drawn(*font, t, &cache), drawn(*font, t, nullptr)) << t;
     EXPECT_TRUE(std::any_of(cache.slots.begin(), cache.slots.end(), [](const auto& s) { return s.used; }));
+}
 
-    // Strings the cache holds whole: their runs replay the same calls, inside the box found.
+TEST(ShxGlyphCache, StringsHeldWholeReplayTheirRunsInsideTheirBox) {
+    // Slots are chosen by a hash that includes the font's address, so two glyphs of a string
+    // may share a slot and the string is then not held whole. That is allowed; what is tested
+    // is what a string held whole replays. So take the first of a few fonts (each at its own
+    // address) whose strings without a subshape call are all held whole.
+    std::vector<std::unique_ptr<dwg::ShxFont>> fonts;
+    std::unique_ptr<ShxGlyphCache> cache;
+    for (int attempt = 0; attempt < 8 && !cache; ++attempt) {
+        fonts.push_back(replayFont());
+        ASSERT_TRUE(fonts.back());
+        auto tried = std::make_unique<ShxGlyphCache>();
+        for (const std::string& t : REPLAY_TEXTS) drawn(*fonts.back(), t, tried.get());
+        bool allWhole = true;
+        for (const std::string& t : REPLAY_TEXTS) {
+            if (t.find('%') != std::string::npos) continue;
+            GlyphBox box;
+            std::vector<const ShxGlyphRun*> runs;
+            allWhole = allWhole && shxStringBoxFromCache(reinterpret_cast<const uint8_t*>(t.data()), int(t.size()),
+                                                         *fonts.back(), *tried, box, runs);
+        }
+        if (allWhole) cache = std::move(tried);
+    }
+    ASSERT_TRUE(cache) << "eight fonts in a row lost a glyph of these strings to a shared slot";
+    const dwg::ShxFont& font = *fonts.back();
+
     int whole = 0;
-    for (const std::string& t : texts) {
+    for (const std::string& t : REPLAY_TEXTS) {
         GlyphBox box;
         std::vector<const ShxGlyphRun*> runs;
-        const bool boxed = shxStringBoxFromCache(reinterpret_cast<const uint8_t*>(t.data()), int(t.size()), *font, cache, box, runs);
+        const bool boxed = shxStringBoxFromCache(reinterpret_cast<const uint8_t*>(t.data()), int(t.size()), font, *cache, box, runs);
         if (t.find('%') != std::string::npos) {
             EXPECT_FALSE(boxed) << t << ": a subshape call is never cached";
             EXPECT_TRUE(runs.empty()) << t;
@@ -71,7 +102,7 @@ TEST(ShxGlyphCache, ReplaysExactlyWhatARunDraws) {
         ++whole;
         CallLog log;
         replayShxRuns(runs, log);
-        const auto fresh = drawn(*font, t, nullptr);
+        const auto fresh = drawn(font, t, nullptr);
         EXPECT_EQ(log.calls, fresh) << t;
         for (size_t i = 0; i + 2 < fresh.size(); i += 3) {
             if (fresh[i] >> 40) {  // a stroke end takes one entry

@@ -179,9 +179,9 @@ const uint8_t* drawText(Renderer& r, const uint8_t* body) {
     r.shxRuns.clear();
     const bool planarDraw = point == POINTS_DRAW_BLOCK[dwg::RF_PLANAR];
     bool culled = false;
+    GlyphBox box;
     if (planarDraw && (font || r.vectorFont.loaded)) {
         // An SHX text's box is known once the glyph cache holds all its characters.
-        GlyphBox box;
         const bool boxed = stringBox(r, body, characters, n, font, box);
         if (boxed) {
             projection = composeGlyphProjection(r, box.reach());
@@ -191,13 +191,19 @@ const uint8_t* drawText(Renderer& r, const uint8_t* body) {
         }
     }
 
-    if (r.output != nullptr && !culled) {
+    if (r.output != nullptr && culled) {
+        // The whole text lands on one pixel: that pixel, in the text's colour.
+        RecordStrokes strokes(r, point, projection);
+        strokes.dot(box.centreX(), box.centreY());
+    } else if (r.output != nullptr) {
         RecordStrokes strokes(r, point, projection);
         if (font && !r.shxRuns.empty()) {
             // Every character is cached: the runs just found. A character whose vertices all land
-            // on one pixel sends only strokes of coinciding ends, which set no pixel.
-            for (const ShxGlyphRun* run : r.shxRuns)
+            // on one pixel sets just that pixel.
+            for (const ShxGlyphRun* run : r.shxRuns) {
                 if (!r.pass.textCull(projection, run->box)) replayShxRun(*run, strokes);
+                else strokes.dot(run->box.centreX(), run->box.centreY());
+            }
         } else if (font)
             drawShxString(characters, n, *font, strokes, &r.caches.shxGlyphs);
         else if (r.vectorFont.loaded)

@@ -405,12 +405,33 @@ TEST(Faces, RunsOfEqualFacesShareARecord) {
     EXPECT_EQ(r[3].header.count, 15);
 }
 
-TEST(Faces, OldFilesConvertOnlyFullFaces) {
-    Data full;
-    for (int k = 0; k < 4; ++k) full.ds({double(k), 0, 0});
-    const auto r = convert({entity(ET_3DFACE, 0, 0, 0x0F, full.bytes()), entity(ET_3DFACE, 0, 0, 0x01, full.bytes())}, 1004);
-    ASSERT_EQ(r.size(), 1u);
-    EXPECT_EQ(r[0].header.count, 15);
+TEST(Faces, OldFilesStoreAZOnlyForTheCornersTheirOptionBitsName) {
+    // Before AC1005 a corner is (x, y), then z when option bit k is set; a missing z is 0.
+    struct Case {
+        uint16_t options;
+        std::array<float, 4> z;
+    };
+    const Case cases[] = {{0x0F, {1, 2, 3, 4}}, {0x00, {0, 0, 0, 0}}, {0x0E, {0, 2, 3, 4}}, {0x05, {1, 0, 3, 0}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.options);
+        Data d;
+        for (int k = 0; k < 4; ++k) {
+            d.d(10.0 * k).d(-1.0 * k);
+            if (c.options & (1 << k)) d.d(k + 1.0);
+        }
+        const auto r = convert({entity(ET_3DFACE, 0, 0, c.options, d.bytes())}, 1003);
+        ASSERT_EQ(r.size(), 1u);
+        ASSERT_EQ(r[0].header.count, 15);  // one closed run: five corners
+        for (int k = 0; k < 4; ++k) {
+            EXPECT_EQ(r[0].f(3 * k), 10.0f * k);
+            EXPECT_EQ(r[0].f(3 * k + 1), -1.0f * k);
+            EXPECT_EQ(r[0].f(3 * k + 2), c.z[size_t(k)]);
+        }
+    }
+    // Too short for the z its options name: skipped.
+    Data shortFace;
+    for (int k = 0; k < 8; ++k) shortFace.d(0);
+    EXPECT_TRUE(convert({entity(ET_3DFACE, 0, 0, 0x01, shortFace.bytes())}, 1004).empty());
 }
 
 }  // namespace

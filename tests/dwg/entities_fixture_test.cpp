@@ -340,20 +340,22 @@ TEST(Inserts, BodiesByOptionsAndBlockKind) {
     for (int32_t off : l.blockOffsets) EXPECT_NE(off, 0);
 }
 
-TEST(Inserts, AttributesFollowingAnInsertAddNothing) {
+TEST(Inserts, AttributesFollowingAnInsertAreDrawnAsTheirValues) {
     DwgBuilder b;
     b.layer("0", 7);
     b.beginBlock("TAGGED");
-    b.attdef("NO", "Number?", "1", {0, 0});
+    b.attdef("NO", "Number?", "1", {0, 0});  // not constant: each insert brings its own value
     b.circle({0, 0}, 1);
     b.endBlock();
     b.insert("TAGGED", {1, 1}, {}, {{"NO", "12", {1, 1}, 0.5}, {"NAME", "pump", {1, 2}, 0.5}});
     b.line({0, 0}, {1, 1});
     Harness h;
     const Loaded l = h.load(b);
-    ASSERT_EQ(l.main.records.size(), 2u);
+    ASSERT_EQ(l.main.records.size(), 4u);
     EXPECT_EQ(l.main.records[0].header.type, DL_INSERT);
-    EXPECT_EQ(l.main.records[1].header.type, DL_LINES_2D);
+    EXPECT_EQ(l.main.records[1].header.type, DL_TEXT);
+    EXPECT_EQ(l.main.records[2].header.type, DL_TEXT);
+    EXPECT_EQ(l.main.records[3].header.type, DL_LINES_2D);
     ASSERT_EQ(l.blocks.size(), 1u);
     ASSERT_EQ(l.blocks[0].records.size(), 1u);
     EXPECT_EQ(l.blocks[0].records[0].header.type, DL_CIRCLES);

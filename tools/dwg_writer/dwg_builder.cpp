@@ -342,7 +342,7 @@ void DwgBuilder::insert(int16_t block, P2 at, const InsertOptions& o, const std:
     if (attributes.empty()) return;
     for (const Attribute& a : attributes) {
         const EntityStyle saved = style;
-        if (a.colour) style.colour = a.colour;
+        style.colour = a.colour;  // an attribute without one is by layer, whatever the insert
         ByteWriter aw;
         uint8_t af;
         beginEntity(aw, ET_ATTRIB, af, Elevation::FromStyle);

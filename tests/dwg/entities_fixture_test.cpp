@@ -361,6 +361,24 @@ TEST(Inserts, AttributesFollowingAnInsertAreDrawnAsTheirValues) {
     EXPECT_EQ(l.blocks[0].records[0].header.type, DL_CIRCLES);
 }
 
+TEST(Viewports, FramesAfterTheFirstAreRectanglesInPaperSpace) {
+    DwgBuilder b;
+    b.layer("0", 7);
+    b.viewport({148.5, 105, 0}, 297, 210);  // paper space's own view: no frame
+    b.viewport({50, 40, 0}, 60, 30);
+    Harness h;
+    const Loaded l = h.load(b);
+    ASSERT_EQ(l.result, LOAD_OK);
+    ASSERT_EQ(l.main.records.size(), 1u);
+    const Record& r = l.main.records[0];
+    EXPECT_EQ(r.header.type, DL_LINES_3D);
+    EXPECT_TRUE(r.header.flags & RF_PAPER);
+    ASSERT_EQ(r.header.count, 4);
+    std::vector<float> f;
+    for (size_t i = 0; i < 24; ++i) f.push_back(r.f(i));
+    EXPECT_EQ(f, (std::vector<float>{20, 25, 0, 80, 25, 0,  80, 25, 0, 80, 55, 0,  80, 55, 0, 20, 55, 0,  20, 55, 0, 20, 25, 0}));
+}
+
 TEST(Dimensions, BodyAndBlockKind) {
     DwgBuilder b;
     b.layer("0", 7);

@@ -26,7 +26,8 @@ constexpr const char* USAGE =
     "  definitions, and the result of loading the drawing.\n"
     "  --records  also the display-list records the loader wrote (main list, then per block)\n"
     "  --json     one JSON object: version, result, layers, blocks, styles (table counts),\n"
-    "             entities, blockEntities (name -> count), deleted, and more detail\n"
+    "             entities, blockEntities (name -> count), deleted, converted (entities\n"
+    "             the loader converted, name -> count), opensInPaperSpace, and more detail\n"
     "  --help     this text\n";
 
 std::string typeName(size_t t) {

@@ -128,6 +128,10 @@ inline constexpr uint32_t INS_ROWS = 34;         // int16
 inline constexpr uint32_t INS_COLUMN_SPACING = 36;
 inline constexpr uint32_t INS_ROW_SPACING = 40;
 
+// What a text record's characters are: text, or (a SHAPE entity) one uint16 shape number of the
+// style's shape file, drawn only with that file.
+enum TextForm : uint16_t { TEXT_CHARACTERS = 0, TEXT_SHAPE = 1 };
+
 // Text body (type 17): byte offsets
 inline constexpr uint32_t TXT_Z = 0;
 inline constexpr uint32_t TXT_X = 4;
@@ -136,6 +140,7 @@ inline constexpr uint32_t TXT_WIDTH = 12;        // height x width factor
 inline constexpr uint32_t TXT_HEIGHT = 16;
 inline constexpr uint32_t TXT_ROTATION = 20;
 inline constexpr uint32_t TXT_STYLE = 24;        // int16 index into the font table
+inline constexpr uint32_t TXT_FORM = 26;         // uint16 TextForm
 inline constexpr uint32_t TXT_LENGTH = 28;       // uint16 character bytes
 inline constexpr uint32_t TXT_CHARS = 30;
 // 0, 1, 2 in the characters stand for degree, plus-minus and diameter.

@@ -182,35 +182,38 @@ int convertQuad(LoadState& s, Entity& e) {
 int convertText(LoadState& s, Entity& e) {
     const auto d = decodeFields<TEXT_FIELDS>(e, e.header.options);
     if (!d.through(TEXT_ALIGNMENT)) return 0;
-    const double x = d.value[TEXT_X], y = d.value[TEXT_Y], height = d.value[TEXT_HEIGHT];
-    const int16_t n = int16_t(d.value[TEXT_STRING]);
-    const uint8_t* chars = d.at[TEXT_STRING];
-    const double rotation = d.value[TEXT_ROTATION];
-    const double widthFactor = d.value[TEXT_WIDTH_FACTOR];
-    const int style = int(d.value[TEXT_STYLE]);
-    if (style < 0 || style >= s.fontCount) return 0;  // no such style: the text is ignored
+    const TextPlacement place{d.value[TEXT_X], d.value[TEXT_Y], d.value[TEXT_HEIGHT], d.value[TEXT_WIDTH_FACTOR],
+                              d.value[TEXT_ROTATION], int(d.value[TEXT_STYLE])};
+    if (place.style < 0 || place.style >= s.fontCount) return 0;  // no such style: the text is ignored
     takeExtrusionAt(s, d.held(TEXT_EXTRUSION), s.head);
-    if (n == 0) return 1;
-    s.fontUsed[size_t(style)] = 1;
+    writeTextRecord(s, place, d.at[TEXT_STRING], uint32_t(d.value[TEXT_STRING]));
+    return 1;
+}
+
+void writeTextRecord(LoadState& s, const TextPlacement& place, const uint8_t* chars, uint32_t n, TextForm form) {
+    if (n == 0) return;
+    s.fontUsed[size_t(place.style)] = 1;
     if (s.head.flags == 0) s.head.flags = RF_PLANAR;
-    const uint32_t count = (uint32_t(n) + 2) / 4 + 8;
+    const uint32_t count = (n + 2) / 4 + 8;
     ensureChunkRoom(s, count * 4 + 48);
     s.head.type = DL_TEXT;
     s.head.kind = KIND_TEXT;
     uint8_t* p = reserveRecord(s, recordBytes(s.head, count * 4));
-    if (!p) return 1;
+    if (!p) return;
     p = writeRecordHead(p, s.head, uint16_t(count));
     std::memset(p, 0, count * 4);
     storeF32(p + TXT_Z, float(s.elevation));
-    storeF32(p + TXT_X, float(x));
-    storeF32(p + TXT_Y, float(y));
-    storeF32(p + TXT_WIDTH, float(height * widthFactor));
-    storeF32(p + TXT_HEIGHT, float(height));
-    storeF32(p + TXT_ROTATION, float(rotation));
-    storeI16(p + TXT_STYLE, int16_t(style));
-    const uint32_t produced = translateText(chars, uint32_t(n), p + TXT_CHARS);
+    storeF32(p + TXT_X, float(place.x));
+    storeF32(p + TXT_Y, float(place.y));
+    storeF32(p + TXT_WIDTH, float(place.height * place.widthFactor));
+    storeF32(p + TXT_HEIGHT, float(place.height));
+    storeF32(p + TXT_ROTATION, float(place.rotation));
+    storeI16(p + TXT_STYLE, int16_t(place.style));
+    storeU16(p + TXT_FORM, form);
+    uint32_t produced = n;
+    if (form == TEXT_CHARACTERS) produced = translateText(chars, n, p + TXT_CHARS);
+    else std::memcpy(p + TXT_CHARS, chars, n);
     storeU16(p + TXT_LENGTH, uint16_t(produced));
-    return 1;
 }
 
 int convertTextInBlock(LoadState& s, Entity& e) {
@@ -221,6 +224,7 @@ int convertTextInBlock(LoadState& s, Entity& e) {
 }
 
 int convertInsert(LoadState& s, Entity& e) {
+    s.insertColour = s.head.colour;
     const uint16_t options = e.header.options;
     const auto d = decodeFields<INSERT_FIELDS>(e, options);
     if (!d.through(INSERT_ROW_SPACING)) return 0;

@@ -31,6 +31,10 @@ inline constexpr uint32_t HDR_EXTRAS_START = 36;   // int32 base of jump-entity 
 inline constexpr uint32_t HDR_BLOCK_TABLE = 44;    // TableDescriptor
 inline constexpr uint32_t HDR_LAYER_TABLE = 54;    // TableDescriptor
 inline constexpr uint32_t HDR_STYLE_TABLE = 64;    // TableDescriptor
+// TILEMODE (uint8, 0: paper space was current when saved), in AC1009 headers only; the header
+// runs on to the first entity, so it is there when entitiesStart lies past it.
+inline constexpr uint32_t HDR_TILEMODE = 0x631;
+inline constexpr int32_t TILEMODE_FIRST_VERSION = 1009;
 
 // TableDescriptor (10 bytes): int16 recordSize, int16 count, 2 bytes unused, int32 fileOffset.
 inline constexpr uint32_t TABLE_DESCRIPTOR_BYTES = 10;
@@ -218,11 +222,11 @@ inline constexpr uint8_t EF_FOLLOWERS = 0x80;   // attributes (INSERT) or vertic
 inline constexpr uint8_t XF_EXTENDED_DATA = 0x02;  // int16 n + n bytes of extended data
 inline constexpr uint8_t XF_PAPER_SPACE = 0x04;    // 2 bytes at the end of the common data
 
-// The elevation double is present with EF_ELEVATION, except for a LINE from AC1005 on (there the
-// bit instead marks a 2D line) and for a 3DFACE (there it marks 2D corners).
+// The elevation double is present with EF_ELEVATION, except for a LINE, POINT or 3DLINE from
+// AC1005 on (there the bit instead marks 2D points) and for a 3DFACE (there it marks 2D corners).
 inline constexpr bool elevationPresent(uint8_t type, uint8_t flags, int32_t version) {
     if (!(flags & EF_ELEVATION)) return false;
-    if (type == ET_LINE && version >= 1005) return false;
+    if ((type == ET_LINE || type == ET_POINT || type == ET_3DLINE) && version >= 1005) return false;
     return type != ET_3DFACE;
 }
 // A LINE is 3D (points x, y, z) from AC1005 on when EF_ELEVATION is clear; always 2D before.
@@ -272,8 +276,6 @@ inline constexpr uint8_t VX_SPLINE_VERTEX = 0x08;
 inline constexpr uint16_t VX_FACE_RECORD = 0x4000;   // option bit 14
 inline constexpr uint8_t VX_FACE_FOUR_HIGH = 0x41;   // option high byte of a 4-index face
 inline constexpr uint8_t VX_FACE_EDGE_LOW = 0x68;    // option low byte of a 2-index edge
-// 3DFACE before AC1005: converted only when the option low byte is 0x0F (corners with z).
-inline constexpr uint8_t FACE_OLD_FORMAT_OPTIONS = 0x0F;
 // VIEWPORT: extended data lists the frozen layers as code-3 items (int16 layer index). Item
 // sizes by code byte: 0 string (length byte + characters), 2 2 bytes, 3 3, 5 9, 10 25, 40 9,
 // 70 3, 71 5 (code included).

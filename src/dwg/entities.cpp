@@ -51,6 +51,12 @@ constexpr PassRoutines makeRoutines(bool blockPass) {
     r.byType[ET_VERTEX] = convertVertex;
     r.byType[ET_3DFACE] = convertFace;
     r.byType[ET_DIMENSION] = convertDimension;
+    r.byType[ET_POINT] = convertPoint;
+    r.byType[ET_3DLINE] = convert3DLine;
+    r.byType[ET_SHAPE] = convertShape;
+    r.byType[ET_VIEWPORT] = convertViewport;
+    r.byType[ET_ATTRIB] = convertAttrib;
+    r.byType[ET_ATTDEF] = blockPass ? convertAttdefInBlock : convertAttdef;
     return r;
 }
 
@@ -73,8 +79,10 @@ bool readCommonData(LoadState& s, Entity& e) {
     if (h.flags & EF_COLOUR) {
         s.head.colour = e.u8();
         s.head.flags |= RF_OWN_COLOUR;
+        s.storedColour = s.head.colour;
     } else {
         s.head.colour = layerValue;
+        s.storedColour = -1;
     }
     if (s.head.colour == 0 && !s.pass->blockPass) s.head.colour = layerValue;
     if (h.flags & EF_LINETYPE) e.skip(linetypeBytesFor(s.version));
@@ -111,7 +119,12 @@ int convertEntity(LoadState& s, Entity& e) {
     }
     if (h.type >= ENTITY_TYPE_COUNT) return 0;
     const Converter convert = s.pass->byType[h.type];
-    return convert ? convert(s, e) : 0;
+    const int converted = convert ? convert(s, e) : 0;
+    if (converted != 0) {
+        ++s.converted[h.type];
+        if (!s.pass->blockPass) ++((s.head.flags & RF_PAPER) ? s.paperConverted : s.modelConverted);
+    }
+    return converted;
 }
 
 namespace {

@@ -248,6 +248,149 @@ inline constexpr EntityField FACE_3D_FIELDS[] = {
     {FACE3_INVISIBLE_EDGES, "invisible edges", FieldKind::Byte, 1, FACE_HAS_EDGE_BYTE},
 };
 
+// POINT: (x, y) with EF_ELEVATION set from AC1005 on and always before (the elevation double is
+// then the z), else (x, y, z), as for LINE -----------------------------------------------------
+inline constexpr uint16_t POINT_HAS_EXTRUSION = 0x0001;
+enum Point2DField : uint8_t { POINT2_X, POINT2_Y, POINT2_EXTRUSION };
+inline constexpr EntityField POINT_2D_FIELDS[] = {
+    {POINT2_X, "x", FieldKind::Double, 8, ALWAYS},
+    {POINT2_Y, "y", FieldKind::Double, 8, ALWAYS},
+    {POINT2_EXTRUSION, "extrusion", FieldKind::Vector3, 24, POINT_HAS_EXTRUSION},
+};
+enum Point3DField : uint8_t { POINT3_X, POINT3_Y, POINT3_Z, POINT3_EXTRUSION };
+inline constexpr EntityField POINT_3D_FIELDS[] = {
+    {POINT3_X, "x", FieldKind::Double, 8, ALWAYS},
+    {POINT3_Y, "y", FieldKind::Double, 8, ALWAYS},
+    {POINT3_Z, "z", FieldKind::Double, 8, ALWAYS},
+    {POINT3_EXTRUSION, "extrusion", FieldKind::Vector3, 24, POINT_HAS_EXTRUSION},
+};
+
+// 3DLINE before AC1005: each end (x, y), then its z when its option bit is set; from AC1005 on
+// it is laid out as a LINE (LINE_2D_FIELDS / LINE_3D_FIELDS by the same rule) -----------------
+inline constexpr uint16_t LINE_OLD_HAS_Z1 = 0x0001;
+inline constexpr uint16_t LINE_OLD_HAS_Z2 = 0x0002;
+enum LineOldField : uint8_t { LINEOLD_X1, LINEOLD_Y1, LINEOLD_Z1, LINEOLD_X2, LINEOLD_Y2, LINEOLD_Z2 };
+inline constexpr EntityField LINE_OLD_3D_FIELDS[] = {
+    {LINEOLD_X1, "x1", FieldKind::Double, 8, ALWAYS},
+    {LINEOLD_Y1, "y1", FieldKind::Double, 8, ALWAYS},
+    {LINEOLD_Z1, "z1", FieldKind::Double, 8, LINE_OLD_HAS_Z1},
+    {LINEOLD_X2, "x2", FieldKind::Double, 8, ALWAYS},
+    {LINEOLD_Y2, "y2", FieldKind::Double, 8, ALWAYS},
+    {LINEOLD_Z2, "z2", FieldKind::Double, 8, LINE_OLD_HAS_Z2},
+};
+
+// SHAPE: the shape number is one byte; the STYLE index (a shape-file style) follows the rotation.
+inline constexpr uint16_t SHAPE_HAS_ROTATION = 0x0001;
+inline constexpr uint16_t SHAPE_HAS_STYLE = 0x0002;
+inline constexpr uint16_t SHAPE_HAS_WIDTH_FACTOR = 0x0004;
+inline constexpr uint16_t SHAPE_HAS_OBLIQUE = 0x0008;
+enum ShapeField : uint8_t {
+    SHAPE_X, SHAPE_Y, SHAPE_SIZE, SHAPE_NUMBER, SHAPE_ROTATION, SHAPE_STYLE, SHAPE_WIDTH_FACTOR, SHAPE_OBLIQUE,
+};
+inline constexpr EntityField SHAPE_FIELDS[] = {
+    {SHAPE_X, "x", FieldKind::Double, 8, ALWAYS},
+    {SHAPE_Y, "y", FieldKind::Double, 8, ALWAYS},
+    {SHAPE_SIZE, "size", FieldKind::Double, 8, ALWAYS},
+    {SHAPE_NUMBER, "shape number", FieldKind::Byte, 1, ALWAYS},
+    {SHAPE_ROTATION, "rotation", FieldKind::Double, 8, SHAPE_HAS_ROTATION},
+    {SHAPE_STYLE, "style", FieldKind::Int8, 1, SHAPE_HAS_STYLE},
+    {SHAPE_WIDTH_FACTOR, "width factor", FieldKind::Double, 8, SHAPE_HAS_WIDTH_FACTOR, 1.0},
+    {SHAPE_OBLIQUE, "oblique", FieldKind::Double, 8, SHAPE_HAS_OBLIQUE},
+};
+
+// ATTRIB and ATTDEF: the texts (ATTRIB: value, tag; ATTDEF: default value, prompt, tag), the
+// attribute flag byte, then the text options one bit higher than TEXT's, the field length first.
+inline constexpr uint8_t ATTRIBUTE_INVISIBLE = 0x01;  // flag byte bits
+inline constexpr uint8_t ATTRIBUTE_CONSTANT = 0x02;
+inline constexpr uint16_t ATTRIBUTE_HAS_FIELD_LENGTH = 0x0001;
+inline constexpr uint16_t ATTRIBUTE_HAS_ROTATION = 0x0002;
+inline constexpr uint16_t ATTRIBUTE_HAS_WIDTH_FACTOR = 0x0004;
+inline constexpr uint16_t ATTRIBUTE_HAS_OBLIQUE = 0x0008;
+inline constexpr uint16_t ATTRIBUTE_HAS_STYLE = 0x0010;
+inline constexpr uint16_t ATTRIBUTE_HAS_GENERATION = 0x0020;
+inline constexpr uint16_t ATTRIBUTE_HAS_H_ALIGNMENT = 0x0040;
+inline constexpr uint16_t ATTRIBUTE_HAS_ALIGNMENT_POINT = 0x0080;
+inline constexpr uint16_t ATTRIBUTE_HAS_EXTRUSION = 0x0100;
+inline constexpr uint16_t ATTRIBUTE_HAS_V_ALIGNMENT = 0x0200;
+enum AttribField : uint8_t {
+    ATTRIB_X, ATTRIB_Y, ATTRIB_HEIGHT, ATTRIB_VALUE, ATTRIB_TAG, ATTRIB_FLAGS, ATTRIB_FIELD_LENGTH,
+    ATTRIB_ROTATION, ATTRIB_WIDTH_FACTOR, ATTRIB_OBLIQUE, ATTRIB_STYLE, ATTRIB_GENERATION, ATTRIB_H_ALIGNMENT,
+    ATTRIB_ALIGNMENT_POINT, ATTRIB_EXTRUSION, ATTRIB_V_ALIGNMENT,
+};
+inline constexpr EntityField ATTRIB_FIELDS[] = {
+    {ATTRIB_X, "x", FieldKind::Double, 8, ALWAYS},
+    {ATTRIB_Y, "y", FieldKind::Double, 8, ALWAYS},
+    {ATTRIB_HEIGHT, "height", FieldKind::Double, 8, ALWAYS},
+    {ATTRIB_VALUE, "value", FieldKind::Text, 0, ALWAYS},
+    {ATTRIB_TAG, "tag", FieldKind::Text, 0, ALWAYS},
+    {ATTRIB_FLAGS, "flags", FieldKind::Byte, 1, ALWAYS},
+    {ATTRIB_FIELD_LENGTH, "field length", FieldKind::Byte, 1, ATTRIBUTE_HAS_FIELD_LENGTH},
+    {ATTRIB_ROTATION, "rotation", FieldKind::Double, 8, ATTRIBUTE_HAS_ROTATION},
+    {ATTRIB_WIDTH_FACTOR, "width factor", FieldKind::Double, 8, ATTRIBUTE_HAS_WIDTH_FACTOR, 1.0},
+    {ATTRIB_OBLIQUE, "oblique", FieldKind::Double, 8, ATTRIBUTE_HAS_OBLIQUE},
+    {ATTRIB_STYLE, "style", FieldKind::Int8, 1, ATTRIBUTE_HAS_STYLE},
+    {ATTRIB_GENERATION, "generation", FieldKind::Byte, 1, ATTRIBUTE_HAS_GENERATION},
+    {ATTRIB_H_ALIGNMENT, "horizontal alignment", FieldKind::Byte, 1, ATTRIBUTE_HAS_H_ALIGNMENT},
+    {ATTRIB_ALIGNMENT_POINT, "alignment point", FieldKind::Bytes, 16, ATTRIBUTE_HAS_ALIGNMENT_POINT},
+    {ATTRIB_EXTRUSION, "extrusion", FieldKind::Vector3, 24, ATTRIBUTE_HAS_EXTRUSION},
+    {ATTRIB_V_ALIGNMENT, "vertical alignment", FieldKind::Byte, 1, ATTRIBUTE_HAS_V_ALIGNMENT},
+};
+enum AttdefField : uint8_t {
+    ATTDEF_X, ATTDEF_Y, ATTDEF_HEIGHT, ATTDEF_DEFAULT, ATTDEF_PROMPT, ATTDEF_TAG, ATTDEF_FLAGS,
+    ATTDEF_FIELD_LENGTH, ATTDEF_ROTATION, ATTDEF_WIDTH_FACTOR, ATTDEF_OBLIQUE, ATTDEF_STYLE, ATTDEF_GENERATION,
+    ATTDEF_H_ALIGNMENT, ATTDEF_ALIGNMENT_POINT, ATTDEF_EXTRUSION, ATTDEF_V_ALIGNMENT,
+};
+inline constexpr EntityField ATTDEF_FIELDS[] = {
+    {ATTDEF_X, "x", FieldKind::Double, 8, ALWAYS},
+    {ATTDEF_Y, "y", FieldKind::Double, 8, ALWAYS},
+    {ATTDEF_HEIGHT, "height", FieldKind::Double, 8, ALWAYS},
+    {ATTDEF_DEFAULT, "default value", FieldKind::Text, 0, ALWAYS},
+    {ATTDEF_PROMPT, "prompt", FieldKind::Text, 0, ALWAYS},
+    {ATTDEF_TAG, "tag", FieldKind::Text, 0, ALWAYS},
+    {ATTDEF_FLAGS, "flags", FieldKind::Byte, 1, ALWAYS},
+    {ATTDEF_FIELD_LENGTH, "field length", FieldKind::Byte, 1, ATTRIBUTE_HAS_FIELD_LENGTH},
+    {ATTDEF_ROTATION, "rotation", FieldKind::Double, 8, ATTRIBUTE_HAS_ROTATION},
+    {ATTDEF_WIDTH_FACTOR, "width factor", FieldKind::Double, 8, ATTRIBUTE_HAS_WIDTH_FACTOR, 1.0},
+    {ATTDEF_OBLIQUE, "oblique", FieldKind::Double, 8, ATTRIBUTE_HAS_OBLIQUE},
+    {ATTDEF_STYLE, "style", FieldKind::Int8, 1, ATTRIBUTE_HAS_STYLE},
+    {ATTDEF_GENERATION, "generation", FieldKind::Byte, 1, ATTRIBUTE_HAS_GENERATION},
+    {ATTDEF_H_ALIGNMENT, "horizontal alignment", FieldKind::Byte, 1, ATTRIBUTE_HAS_H_ALIGNMENT},
+    {ATTDEF_ALIGNMENT_POINT, "alignment point", FieldKind::Bytes, 16, ATTRIBUTE_HAS_ALIGNMENT_POINT},
+    {ATTDEF_EXTRUSION, "extrusion", FieldKind::Vector3, 24, ATTRIBUTE_HAS_EXTRUSION},
+    {ATTDEF_V_ALIGNMENT, "vertical alignment", FieldKind::Byte, 1, ATTRIBUTE_HAS_V_ALIGNMENT},
+};
+
+// 3DFACE before AC1005: each corner (x, y), then its z when option bit k is set for corner k.
+inline constexpr uint16_t FACE_OLD_Z_BITS = 0x000F;
+enum FaceOldField : uint8_t {
+    FACEOLD_X0, FACEOLD_Y0, FACEOLD_Z0, FACEOLD_X1, FACEOLD_Y1, FACEOLD_Z1,
+    FACEOLD_X2, FACEOLD_Y2, FACEOLD_Z2, FACEOLD_X3, FACEOLD_Y3, FACEOLD_Z3,
+};
+inline constexpr EntityField FACE_OLD_FIELDS[] = {
+    {FACEOLD_X0, "x0", FieldKind::Double, 8, ALWAYS},
+    {FACEOLD_Y0, "y0", FieldKind::Double, 8, ALWAYS},
+    {FACEOLD_Z0, "z0", FieldKind::Double, 8, 0x0001},
+    {FACEOLD_X1, "x1", FieldKind::Double, 8, ALWAYS},
+    {FACEOLD_Y1, "y1", FieldKind::Double, 8, ALWAYS},
+    {FACEOLD_Z1, "z1", FieldKind::Double, 8, 0x0002},
+    {FACEOLD_X2, "x2", FieldKind::Double, 8, ALWAYS},
+    {FACEOLD_Y2, "y2", FieldKind::Double, 8, ALWAYS},
+    {FACEOLD_Z2, "z2", FieldKind::Double, 8, 0x0004},
+    {FACEOLD_X3, "x3", FieldKind::Double, 8, ALWAYS},
+    {FACEOLD_Y3, "y3", FieldKind::Double, 8, ALWAYS},
+    {FACEOLD_Z3, "z3", FieldKind::Double, 8, 0x0008},
+};
+
+// VIEWPORT: the centre of its frame in paper space, then the frame's width and height.
+enum ViewportField : uint8_t { VIEWPORT_CX, VIEWPORT_CY, VIEWPORT_CZ, VIEWPORT_WIDTH, VIEWPORT_HEIGHT };
+inline constexpr EntityField VIEWPORT_FIELDS[] = {
+    {VIEWPORT_CX, "centre x", FieldKind::Double, 8, ALWAYS},
+    {VIEWPORT_CY, "centre y", FieldKind::Double, 8, ALWAYS},
+    {VIEWPORT_CZ, "centre z", FieldKind::Double, 8, ALWAYS},
+    {VIEWPORT_WIDTH, "width", FieldKind::Double, 8, ALWAYS},
+    {VIEWPORT_HEIGHT, "height", FieldKind::Double, 8, ALWAYS},
+};
+
 // Every table lists its fields in the order of its enumeration.
 template <size_t N>
 constexpr bool fieldsInOrder(const EntityField (&fields)[N]) {
@@ -259,7 +402,9 @@ static_assert(fieldsInOrder(LINE_2D_FIELDS) && fieldsInOrder(LINE_3D_FIELDS) && 
               fieldsInOrder(ARC_FIELDS) && fieldsInOrder(QUAD_FIELDS) && fieldsInOrder(TEXT_FIELDS) &&
               fieldsInOrder(BLOCK_FIELDS) && fieldsInOrder(INSERT_FIELDS) && fieldsInOrder(POLYLINE_FIELDS) &&
               fieldsInOrder(MESH_FIELDS) && fieldsInOrder(VERTEX_FIELDS) && fieldsInOrder(FACE_2D_FIELDS) &&
-              fieldsInOrder(FACE_3D_FIELDS));
+              fieldsInOrder(FACE_3D_FIELDS) && fieldsInOrder(POINT_2D_FIELDS) && fieldsInOrder(POINT_3D_FIELDS) &&
+              fieldsInOrder(LINE_OLD_3D_FIELDS) && fieldsInOrder(SHAPE_FIELDS) && fieldsInOrder(ATTRIB_FIELDS) &&
+              fieldsInOrder(ATTDEF_FIELDS) && fieldsInOrder(FACE_OLD_FIELDS) && fieldsInOrder(VIEWPORT_FIELDS));
 
 // Bytes of the fields before field `id` when all of them are present (Text counts its size word).
 template <size_t N>

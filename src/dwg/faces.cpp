@@ -28,19 +28,21 @@ void flushFaces(LoadState& s) {
 }
 
 int convertFaceEntity(LoadState& s, Entity& e) {
-    uint16_t options = e.header.options;
-    uint8_t flags = e.header.flags;
-    if (s.version <= 1004) {
-        if ((options & 0xFF) != FACE_OLD_FORMAT_OPTIONS) return 1;
-        options = 0;
-        flags = 0;
-    }
+    const uint16_t options = e.header.options;
     if (s.faceBufferOpen && (s.flushMode || !sameHead(s.faceHead, s.head) || s.faceCount > MAX_FACE_FLOATS))
         flushFaces(s);
     if (s.flushMode) return 1;
     std::array<std::array<float, 3>, 4> corners{};
     uint8_t invisible = 0;
-    if (flags & EF_ELEVATION) {
+    if (s.version <= 1004) {
+        // Corners without a stored z lie at z = 0.
+        const auto d = decodeFields<FACE_OLD_FIELDS>(e, options);
+        if (!d.through(FACEOLD_Z3)) return 1;
+        for (size_t k = 0; k < 4; ++k) {
+            const bool hasZ = (options & (1u << k)) != 0;
+            corners[k] = {float(d.value[3 * k]), float(d.value[3 * k + 1]), hasZ ? float(d.value[3 * k + 2]) : 0.0f};
+        }
+    } else if (e.header.flags & EF_ELEVATION) {
         const auto d = decodeFields<FACE_2D_FIELDS>(e, options);
         if (!d.through(FACE2_INVISIBLE_EDGES)) return 1;
         for (size_t k = 0; k < 4; ++k) corners[k] = {float(d.value[2 * k]), float(d.value[2 * k + 1]), 0.0f};

@@ -140,6 +140,12 @@ struct LoadState {
     RecordHead head;                // recordHeader of the current entity
     uint8_t entityType = 0;         // type of the entity being converted
     double elevation = 0.0;         // entityElevation
+    int16_t storedColour = -1;      // the entity's own colour byte, -1 without one
+    uint8_t insertColour = 0;       // the colour of the last INSERT, for its By Block attributes
+    // Entities converted, by type (both passes), and those of the entities section by space.
+    std::array<uint32_t, ENTITY_TYPE_COUNT> converted{};
+    uint32_t modelConverted = 0;
+    uint32_t paperConverted = 0;
     int32_t trailerAt = 0;          // entityTrailer as an offset from Entity::begin (checked on use)
 
     // Sequences (Part of the polyline conversion)
@@ -198,6 +204,23 @@ int convertArc(LoadState& s, Entity& e);
 int convertQuad(LoadState& s, Entity& e);
 int convertText(LoadState& s, Entity& e);
 int convertTextInBlock(LoadState& s, Entity& e);
+// Where and how a text record's characters stand (TEXT, attributes, shapes); style is a valid
+// STYLE index.
+struct TextPlacement {
+    double x, y, height, widthFactor, rotation;
+    int style;
+};
+// Writes a DL_TEXT record of the n characters (text translated, a shape's number as it is; s.head
+// and s.elevation as prepared); nothing for n = 0.
+void writeTextRecord(LoadState& s, const TextPlacement& place, const uint8_t* chars, uint32_t n,
+                     TextForm form = TEXT_CHARACTERS);
+int convertPoint(LoadState& s, Entity& e);
+int convert3DLine(LoadState& s, Entity& e);
+int convertShape(LoadState& s, Entity& e);
+int convertViewport(LoadState& s, Entity& e);
+int convertAttrib(LoadState& s, Entity& e);
+int convertAttdef(LoadState& s, Entity& e);
+int convertAttdefInBlock(LoadState& s, Entity& e);
 int convertInsert(LoadState& s, Entity& e);
 int convertDimension(LoadState& s, Entity& e);
 int convertBlockBase(LoadState& s, Entity& e);

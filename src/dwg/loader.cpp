@@ -47,6 +47,8 @@ void LoadState::reset() {
     mviewTable.fill(0);
     mviewCount = mviewWords = 0;
     viewportCounter = 0;
+    converted.fill(0);
+    modelConverted = paperConverted = 0;
     chunkUsed = 0;
     flushMode = false;
     writeFailed = false;
@@ -97,6 +99,15 @@ void releaseDrawing(LoaderContext& loader, LoadedDrawing& drawing) {
     std::vector<int32_t>().swap(drawing.blockOffsets);
     std::vector<int16_t>().swap(drawing.mviewFrozenLayers);
     drawing.header = {};
+    drawing.paperSpaceCurrent = false;
+}
+
+// The header's TILEMODE is 0 (paper space current when saved); false where the header has none.
+bool tileModeIsOff(platform::File& dwg, const DwgHeader& header) {
+    if (header.version < TILEMODE_FIRST_VERSION || header.entitiesStart <= int32_t(HDR_TILEMODE)) return false;
+    uint8_t tileMode = 1;
+    const bool read = dwg.seek(HDR_TILEMODE) && dwg.read(&tileMode, 1) == 1;
+    return read && tileMode == 0;
 }
 
 // A file closed for good after a failed load: the temporary file is not kept.
@@ -280,10 +291,13 @@ LoadResult loadDrawing(LoaderContext& loader, LoadedDrawing& drawing, std::strin
     readLayerTable(s);
     readBlockTable(s);
 
+    const bool tileModeOff = tileModeIsOff(dwg, s.header);
     s.pass = &entityPassRoutines();
     s.viewportCounter = 0;
     walkEntitiesSection(s);
     closeList(s);
+    // Opened in paper space when it was current, or when only paper space has anything to draw.
+    drawing.paperSpaceCurrent = tileModeOff || (s.modelConverted == 0 && s.paperConverted != 0);
 
     blockPass(s);
 

@@ -51,6 +51,7 @@ struct LoadedDrawing {
     platform::File listFile;
     std::string listPath;   // empty for an unnamed temporary file
     FontHooks fontHooks;    // the hooks that loaded fontTable's fonts
+    bool paperSpaceCurrent = false;  // open in paper space (saved there, or only it draws)
 
     // Pointers into the tables for a view (null for an empty table, all null when released).
     DrawingTables tables();

@@ -216,4 +216,11 @@ bool skipOnePixelBlock(const Renderer& r, const BlockBounds& b) {
     return rangeOnOnePixel(x - spreadX, x + spreadX, margin) && rangeOnOnePixel(y - spreadY, y + spreadY, margin);
 }
 
+void setBlockPixel(Renderer& r, const BlockBounds& b) {
+    if (r.output == nullptr || r.pass.blockPoints == nullptr || r.pointSlots < 2) return;
+    const PointRoutine point = (*r.pass.blockPoints)[0];
+    for (uint32_t slot = 0; slot < 2; ++slot) point(r, b.centre4[0], b.centre4[1], b.centre4[2], slot);
+    r.output(r, 0, 2);
+}
+
 }  // namespace lum::render

@@ -165,7 +165,10 @@ const uint8_t* drawBlockReference(Renderer& r, const uint8_t* body) {
             for (int32_t column = 0; column < columns && r.blockWalks < r.maxBlockWalks; ++column) {
                 ++r.blockWalks;
                 r.block.transform = instanceTransform(float(column) * columnSpacing, float(row) * rowSpacing);
-                if (bounds && r.pass.blockCull(r, *bounds)) continue;
+                if (bounds && r.pass.blockCull(r, *bounds)) {
+                    if (!bounds->empty) setBlockPixel(r, *bounds);
+                    continue;
+                }
                 if (!cached.empty()) walkCachedList(r, cached);
                 else if (file.seek(offset)) r.pass.walker(r);
             }

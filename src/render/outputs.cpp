@@ -26,9 +26,9 @@ void outputClipped(Renderer& r, uint32_t slot, uint32_t count) {
     r.sink->polylineClipped(runWords(r, slot), uint16_t(count), r.vertexStride);
 }
 
-// Only used for drawing (picks use the clipped table): a segment whose ends coincide sets no
-// pixel, so a run whose vertices all coincide is not sent at all. At small scales most tiny
-// entities collapse to one.
+// Only used for drawing (picks use the clipped table): a run whose vertices all coincide sets
+// that one pixel, sent as its first segment alone. At small scales most tiny entities collapse
+// to one.
 void outputUnclipped(Renderer& r, uint32_t slot, uint32_t count) {
     if (!runFits(r, slot, count)) return;
     // Each vertex's (x, y) words compared as one 32-bit value.
@@ -42,7 +42,7 @@ void outputUnclipped(Renderer& r, uint32_t slot, uint32_t count) {
         std::memcpy(&v, words + i * step, 4);
         if (v != head) break;
     }
-    if (i == count) return;
+    if (i == count) count = std::min<uint32_t>(count, 2);
     r.verticesOutput += count;
     r.sink->polyline(runWords(r, slot), uint16_t(count), r.vertexStride);
 }

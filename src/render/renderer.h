@@ -95,6 +95,8 @@ struct BlockBounds {
 using BlockCull = bool (*)(const Renderer& r, const BlockBounds& bounds);
 bool keepEveryBlock(const Renderer& r, const BlockBounds& bounds);
 bool skipOnePixelBlock(const Renderer& r, const BlockBounds& bounds);
+// Sets the one pixel a left-out instance lands on (the centre of its bounds), in its colour.
+void setBlockPixel(Renderer& r, const BlockBounds& bounds);
 
 // A walker reads one display list from the list file's current position.
 using Walker = void (*)(Renderer& r);

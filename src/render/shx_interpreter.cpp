@@ -418,6 +418,30 @@ void drawShxString(const uint8_t* characters, int n, const dwg::ShxFont& font, S
     }
 }
 
+uint32_t shxShapeStart(const dwg::ShxFont& font, uint16_t number) {
+    if (font.image.size() <= dwg::SHX_INDEX_OFFSET) return 0;
+    const uint32_t count = font.shapeCount();
+    for (uint32_t e = 0; e < count; ++e) {
+        if (font.shapeNumber(e) != number) continue;
+        if (e > 0) return font.specOffset(e);
+        // Entry 0 keeps its length: its name, a NUL, then its bytes, right after the index.
+        const size_t start = dwg::SHX_INDEX_OFFSET + dwg::SHX_INDEX_ENTRY_BYTES * size_t(count);
+        const size_t length = loadU16(font.image.data() + dwg::SHX_INDEX_OFFSET + 2);
+        if (start + length > font.image.size()) return 0;
+        const void* nul = std::memchr(font.image.data() + start, 0, length);
+        return nul ? uint32_t(static_cast<const uint8_t*>(nul) - font.image.data()) + 1 : 0;
+    }
+    return 0;
+}
+
+void drawShxShape(const dwg::ShxFont& font, uint16_t number, StrokeTarget& target) {
+    const uint32_t start = shxShapeStart(font, number);
+    if (start == 0) return;
+    Machine m{font.image, font, &target};
+    m.k = 0.5f;  // one shape unit is one unit of the shape's size
+    m.execute(start, 0);
+}
+
 void replayShxRuns(const std::vector<const ShxGlyphRun*>& runs, StrokeTarget& target) {
     for (const ShxGlyphRun* run : runs) replayRun(*run, target);
 }

@@ -70,6 +70,13 @@ struct ShxGlyphCache {
     }
 };
 
+// The first specification byte of the definition of shape `number` in a shape file (entry 0
+// included: a shape file has no description), 0 when it has none.
+uint32_t shxShapeStart(const dwg::ShxFont& font, uint16_t number);
+// Draws shape `number` in units of its size (one shape vector unit is 1.0), the pen starting at
+// the origin; nothing when the file has no such shape.
+void drawShxShape(const dwg::ShxFont& font, uint16_t number, StrokeTarget& target);
+
 // Draws n characters (0, 1, 2 are the degree, plus/minus and diameter shapes, the last three
 // definitions of the font) in units where the font's cap height is 1.0, the pen starting at the
 // origin and advancing from character to character.

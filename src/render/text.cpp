@@ -136,10 +136,14 @@ const uint8_t* drawText(Renderer& r, const uint8_t* body) {
     const int n = int(std::min<uint32_t>(stored, r.bodyBytes - dwg::TXT_CHARS));
     const uint8_t* characters = body + dwg::TXT_CHARS;
 
+    // A shape draws only with its own file; a text falls back on the vector font.
+    const bool shape = loadU16(body + dwg::TXT_FORM) == dwg::TEXT_SHAPE;
+    const dwg::ShxFont* font = r.shxTextOn ? styleFont(r, style) : nullptr;
+    if (shape && (font == nullptr || n < 2)) return next;
+
     const Matrix4 saved = r.block.transform;
     const bool extruded = (r.record.flags & dwg::RF_EXTRUSION) != 0;
     const Matrix4 translate = {1, 0, 0, x, 0, 1, 0, y, 0, 0, 1, z, 0, 0, 0, 1};
-    const dwg::ShxFont* font = r.shxTextOn ? styleFont(r, style) : nullptr;
     const float sx = font ? width : width * VECTOR_FONT_SCALE;
     const float sy = font ? height : height * VECTOR_FONT_SCALE;
     float c = 1.0f, s = 0.0f;
@@ -179,9 +183,18 @@ const uint8_t* drawText(Renderer& r, const uint8_t* body) {
     r.shxRuns.clear();
     const bool planarDraw = point == POINTS_DRAW_BLOCK[dwg::RF_PLANAR];
     bool culled = false;
+    GlyphBox box;
+    if (shape) {
+        if (r.output != nullptr) {
+            RecordStrokes strokes(r, point, projection);
+            drawShxShape(*font, loadU16(characters), strokes);
+        }
+        r.elevation = savedElevation;
+        r.block.transform = saved;
+        return next;
+    }
     if (planarDraw && (font || r.vectorFont.loaded)) {
         // An SHX text's box is known once the glyph cache holds all its characters.
-        GlyphBox box;
         const bool boxed = stringBox(r, body, characters, n, font, box);
         if (boxed) {
             projection = composeGlyphProjection(r, box.reach());
@@ -191,13 +204,19 @@ const uint8_t* drawText(Renderer& r, const uint8_t* body) {
         }
     }
 
-    if (r.output != nullptr && !culled) {
+    if (r.output != nullptr && culled) {
+        // The whole text lands on one pixel: that pixel, in the text's colour.
+        RecordStrokes strokes(r, point, projection);
+        strokes.dot(box.centreX(), box.centreY());
+    } else if (r.output != nullptr) {
         RecordStrokes strokes(r, point, projection);
         if (font && !r.shxRuns.empty()) {
             // Every character is cached: the runs just found. A character whose vertices all land
-            // on one pixel sends only strokes of coinciding ends, which set no pixel.
-            for (const ShxGlyphRun* run : r.shxRuns)
+            // on one pixel sets just that pixel.
+            for (const ShxGlyphRun* run : r.shxRuns) {
                 if (!r.pass.textCull(projection, run->box)) replayShxRun(*run, strokes);
+                else strokes.dot(run->box.centreX(), run->box.centreY());
+            }
         } else if (font)
             drawShxString(characters, n, *font, strokes, &r.caches.shxGlyphs);
         else if (r.vectorFont.loaded)

@@ -86,7 +86,8 @@ void drawVectorString(const uint8_t* characters, int n, const VectorGlyphs& font
         const VectorGlyph& glyph = font.glyphs[vectorGlyphIndex(characters[i])];
         if (!glyph.present) continue;
         const float pen = float(penX);
-        if (skip(projection, placedBox(glyph, pen))) {
+        if (const GlyphBox placed = placedBox(glyph, pen); skip(projection, placed)) {
+            target.dot(placed.centreX(), placed.centreY());  // the one pixel it lands on
             penX += glyph.advance;
             continue;
         }

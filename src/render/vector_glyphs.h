@@ -32,6 +32,8 @@ struct GlyphBox {
         add(b.minX, b.minY);
         add(b.maxX, b.maxY);
     }
+    float centreX() const { return 0.5f * (minX + maxX); }
+    float centreY() const { return 0.5f * (minY + maxY); }
     // The largest |coordinate| of the box.
     float reach() const { return std::max({std::fabs(minX), std::fabs(maxX), std::fabs(minY), std::fabs(maxY)}); }
 };

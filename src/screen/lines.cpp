@@ -139,9 +139,8 @@ void stepLine(PixelWriter& pixels, Point a, Point b) {
 }
 
 // Pixels stay within the box of the ends: a segment whose ends lie on the page needs no test
-// per pixel.
+// per pixel. A segment whose ends coincide sets that one pixel (a point, a full stop).
 void drawLinePoints(PixelWriter& pixels, Point a, Point b) {
-    if (a.x == b.x && a.y == b.y) return;
     if (pixels.onPage(a.x, a.y, b.x, b.y)) stepLine<false>(pixels, a, b);
     else stepLine<true>(pixels, a, b);
 }
@@ -215,13 +214,20 @@ bool plainWords(std::span<const int16_t> words, uint16_t stride, uint16_t count)
 
 void polylineOfWords(Screen& screen, const int16_t* words, size_t step, uint16_t count) {
     PixelWriter pixels(screen);
-    Point a{words[0], words[1]};
+    const Point first{words[0], words[1]};
+    Point a = first;
+    bool drawn = false;
     for (uint32_t k = 1; k < count; ++k) {
         const int16_t* w = words + k * step;
         const Point b{w[0], w[1]};
-        if (b.x != a.x || b.y != a.y) drawLinePoints(pixels, a, b);  // coinciding ends set no pixel
+        // A segment of coinciding ends inside the chain sets a pixel its neighbour sets.
+        if (b.x != a.x || b.y != a.y) {
+            drawLinePoints(pixels, a, b);
+            drawn = true;
+        }
         a = b;
     }
+    if (!drawn) drawLinePoints(pixels, first, first);
 }
 
 template <class Vertices>
@@ -229,11 +235,18 @@ void polyline(Screen& screen, const Vertices& vertices, uint16_t count) {
     Point a, b;
     if (count < 2 || !vertices.read(0, a)) return;
     PixelWriter pixels(screen);
+    const Point first = a;
+    bool drawn = false;
     for (uint32_t k = 1; k < count; ++k) {
-        if (!vertices.read(k, b)) return;
-        if (b.x != a.x || b.y != a.y) drawLinePoints(pixels, a, b);  // coinciding ends set no pixel
+        if (!vertices.read(k, b)) break;
+        // A segment of coinciding ends inside the chain sets a pixel its neighbour sets.
+        if (b.x != a.x || b.y != a.y) {
+            drawLinePoints(pixels, a, b);
+            drawn = true;
+        }
         a = b;
     }
+    if (!drawn && count >= 2 && vertices.read(1, b)) drawLinePoints(pixels, first, first);
 }
 
 template <class Vertices>

@@ -55,6 +55,8 @@ void copyArea(Screen& screen, const Area& area, uint32_t stackOffset, Direction 
         }
     }
     screen.vga.outWord(GRAPHICS_PORT, uint16_t(GC_DATA_ROTATE | (FUNCTION_REPLACE << 8)));
+    // Back to the drawing colour the screen remembers: the renderer trusts it between writes.
+    setEnableSetReset(screen, uint8_t(~screen.state.currentColour));
 }
 
 }  // namespace

@@ -52,6 +52,8 @@ void drawTextBytes(Screen& screen, int32_t start, std::string_view text, uint8_t
         }
     }
     setBitMask(screen, 0xFF);
+    // Back to the drawing colour the screen remembers: the renderer trusts it between writes.
+    setEnableSetReset(screen, uint8_t(~screen.state.currentColour));
 }
 
 }  // namespace

@@ -174,7 +174,20 @@ void drawNameField(screen::Screen& screen, std::span<const uint8_t> blockName, s
         drawStatusText(screen, NAME_FIELD.col + 7, name, RED);
         return;
     }
-    showStatusField(screen, NAME_FIELD, fileName);
+    // Padded to the field, so a shorter name covers a longer one shown before.
+    std::string shown(nameFieldTail(fileName, size_t(NAME_FIELD.width)));
+    shown.resize(size_t(NAME_FIELD.width), ' ');
+    showStatusField(screen, NAME_FIELD, shown);
+}
+
+std::string_view nameFieldTail(std::string_view path, size_t width) {
+    if (path.size() <= width) return path;
+    // The longest tail after a directory separator that fits; a file name alone too long for
+    // the field shows its last characters.
+    size_t from = path.size() - width;
+    const size_t slash = path.find('/', from > 0 ? from - 1 : 0);
+    if (slash != std::string_view::npos && slash + 1 < path.size()) from = slash + 1;
+    return path.substr(from);
 }
 
 void drawHiddenKindsField(screen::Screen& screen, uint8_t hiddenKinds, uint8_t unnamedBlocksOff) {

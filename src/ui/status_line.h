@@ -68,6 +68,9 @@ void drawColourModeField(screen::Screen& screen, render::ColourMode mode, uint8_
 void drawFoundCount(screen::Screen& screen, std::string_view text, uint32_t packed);
 // blockName is length-prefixed (L = characters + 2, L = 0 empty).
 void drawNameField(screen::Screen& screen, std::span<const uint8_t> blockName, std::string_view fileName);
+// What the name field shows of a host path: all of it when it fits width characters, else its
+// tail: the file name and as many of the last directories as fit.
+std::string_view nameFieldTail(std::string_view path, size_t width);
 void drawHiddenKindsField(screen::Screen& screen, uint8_t hiddenKinds, uint8_t unnamedBlocksOff);
 void drawColourLegend(screen::Screen& screen, render::ColourMode mode, uint8_t background);
 void drawPresetIndicator(screen::Screen& screen, uint8_t preset, uint8_t background);

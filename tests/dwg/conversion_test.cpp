@@ -405,12 +405,68 @@ TEST(Faces, RunsOfEqualFacesShareARecord) {
     EXPECT_EQ(r[3].header.count, 15);
 }
 
-TEST(Faces, OldFilesConvertOnlyFullFaces) {
-    Data full;
-    for (int k = 0; k < 4; ++k) full.ds({double(k), 0, 0});
-    const auto r = convert({entity(ET_3DFACE, 0, 0, 0x0F, full.bytes()), entity(ET_3DFACE, 0, 0, 0x01, full.bytes())}, 1004);
-    ASSERT_EQ(r.size(), 1u);
-    EXPECT_EQ(r[0].header.count, 15);
+TEST(PointsAndThreeDLines, BecomeThreeDLinesByTheirVersionsLayouts) {
+    struct Case {
+        const char* what;
+        int32_t version;
+        std::vector<uint8_t> entity;
+        std::vector<float> lines;  // the 3D line items written
+    };
+    const Case cases[] = {
+        // A point is a line with equal ends; from AC1005 EF_ELEVATION marks (x, y) with no elevation.
+        {"3D point", 1009, entity(ET_POINT, 0, 0, 0, Data().ds({1, 2, 3}).bytes()), {1, 2, 3, 1, 2, 3}},
+        {"2D point of AC1006", 1006, entity(ET_POINT, EF_ELEVATION, 0, 0, Data().ds({1, 2}).bytes()), {1, 2, 0, 1, 2, 0}},
+        {"point of AC1003 at its elevation", 1003, entity(ET_POINT, EF_ELEVATION, 0, 0, Data().ds({4, 1, 2}).bytes()),
+         {1, 2, 4, 1, 2, 4}},
+        // With a thickness, also a line along the extrusion (here the default (0, 0, 1)).
+        {"thick point", 1009, entity(ET_POINT, EF_THICKNESS, 0, 0, Data().d(5).ds({1, 2, 3}).bytes()),
+         {1, 2, 3, 1, 2, 3, 1, 2, 3, 1, 2, 8}},
+        {"3DLINE of AC1006", 1006, entity(ET_3DLINE, 0, 0, 0, Data().ds({5, 9, 0, 6, 10, 1}).bytes()), {5, 9, 0, 6, 10, 1}},
+        // Before AC1005 an end's z is there when its option bit is; else it is the elevation.
+        {"3DLINE of AC1003, z2 only", 1003, entity(ET_3DLINE, 0, 0, 0x0002, Data().ds({5, 9, 6, 10, 1}).bytes()),
+         {5, 9, 0, 6, 10, 1}},
+        {"3DLINE of AC1003, both z", 1003, entity(ET_3DLINE, 0, 0, 0x0003, Data().ds({5, 9, 2, 6, 10, 1}).bytes()),
+         {5, 9, 2, 6, 10, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto r = convert({c.entity}, c.version);
+        ASSERT_EQ(r.size(), 1u);
+        EXPECT_EQ(r[0].header.type, DL_LINES_3D);
+        EXPECT_EQ(floats(r[0]), c.lines);
+    }
+    // Too short for its layout: nothing.
+    EXPECT_TRUE(convert({entity(ET_POINT, 0, 0, 0, Data().ds({1, 2}).bytes())}, 1009).empty());
+    EXPECT_TRUE(convert({entity(ET_3DLINE, 0, 0, 0x0003, Data().ds({5, 9, 2, 6, 10}).bytes())}, 1003).empty());
+}
+
+TEST(Faces, OldFilesStoreAZOnlyForTheCornersTheirOptionBitsName) {
+    // Before AC1005 a corner is (x, y), then z when option bit k is set; a missing z is 0.
+    struct Case {
+        uint16_t options;
+        std::array<float, 4> z;
+    };
+    const Case cases[] = {{0x0F, {1, 2, 3, 4}}, {0x00, {0, 0, 0, 0}}, {0x0E, {0, 2, 3, 4}}, {0x05, {1, 0, 3, 0}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.options);
+        Data d;
+        for (int k = 0; k < 4; ++k) {
+            d.d(10.0 * k).d(-1.0 * k);
+            if (c.options & (1 << k)) d.d(k + 1.0);
+        }
+        const auto r = convert({entity(ET_3DFACE, 0, 0, c.options, d.bytes())}, 1003);
+        ASSERT_EQ(r.size(), 1u);
+        ASSERT_EQ(r[0].header.count, 15);  // one closed run: five corners
+        for (int k = 0; k < 4; ++k) {
+            EXPECT_EQ(r[0].f(3 * k), 10.0f * k);
+            EXPECT_EQ(r[0].f(3 * k + 1), -1.0f * k);
+            EXPECT_EQ(r[0].f(3 * k + 2), c.z[size_t(k)]);
+        }
+    }
+    // Too short for the z its options name: skipped.
+    Data shortFace;
+    for (int k = 0; k < 8; ++k) shortFace.d(0);
+    EXPECT_TRUE(convert({entity(ET_3DFACE, 0, 0, 0x01, shortFace.bytes())}, 1004).empty());
 }
 
 }  // namespace

@@ -340,23 +340,43 @@ TEST(Inserts, BodiesByOptionsAndBlockKind) {
     for (int32_t off : l.blockOffsets) EXPECT_NE(off, 0);
 }
 
-TEST(Inserts, AttributesFollowingAnInsertAddNothing) {
+TEST(Inserts, AttributesFollowingAnInsertAreDrawnAsTheirValues) {
     DwgBuilder b;
     b.layer("0", 7);
     b.beginBlock("TAGGED");
-    b.attdef("NO", "Number?", "1", {0, 0});
+    b.attdef("NO", "Number?", "1", {0, 0});  // not constant: each insert brings its own value
     b.circle({0, 0}, 1);
     b.endBlock();
     b.insert("TAGGED", {1, 1}, {}, {{"NO", "12", {1, 1}, 0.5}, {"NAME", "pump", {1, 2}, 0.5}});
     b.line({0, 0}, {1, 1});
     Harness h;
     const Loaded l = h.load(b);
-    ASSERT_EQ(l.main.records.size(), 2u);
+    ASSERT_EQ(l.main.records.size(), 4u);
     EXPECT_EQ(l.main.records[0].header.type, DL_INSERT);
-    EXPECT_EQ(l.main.records[1].header.type, DL_LINES_2D);
+    EXPECT_EQ(l.main.records[1].header.type, DL_TEXT);
+    EXPECT_EQ(l.main.records[2].header.type, DL_TEXT);
+    EXPECT_EQ(l.main.records[3].header.type, DL_LINES_2D);
     ASSERT_EQ(l.blocks.size(), 1u);
     ASSERT_EQ(l.blocks[0].records.size(), 1u);
     EXPECT_EQ(l.blocks[0].records[0].header.type, DL_CIRCLES);
+}
+
+TEST(Viewports, FramesAfterTheFirstAreRectanglesInPaperSpace) {
+    DwgBuilder b;
+    b.layer("0", 7);
+    b.viewport({148.5, 105, 0}, 297, 210);  // paper space's own view: no frame
+    b.viewport({50, 40, 0}, 60, 30);
+    Harness h;
+    const Loaded l = h.load(b);
+    ASSERT_EQ(l.result, LOAD_OK);
+    ASSERT_EQ(l.main.records.size(), 1u);
+    const Record& r = l.main.records[0];
+    EXPECT_EQ(r.header.type, DL_LINES_3D);
+    EXPECT_TRUE(r.header.flags & RF_PAPER);
+    ASSERT_EQ(r.header.count, 4);
+    std::vector<float> f;
+    for (size_t i = 0; i < 24; ++i) f.push_back(r.f(i));
+    EXPECT_EQ(f, (std::vector<float>{20, 25, 0, 80, 25, 0,  80, 25, 0, 80, 55, 0,  80, 55, 0, 20, 55, 0,  20, 55, 0, 20, 25, 0}));
 }
 
 TEST(Dimensions, BodyAndBlockKind) {

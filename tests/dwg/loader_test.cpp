@@ -144,7 +144,7 @@ TEST(LoadProgressMessages, SequenceOfASuccessfulLoad) {
 TEST(LoadProgressMessages, ReadsAtABufferBoundaryAndJumpsCount) {
     MiniDwg d;
     // 20 entities of 1000 bytes fill A up to 20000; the 21st passes byte 20472: one refill.
-    for (int i = 0; i < 21; ++i) d.entities.push_back(entity(ET_POINT, 0, 0, 0, Data().zeros(992).bytes()));
+    for (int i = 0; i < 21; ++i) d.entities.push_back(entity(ET_REPEAT, 0, 0, 0, Data().zeros(992).bytes()));
     // A jump to a jump to a line in the extras section: two hops and the line's read.
     Data jump;
     d.entities.push_back(entity(ET_JUMP, 0, 0, 0, {}));

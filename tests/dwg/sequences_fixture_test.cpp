@@ -286,14 +286,14 @@ TEST(Faces, AdjacentFacesShareARecordUntilAnotherEntity) {
     EXPECT_EQ(l.main.records[2].f(2), 0.0f);
 }
 
-TEST(Faces, BeforeAC1005OnlyFacesWithOptions0x0FAreConverted) {
+TEST(Faces, BeforeAC1005EveryFaceIsConvertedWithTheZItsOptionsKeep) {
     struct Case {
         int32_t version;
         uint16_t options;
-        bool converted;
+        float z0;  // corner 0's z: stored with option bit 0 (before AC1005), else 0
     };
-    const Case cases[] = {{1004, 0x0F, true}, {1004, 0x00, false}, {1003, 0x0F, true}, {1003, 0x01, false},
-                          {1005, 0x00, true}};
+    const Case cases[] = {{1004, 0x0F, 1.0f}, {1004, 0x00, 0.0f}, {1003, 0x0F, 1.0f}, {1003, 0x01, 1.0f},
+                          {1003, 0x0E, 0.0f}, {1005, 0x00, 1.0f}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.version) + " " + std::to_string(c.options));
         DwgBuilder b(c.version);
@@ -303,12 +303,11 @@ TEST(Faces, BeforeAC1005OnlyFacesWithOptions0x0FAreConverted) {
         Harness h;
         const Loaded l = h.load(b);
         ASSERT_EQ(l.result, LOAD_OK);
-        EXPECT_EQ(l.countType(DL_FACES), c.converted ? 1u : 0u);
-        if (c.converted) {
-            const Record& r = l.main.records[0];
-            EXPECT_EQ(r.header.count, 15);
-            EXPECT_EQ(r.f(2), 1.0f);
-        }
+        ASSERT_EQ(l.countType(DL_FACES), 1u);
+        const Record& r = l.main.records[0];
+        EXPECT_EQ(r.header.count, 15);
+        EXPECT_EQ(r.f(2), c.z0);
+        EXPECT_EQ(r.f(5), (c.version >= 1005 || (c.options & 2)) ? 1.0f : 0.0f);
     }
 }
 

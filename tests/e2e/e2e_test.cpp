@@ -79,7 +79,8 @@ TEST(Start, RealDrawingShowsFrameMenuDrawingAndStatus) {
     EXPECT_EQ(field(status, 3, 3), "3D ");
     EXPECT_EQ(field(status, 7, 10), "Space: M  ");
     EXPECT_EQ(field(status, 18, 24), "Color: Natural          ");
-    EXPECT_EQ(field(status, 44, 25), DRAWING_3D.substr(0, 25));
+    // The path's tail: its file name of 28 characters, by its last 25.
+    EXPECT_EQ(field(status, 44, 25), DRAWING_3D.substr(DRAWING_3D.size() - 25));
     EXPECT_EQ(field(status, 70, 8), "Off:    ");
 
     const Picture picture = viewer.picture("start.png");
@@ -100,7 +101,9 @@ TEST(Start, WithoutArgumentLumDwgOpensSilently) {
     fs::copy_file(DRAWING_3D, viewer.dir() / "lum.dwg");
     ASSERT_EQ(viewer.run(END_PRESENTATION + "row 38\nsnap start.png\n"), 0);
     EXPECT_EQ(field(viewer.row(0), 7, 10), "Space: M  ");
-    EXPECT_EQ(field(viewer.row(0), 44, 25), (viewer.dir() / "lum.dwg").string().substr(0, 25));
+    std::string tail = (viewer.dir().filename() / "lum.dwg").string();  // the last directory and the name
+    tail.resize(25, ' ');
+    EXPECT_EQ(field(viewer.row(0), 44, 25), tail);
     EXPECT_GT(inkPixels(viewer.picture("start.png")), 300);
     const auto settings = settingsOf(viewer.file("lum.ini"));
     EXPECT_FALSE(settings.recentFiles[0].used()) << "the start-up drawing is not a recent file";

@@ -49,15 +49,18 @@ TwoDraws drawTwice(Harness& h, ColourMode colourMode) {
     return d;
 }
 
-TEST(BlockBounds, InstancesOnOnePixelAreLeftOutOnlyWhereTheySetNoPixel) {
+TEST(BlockBounds, InstancesOnOnePixelAreLeftOutForThePixelTheySet) {
     for (const ColourMode mode : {ColourMode::Natural, ColourMode::Nesting}) {
         SCOPED_TRACE(int(mode));
         Harness h(3);
         nestedBlocks(h, 300, 0.005f, 0.5f);
         const TwoDraws d = drawTwice(h, mode);
-        ASSERT_GT(withPixels(d.every).size(), 300u);
+        ASSERT_GT(longerThanAPixel(d.every).size(), 300u);
         EXPECT_LT(d.culled.size(), d.every.size() * 3 / 4) << "many instances were left out";
-        expectSamePixels(d.culled, d.every);
+        // A left-out instance sets its pixel in its own colour; walked, the pixel takes the
+        // colours of what it holds (other levels in the nesting mode).
+        if (mode == ColourMode::Natural) expectSamePixels(d.culled, d.every);
+        EXPECT_EQ(pixelPlaces(d.culled), pixelPlaces(d.every));
     }
 }
 
@@ -80,7 +83,11 @@ TEST(BlockBounds, PicksAndMarkersSeeInstancesOnOnePixel) {
     nestedBlocks(h, 0, 1, 1);
     h.fixture.add(insert({.block = 2, .x = 10.1f, .y = 20.2f, .sx = 0.001f, .sy = 0.001f, .sz = 0.001f}));
     h.extents();
-    EXPECT_TRUE(withPixels(h.draw()).empty());
+    // Left out, but the one pixel it lands on is set.
+    const auto drawn = withPixels(h.draw());
+    ASSERT_EQ(drawn.size(), 1u);
+    EXPECT_TRUE(isDot(drawn[0]));
+    EXPECT_EQ(drawn[0].vertices[0], screenOf(10, 20));
     EXPECT_LT(h.draw().size(), 4u) << "the instances were left out";
     EXPECT_FALSE(h.draw(MODE_MARKERS).empty());
     const auto at = screenOf(10, 20);

@@ -273,11 +273,13 @@ TEST(Pick, BlockPickCountsOnlyHitsInsideNamedReferences) {
     EXPECT_EQ(res.depth, 2);
 }
 
-TEST(Pick, ASegmentWhoseEndsCoincideIsHitButNotDrawn) {
+TEST(Pick, ASegmentWhoseEndsCoincideIsHitAndDrawnAsItsPixel) {
     Harness h;
     h.fixture.add(dot(5, 5));
-    EXPECT_TRUE(h.draw().empty()) << "no pixel to draw";
     const Vertex at = screenOf(5, 5);
+    const auto drawn = h.draw();
+    ASSERT_EQ(drawn.size(), 1u) << "its one pixel";
+    EXPECT_EQ(drawn[0].vertices, (std::vector<Vertex>{at, at}));
     EXPECT_EQ(h.pick(at[0], at[1]).found, 1);
 }
 

@@ -68,17 +68,39 @@ inline Vertex screenOf(float x, float y, float scale = 1.0f) {
     return {int16_t(320 + std::lrint(x * scale)), int16_t(240 - std::lrint(y * scale))};
 }
 
-// Whether the polyline sets a pixel on the screen: a segment whose ends coincide sets none.
-inline bool setsPixels(const RecordedPolyline& line) {
+// Whether all the polyline's vertices land on one pixel (which it sets, as a dot).
+inline bool isDot(const RecordedPolyline& line) {
     for (size_t i = 1; i < line.vertices.size(); ++i)
-        if (line.vertices[i] != line.vertices[i - 1]) return true;
-    return false;
+        if (line.vertices[i] != line.vertices[0]) return false;
+    return true;
 }
 
-inline std::vector<RecordedPolyline> withPixels(const std::vector<RecordedPolyline>& lines) {
+// Whether the polyline sets a pixel on the screen: any two vertices do, a dot its one pixel.
+inline bool setsPixels(const RecordedPolyline& line) { return line.vertices.size() >= 2; }
+
+// The polylines that reach past one pixel.
+inline std::vector<RecordedPolyline> longerThanAPixel(const std::vector<RecordedPolyline>& lines) {
     std::vector<RecordedPolyline> kept;
     for (const auto& line : lines)
-        if (setsPixels(line)) kept.push_back(line);
+        if (setsPixels(line) && !isDot(line)) kept.push_back(line);
+    return kept;
+}
+
+// What sets pixels, in order: each polyline, a dot as its two-vertex run, and dots in a row on
+// the same pixel in the same colour (the strokes of a character on one pixel) as one.
+inline std::vector<RecordedPolyline> withPixels(const std::vector<RecordedPolyline>& lines) {
+    std::vector<RecordedPolyline> kept;
+    for (const auto& line : lines) {
+        if (!setsPixels(line)) continue;
+        if (!isDot(line)) {
+            kept.push_back(line);
+            continue;
+        }
+        RecordedPolyline dot{{line.vertices[0], line.vertices[0]}, line.colour, false};
+        if (!kept.empty() && isDot(kept.back()) && kept.back().vertices == dot.vertices && kept.back().colour == dot.colour)
+            continue;
+        kept.push_back(dot);
+    }
     return kept;
 }
 
@@ -90,6 +112,23 @@ inline void expectSamePixels(const std::vector<RecordedPolyline>& a, const std::
         EXPECT_EQ(pa[i].vertices, pb[i].vertices) << i;
         EXPECT_EQ(pa[i].colour, pb[i].colour) << i;
     }
+}
+
+// Where two recordings set pixels, in order, whatever the colours: dots in a row on one pixel
+// count once.
+inline std::vector<std::vector<Vertex>> pixelPlaces(const std::vector<RecordedPolyline>& lines) {
+    std::vector<std::vector<Vertex>> places;
+    for (const auto& line : withPixels(lines)) {
+        if (isDot(line) && !places.empty() && places.back() == line.vertices) continue;
+        places.push_back(line.vertices);
+    }
+    return places;
+}
+
+inline size_t vertexTotal(const std::vector<RecordedPolyline>& lines) {
+    size_t n = 0;
+    for (const auto& l : lines) n += l.vertices.size();
+    return n;
 }
 
 inline std::vector<size_t> vertexCounts(const std::vector<RecordedPolyline>& lines) {

@@ -202,11 +202,10 @@ std::vector<RecordedPolyline> secondDraw(bool keepEvery, AddTexts addTexts) {
     return h.draw();
 }
 
-// Tiny texts: where all of a text's points land on one pixel the draw pass leaves it out, and
-// only those strokes are missing (each would set no pixel: its vertices coincide); markers and
-// picks still see such a text. SHX texts are left out once the glyph cache holds their
-// characters (from the second redraw on).
-TEST(TextHandler, TextsOnOnePixelAreLeftOutOnlyWhereTheySetNoPixel) {
+// Tiny texts: where all of a text's points land on one pixel the draw pass leaves its strokes
+// out and sets that pixel alone, in the text's colour; markers and picks still see such a text.
+// SHX texts are left out once the glyph cache holds their characters (from the second redraw on).
+TEST(TextHandler, TextsOnOnePixelAreDrawnAsThatPixel) {
     for (const int16_t style : {int16_t(1), int16_t(0)}) {
         SCOPED_TRACE(style == 0 ? "SHX" : "vector");
         const std::string chars = style == 0 ? "I-I" : "AAA";
@@ -218,24 +217,27 @@ TEST(TextHandler, TextsOnOnePixelAreLeftOutOnlyWhereTheySetNoPixel) {
             }
         };
         const auto culled = secondDraw(false, addTexts), every = secondDraw(true, addTexts);
-        ASSERT_GT(testing::withPixels(every).size(), 20u) << "some tiny texts still span two pixels";
-        EXPECT_LT(culled.size() + 200, every.size()) << "most tiny texts were left out";
+        ASSERT_GT(testing::longerThanAPixel(every).size(), 20u) << "some tiny texts still span two pixels";
+        EXPECT_LT(testing::vertexTotal(culled) + 400, testing::vertexTotal(every)) << "most tiny texts were left out";
         testing::expectSamePixels(culled, every);
     }
 
-    // One such text alone: no stroke in the draw pass, a marker and a hit all the same.
+    // One such text alone: one dot in the draw pass, a marker and a hit all the same.
     TextHarness h;
     h.view().scale = 1;
     h.fixture.add(text(10.2f, 20.1f, 0, 0.01f, 0.01f, 0, 1, "AA"));
-    EXPECT_TRUE(h.draw().empty());
+    const auto drawn = h.draw();
+    ASSERT_EQ(drawn.size(), 1u);
+    EXPECT_TRUE(testing::isDot(drawn[0]));
+    EXPECT_EQ(drawn[0].vertices[0], testing::screenOf(10, 20));
     EXPECT_FALSE(h.draw(MODE_MARKERS).empty());
     const auto at = testing::screenOf(10, 20);
     EXPECT_EQ(h.pick(at[0], at[1]).found, 1);
 }
 
 // Strings a few pixels long of characters under a pixel: the characters landing on one pixel
-// are left out one by one, and again only strokes that set no pixel are missing.
-TEST(TextHandler, CharactersOnOnePixelAreLeftOutOnlyWhereTheySetNoPixel) {
+// are left out one by one, each setting its one pixel, and the picture is the same.
+TEST(TextHandler, CharactersOnOnePixelAreDrawnAsThatPixel) {
     for (const int16_t style : {int16_t(1), int16_t(0)}) {
         SCOPED_TRACE(style == 0 ? "SHX" : "vector");
         const std::string chars = style == 0 ? "I-I-I-I-I-I-" : "AAAAAAAAAAAA";
@@ -249,8 +251,10 @@ TEST(TextHandler, CharactersOnOnePixelAreLeftOutOnlyWhereTheySetNoPixel) {
         };
         const auto culled = secondDraw(false, addTexts), every = secondDraw(true, addTexts);
         // Each string is about three pixels long, so none is left out whole.
-        EXPECT_LT(culled.size() + 300, every.size()) << "characters on one pixel were left out";
-        EXPECT_GT(testing::withPixels(culled).size(), 300u);
+        // A vector 'A' has more vertices than the dot that stands for it; an SHX 'I' or '-' as many.
+        if (style == 1) EXPECT_LT(testing::vertexTotal(culled) + 300, testing::vertexTotal(every)) << "characters on one pixel were left out";
+        else EXPECT_LE(testing::vertexTotal(culled), testing::vertexTotal(every));
+        EXPECT_GT(testing::longerThanAPixel(culled).size(), 300u);
         testing::expectSamePixels(culled, every);
     }
 }

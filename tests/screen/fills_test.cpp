@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "screen/lines.h"
+#include "screen/text.h"
 #include "screen_fixture.h"
 
 namespace lum::screen::testing {
@@ -158,6 +159,29 @@ TEST_F(FillsTest, SavesStopAtTheTopOfThePlane) {
     const Planes after = planes();
     for (int p = 0; p < 4; ++p)
         for (int i = 0; i < 38400; ++i) ASSERT_EQ(after[p][i], before[p][i]);
+}
+
+// Text and the save stack write the VGA colour registers themselves; afterwards the screen
+// draws again in the colour it remembers, which the renderer does not set a second time.
+TEST_F(FillsTest, OtherWritersLeaveTheRememberedColourInForce) {
+    const struct {
+        const char* what;
+        void (*write)(Screen&);
+    } writers[] = {
+        {"raster text", [](Screen& s) { drawTextAt(s, 200, 100, "Off:", 0x010C); }},
+        {"save and restore", [](Screen& s) {
+             const BoxRecord box{10, 3, 12, 4};
+             ASSERT_TRUE(saveScreenArea(s, box));
+             ASSERT_TRUE(restoreScreenArea(s, box));
+         }},
+    };
+    for (const auto& w : writers) {
+        SCOPED_TRACE(w.what);
+        setColour(screen, 15);
+        w.write(screen);
+        drawLine(screen, LineSegment{300, 300, 310, 300});
+        for (int x = 300; x <= 310; ++x) EXPECT_EQ(pixel(x, 300), 15) << x;
+    }
 }
 
 }  // namespace

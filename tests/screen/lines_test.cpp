@@ -58,7 +58,7 @@ TEST_F(LinesTest, LinePixelsAndDirection) {
         PixelSet expected;
     };
     const Case cases[] = {
-        {{10, 10, 10, 10}, {}},
+        {{10, 10, 10, 10}, {{10, 10}}},  // coinciding ends: that one pixel
         {{10, 10, 13, 10}, {{10, 10}, {11, 10}, {12, 10}, {13, 10}}},
         // Half-way steps fall toward the end point.
         {{0, 0, 4, 2}, {{0, 0}, {1, 1}, {2, 1}, {3, 2}, {4, 2}}},
@@ -145,11 +145,11 @@ TEST_F(LinesTest, ClippingRules) {
         {"vertical right of xmax", {591, 10, 591, 20}, {}},
         {"vertical across both", {300, -50, 300, 500}, vline(300, 2, 440)},
         {"vertical starting on ymax", {100, 440, 100, 450}, {}},
-        {"vertical ending on ymin", {100, 0, 100, 2}, {}},  // cut to one point: no pixel
+        {"vertical ending on ymin", {100, 0, 100, 2}, vline(100, 2, 2)},  // cut to one point: its pixel
         {"vertical ending below ymin", {100, 0, 100, 3}, vline(100, 2, 3)},
         {"sloped from xmax rightward", {590, 100, 600, 110}, {}},
         {"sloped into xmax", {600, 110, 580, 100}, closedFormLine(580, 100, 590, 105)},
-        {"sloped from xmin leftward", {2, 100, -8, 110}, closedFormLine(2, 100, 2, 100)},
+        {"sloped from xmin leftward", {2, 100, -8, 110}, vline(2, 100, 100)},
         {"sloped from ymax downward", {100, 440, 110, 450}, {}},
         {"sloped crossing ymax", {100, 430, 120, 450}, closedFormLine(100, 430, 110, 440)},
         {"sloped crossing ymin", {110, -8, 100, 12}, closedFormLine(105, 2, 100, 12)},

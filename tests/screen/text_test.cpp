@@ -70,7 +70,9 @@ TEST_F(TextTest, CellRowsAndColumns) {
     EXPECT_TRUE(showsGlyph(459 * 80 + 79, 'z' - 32, 1, 8)) << "row 38, the status line";
 
     EXPECT_EQ(machine.vga.graphicsRegister(8), 0xFF);
-    EXPECT_EQ(machine.vga.graphicsRegister(1), uint8_t(~1 & 0x0F)) << "left selecting the foreground";
+    // Not left selecting the foreground: lines drawn next keep the colour the screen remembers.
+    EXPECT_NE(screen.state.currentColour, 1);
+    EXPECT_EQ(machine.vga.graphicsRegister(1), uint8_t(~screen.state.currentColour & 0x0F));
 }
 
 TEST_F(TextTest, TextRunsPastColumn79IntoTheNextPixelRow) {

@@ -85,16 +85,32 @@ TEST(StatusFields, ShorterTextsOverwriteLongerOnesAndLongNamesRunOver) {
     drawColourModeField(rig.screen, ColourMode::Natural, 0, 0, "");
     EXPECT_EQ(rig.cells(18, STATUS_ROW, 24), "Color: Natural          ");
 
-    const std::string longName = "C:/DRAWINGS/PROJECTS/TOWER.DWG";
-    drawNameField(rig.screen, {}, longName);
-    EXPECT_EQ(rig.cells(44, STATUS_ROW, int(longName.size())), longName);
-    EXPECT_EQ(rig.cellForeground(72, STATUS_ROW), 0);
+    // A path longer than the field's 25 characters shows its tail and stops before "Off:".
+    drawNameField(rig.screen, {}, "C:/DRAWINGS/PROJECTS/TOWER.DWG");
+    EXPECT_EQ(rig.cells(44, STATUS_ROW, 25), "PROJECTS/TOWER.DWG       ");
+    EXPECT_EQ(rig.cellForeground(69, STATUS_ROW), 0);
+    drawNameField(rig.screen, {}, "C:/DWG/HOUSE.DWG");
+    EXPECT_EQ(rig.cells(44, STATUS_ROW, 25), "C:/DWG/HOUSE.DWG         ") << "covers the longer name";
 
-    // A full 64-character path is cut at column 79 instead of running on into the next pixel row.
+    // A full 64-character path stays inside the field instead of running on to column 79.
     const std::string path64(64, 'P');
     drawNameField(rig.screen, {}, path64);
-    EXPECT_EQ(rig.cells(44, STATUS_ROW, 36), std::string(36, 'P'));
+    EXPECT_EQ(rig.cells(44, STATUS_ROW, 25), std::string(25, 'P'));
     for (int y = 0; y < 12; ++y) EXPECT_EQ(rig.pixel(3, test::cellTop(STATUS_ROW) + y), 0) << y;
+}
+
+TEST(StatusFields, NameFieldShowsTheTailOfALongPath) {
+    const struct {
+        std::string_view path, shown;
+    } cases[] = {
+        {"C:/DWG/HOUSE.DWG", "C:/DWG/HOUSE.DWG"},                                    // fits
+        {"/home/user/drawings/site/plan.dwg", "drawings/site/plan.dwg"},             // directories that fit
+        {"/home/user/drawings/site-and-roads/plan.dwg", "site-and-roads/plan.dwg"},
+        {"/x/a-file-name-longer-than-the-field.dwg", "longer-than-the-field.dwg"},  // the name's tail
+        {"/home/user/1234567890123456789012345.dwg", "567890123456789012345.dwg"},
+        {"/home/user/abcdefghijklmnopqrst.dwg", "abcdefghijklmnopqrst.dwg"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(nameFieldTail(c.path, 25), c.shown) << c.path;
 }
 
 TEST(StatusFields, NamesOfBlocksAndLayersInRed) {

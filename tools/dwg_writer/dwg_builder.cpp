@@ -25,11 +25,6 @@ void putName(uint8_t* p, const std::string& name, size_t field) {
     std::memcpy(p, name.data(), n);
 }
 
-void putString(ByteWriter& w, const std::string& s) {
-    w.i16(int16_t(s.size()));
-    w.text(s);
-}
-
 void putP3(ByteWriter& w, const P3& p) {
     w.f64(p.x);
     w.f64(p.y);
@@ -305,13 +300,18 @@ void DwgBuilder::text(P2 at, double height, const std::string& chars, const Text
     emit(ET_TEXT, flags, options, w);
 }
 
-void DwgBuilder::shape(P2 at, double height, uint8_t number) {
+void DwgBuilder::shape(P2 at, double height, uint8_t number, const ShapeOptions& o) {
     ByteWriter w;
     uint8_t flags;
     beginEntity(w, ET_SHAPE, flags, Elevation::FromStyle);
-    w.f64(at.x); w.f64(at.y); w.f64(height);
-    w.u8(number);
-    emit(ET_SHAPE, flags, 0, w);
+    FieldValues<SHAPE_FIELDS> v;
+    v.set(SHAPE_X, at.x); v.set(SHAPE_Y, at.y); v.set(SHAPE_SIZE, height);
+    v.set(SHAPE_NUMBER, double(number));
+    v.set(SHAPE_ROTATION, o.rotation);
+    if (o.style) v.set(SHAPE_STYLE, double(*o.style));
+    v.set(SHAPE_WIDTH_FACTOR, o.widthFactor);
+    const uint16_t options = v.write(w);
+    emit(ET_SHAPE, flags, options, w);
 }
 
 void DwgBuilder::insert(const std::string& block, P2 at, const InsertOptions& o, const std::vector<Attribute>& attributes) {
@@ -341,30 +341,39 @@ void DwgBuilder::insert(int16_t block, P2 at, const InsertOptions& o, const std:
     emit(ET_INSERT, flags, options, w);
     if (attributes.empty()) return;
     for (const Attribute& a : attributes) {
+        const EntityStyle saved = style;
+        style.colour = a.colour;  // an attribute without one is by layer, whatever the insert
         ByteWriter aw;
         uint8_t af;
         beginEntity(aw, ET_ATTRIB, af, Elevation::FromStyle);
-        aw.f64(a.at.x); aw.f64(a.at.y); aw.f64(a.height);
-        putString(aw, a.value);
-        putString(aw, a.tag);
-        aw.u8(0);
-        emit(ET_ATTRIB, af, 0, aw);
+        FieldValues<ATTRIB_FIELDS> v;
+        v.set(ATTRIB_X, a.at.x); v.set(ATTRIB_Y, a.at.y); v.set(ATTRIB_HEIGHT, a.height);
+        v.setText(ATTRIB_VALUE, a.value);
+        v.setText(ATTRIB_TAG, a.tag);
+        v.set(ATTRIB_FLAGS, double(a.flags));
+        v.set(ATTRIB_ROTATION, a.rotation);
+        if (a.style) v.set(ATTRIB_STYLE, double(*a.style));
+        const uint16_t attribOptions = v.write(aw);
+        emit(ET_ATTRIB, af, attribOptions, aw);
+        style = saved;
     }
     lastOwnerStart_ = owner;
     seqend();
 }
 
 void DwgBuilder::attdef(const std::string& tag, const std::string& prompt, const std::string& defaultValue, P2 at,
-                        double height) {
+                        double height, uint8_t attributeFlags) {
     ByteWriter w;
     uint8_t flags;
     beginEntity(w, ET_ATTDEF, flags, Elevation::FromStyle);
-    w.f64(at.x); w.f64(at.y); w.f64(height);
-    putString(w, defaultValue);
-    putString(w, prompt);
-    putString(w, tag);
-    w.u8(0);
-    emit(ET_ATTDEF, flags, 0, w);
+    FieldValues<ATTDEF_FIELDS> v;
+    v.set(ATTDEF_X, at.x); v.set(ATTDEF_Y, at.y); v.set(ATTDEF_HEIGHT, height);
+    v.setText(ATTDEF_DEFAULT, defaultValue);
+    v.setText(ATTDEF_PROMPT, prompt);
+    v.setText(ATTDEF_TAG, tag);
+    v.set(ATTDEF_FLAGS, double(attributeFlags));
+    const uint16_t options = v.write(w);
+    emit(ET_ATTDEF, flags, options, w);
 }
 
 void DwgBuilder::dimension(const std::string& block, const DimensionOptions& o) {
@@ -385,9 +394,19 @@ void DwgBuilder::line3dEntity(P3 a, P3 b) {
     ByteWriter w;
     uint8_t flags;
     beginEntity(w, ET_3DLINE, flags, Elevation::FromStyle);
-    putP3(w, a);
-    putP3(w, b);
-    emit(ET_3DLINE, flags, 0, w);
+    uint16_t options = 0;
+    if (version_ <= 1004) {
+        FieldValues<LINE_OLD_3D_FIELDS> v;
+        v.set(LINEOLD_X1, a.x); v.set(LINEOLD_Y1, a.y);
+        if (a.z != 0.0) v.set(LINEOLD_Z1, a.z);
+        v.set(LINEOLD_X2, b.x); v.set(LINEOLD_Y2, b.y);
+        if (b.z != 0.0) v.set(LINEOLD_Z2, b.z);
+        options = v.write(w);
+    } else {
+        putP3(w, a);
+        putP3(w, b);
+    }
+    emit(ET_3DLINE, flags, options, w);
 }
 
 namespace {
@@ -422,9 +441,15 @@ void DwgBuilder::face3d(const std::array<P3, 4>& corners, std::optional<uint8_t>
     uint8_t flags;
     uint16_t options = 0;
     if (version_ <= 1004) {
-        // Old faces: corners with z when the option low byte is 0x0F, else x, y only.
+        // Old faces: corner k has its z when option bit k is set.
         beginEntity(w, ET_3DFACE, flags, Elevation::Face3D);
-        writeFaceCorners(w, corners, (oldOptions & 0xFF) != FACE_OLD_FORMAT_OPTIONS, {});
+        FieldValues<FACE_OLD_FIELDS> v;
+        for (size_t k = 0; k < 4; ++k) {
+            v.set(FACEOLD_X0 + 3 * k, corners[k].x);
+            v.set(FACEOLD_Y0 + 3 * k, corners[k].y);
+            if (oldOptions & (1u << k)) v.set(FACEOLD_Z0 + 3 * k, corners[k].z);
+        }
+        v.write(w);
         emit(ET_3DFACE, flags, oldOptions, w);
         return;
     }

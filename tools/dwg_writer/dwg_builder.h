@@ -74,6 +74,16 @@ struct Attribute {
     std::string value{};
     P2 at{};
     double height = 1.0;
+    uint8_t flags = 0;                     // dwg::ATTRIBUTE_INVISIBLE, ATTRIBUTE_CONSTANT
+    std::optional<uint8_t> colour{};       // own colour (0: By Block); none = by layer
+    std::optional<double> rotation{};      // radians
+    std::optional<int8_t> style{};         // STYLE table index
+};
+
+struct ShapeOptions {
+    std::optional<double> rotation{};      // radians
+    std::optional<int8_t> style{};         // STYLE table index of the shape file
+    std::optional<double> widthFactor{};
 };
 
 struct Vertex2 {
@@ -152,17 +162,18 @@ public:
     void trace(const std::array<P2, 4>& corners, std::optional<P3> extrusion = {});
     void solid(const std::array<P2, 4>& corners, std::optional<P3> extrusion = {});
     void text(P2 at, double height, const std::string& chars, const TextOptions& options = {});
-    void shape(P2 at, double height, uint8_t number);
+    void shape(P2 at, double height, uint8_t number, const ShapeOptions& options = {});
     void insert(const std::string& block, P2 at, const InsertOptions& options = {},
                 const std::vector<Attribute>& attributes = {});
     void insert(int16_t blockIndex, P2 at, const InsertOptions& options = {},
                 const std::vector<Attribute>& attributes = {});
     void attdef(const std::string& tag, const std::string& prompt, const std::string& defaultValue, P2 at,
-                double height = 1.0);
+                double height = 1.0, uint8_t attributeFlags = 0);
     void dimension(const std::string& block, const DimensionOptions& options = {});
-    void line3dEntity(P3 a, P3 b);   // the old 3DLINE entity (type 21)
+    // The old 3DLINE entity (type 21); before AC1005 an end's z is written only when not 0.
+    void line3dEntity(P3 a, P3 b);
     // 3D face; invisibleEdges: bit k hides edge ck-c(k+1). Corners are written 2D (x, y) when
-    // corners2D. Before AC1005, oldOptions is the option word (0x0F: corners with z).
+    // corners2D. Before AC1005, oldOptions is the option word (bit k: corner k has its z).
     void face3d(const std::array<P3, 4>& corners, std::optional<uint8_t> invisibleEdges = {},
                 bool corners2D = false, uint16_t oldOptions = 0x0F);
     // Paper-space viewport; a viewport after the first lists frozenLayers in its extended data.

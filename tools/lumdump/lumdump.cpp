@@ -9,6 +9,7 @@
 #include "display_list/list_directory.h"
 #include "display_list/list_format.h"
 #include "dwg/drawing_summary.h"
+#include "dwg/load_state.h"
 #include "dwg/loader.h"
 #include "platform/dos.h"
 #include "platform/fake_backend.h"
@@ -25,7 +26,8 @@ constexpr const char* USAGE =
     "  definitions, and the result of loading the drawing.\n"
     "  --records  also the display-list records the loader wrote (main list, then per block)\n"
     "  --json     one JSON object: version, result, layers, blocks, styles (table counts),\n"
-    "             entities, blockEntities (name -> count), deleted, and more detail\n"
+    "             entities, blockEntities (name -> count), deleted, converted (entities\n"
+    "             the loader converted, name -> count), opensInPaperSpace, and more detail\n"
     "  --help     this text\n";
 
 std::string typeName(size_t t) {
@@ -83,6 +85,8 @@ struct LoadOutcome {
     LoadResult result = LOAD_OPEN_FAILED;
     ListRecords main;
     std::vector<ListRecords> blocks;   // per block index; offset 0 = no list
+    TypeCounts converted{};            // entities the loader converted, by type (both passes)
+    bool paperSpaceCurrent = false;    // the viewer opens it in paper space
 };
 
 // Loads the drawing as the viewer does and reads its lists back from the display-list file.
@@ -92,6 +96,9 @@ LoadOutcome loadAndRead(platform::Dos& dos, const std::string& path, bool wantRe
     LoaderContext loader(dos, progress);
     LoadedDrawing drawing;
     out.result = loadDrawing(loader, drawing, path, {});
+    const auto& converted = loader.state().converted;
+    for (size_t t = 0; t < converted.size() && t < out.converted.size(); ++t) out.converted[t] = converted[t];
+    out.paperSpaceCurrent = drawing.paperSpaceCurrent;
     display_list::ListDirectory directory;
     if (out.result == LOAD_OK && drawing.listFile && wantRecords &&
         display_list::readListDirectory(drawing.listFile, drawing.header, directory)) {
@@ -170,6 +177,8 @@ void printJson(const std::string& path, const DrawingSummary& s, const LoadOutco
     o += ", \"styles\": " + std::to_string(h.styleTable.count);
     o += ", \"entities\": " + jsonCounts(s.entities);
     o += ", \"blockEntities\": " + jsonCounts(s.blockEntities);
+    o += ", \"converted\": " + jsonCounts(load.converted);
+    o += std::string(", \"opensInPaperSpace\": ") + (load.paperSpaceCurrent ? "true" : "false");
     o += ", \"deleted\": " + std::to_string(s.deleted);
     o += ", \"damaged\": " + std::string(s.damaged ? "true" : "false");
     o += ", \"sections\": {\"entitiesStart\": " + std::to_string(h.entitiesStart) +

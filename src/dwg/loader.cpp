@@ -296,8 +296,10 @@ LoadResult loadDrawing(LoaderContext& loader, LoadedDrawing& drawing, std::strin
     s.viewportCounter = 0;
     walkEntitiesSection(s);
     closeList(s);
-    // Opened in paper space when it was current, or when only paper space has anything to draw.
-    drawing.paperSpaceCurrent = tileModeOff || (s.modelConverted == 0 && s.paperConverted != 0);
+    // Opened in paper space when only paper space has anything to draw, or when it was current
+    // and has something to draw: a header that says paper space over an empty paper space
+    // (written by programs that leave the variable zero) opens on the model, not on nothing.
+    drawing.paperSpaceCurrent = s.paperConverted != 0 && (tileModeOff || s.modelConverted == 0);
 
     blockPass(s);
 

@@ -56,5 +56,31 @@ TEST(RealDrawings, LoadAndCountAsTheIndependentReaderDid) {
     closeDrawing(loader, drawing);
 }
 
+// The space a drawing opens in: paper space when its header says paper space was current and
+// paper space has something to draw; a zero TILEMODE byte over an empty paper space (big30k's
+// generator leaves the header variables zero) opens on the model as any other drawing does.
+TEST(RealDrawings, PaperSpaceOpensOnlyWhereItWasCurrentAndDrawsSomething) {
+    struct Case {
+        std::string path;
+        bool paper;
+    };
+    const std::vector<Case> cases = {
+        {DWG_DIR + "mjs-AC1009-header-tree_depth-TD1.DWG", true},   // TILEMODE 0, paper-space entities
+        {std::string(LUM_SHARED_DIR) + "/dwg-big/big30k.dwg", false},  // TILEMODE byte 0, paper space empty
+        {DWG_DIR + "mjs-AC1009-entity-line-LINE1.DWG", false},        // TILEMODE 1
+    };
+    platform::FakeBackend backend;
+    platform::Dos dos(backend);
+    NoLoadProgress progress;
+    LoaderContext loader(dos, progress);
+    LoadedDrawing drawing;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        ASSERT_EQ(loadDrawing(loader, drawing, c.path, {}), LOAD_OK);
+        EXPECT_EQ(drawing.paperSpaceCurrent, c.paper);
+    }
+    closeDrawing(loader, drawing);
+}
+
 }  // namespace
 }  // namespace lum::dwg

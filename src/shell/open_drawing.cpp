@@ -93,6 +93,7 @@ void Shell::openDrawing(OpenWay way) {
     }
 
     drawingOpenedThisRun = true;
+    damagedNoticePending = drawing.damaged;
     render::initRenderer(renderer, fonts.vectorFont, view.blockCount != 0);
     renderer.progressHook = &showExtentsCounter;
     renderer.progressContext = &screen;

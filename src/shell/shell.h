@@ -95,6 +95,7 @@ public:
     CommandCode code = CommandCode::None;
     int recentIndex = -1;
     bool drawingOpenedThisRun = false;
+    bool damagedNoticePending = false;  // the drawing just loaded is damaged: the next redraw says so
     FileChooser chooseFile = nullptr;  // null: no chooser yet, every choice is cancelled
     ListBox listBox = nullptr;         // null: no list box yet, every choice is cancelled
     bool graphicsStarted = false;

@@ -55,7 +55,9 @@ std::string ViewerRun::command(const std::string& script, const std::vector<std:
     {
         std::ofstream(dir_ / "script.txt") << script;
     }
-    std::string command = "cd " + quoted(dir_.string()) + " && exec env";
+    std::string command = "cd " + quoted(dir_.string());
+    if (fileSizeLimitBlocks > 0) command += " && ulimit -f " + std::to_string(fileSizeLimitBlocks);
+    command += " && exec env";
     for (const std::string& e : environment) command.append(" ").append(quoted(e));
     command += " ./lum-script --watchdog 20 --time-limit 120";
     for (const std::string& o : scriptOptions) command.append(" ").append(quoted(o));

@@ -32,6 +32,9 @@ public:
     std::vector<std::string> scriptOptions;
     // NAME=VALUE settings of the environment the viewer runs in.
     std::vector<std::string> environment;
+    // The viewer's file-size limit in 512-byte blocks (0: none): past it its writes fail, as
+    // on a full disk.
+    int fileSizeLimitBlocks = 0;
 
     // Runs the script with the viewer arguments; stdout lines in rows(), status returned.
     int run(const std::string& script, const std::vector<std::string>& args = {});

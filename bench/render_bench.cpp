@@ -78,14 +78,15 @@ public:
     void setColour(uint8_t colour) override { colour_ = colour; }
     uint8_t currentColour() const override { return colour_; }
     void setClipRect(const render::Rect16&) override {}
-    uint8_t pickState() const override { return state_; }
-    void setPickState(uint8_t state) override { state_ = state; }
+    screen::HitTestState pickState() const override { return state_; }
+    void setPickState(screen::HitTestState state) override { state_ = state; }
 
 private:
-    uint8_t colour_ = 0, state_ = 0;
+    uint8_t colour_ = 0;
+    screen::HitTestState state_ = screen::HIT_OFF;
 };
 
-void runPass(benchmark::State& state, LoadedView& v, uint8_t mode, bool nullSink = false) {
+void runPass(benchmark::State& state, LoadedView& v, render::RedrawMode mode, bool nullSink = false) {
     NullSink none;
     render::Sink* const screenSink = v.renderer.sink;
     if (nullSink) v.renderer.sink = &none;

@@ -31,78 +31,58 @@ uint32_t finestSegments(const Renderer&, float, float) { return MAX_SEGMENTS; }
 struct SavedWalkState {
     explicit SavedWalkState(Renderer& r)
         : r_(r),
-          sinks(r.effectiveSinks),
-          top(r.topGroup),
-          block(r.blockGroup),
-          current(r.currentGroup),
-          colourStep(r.colourStep),
-          arcs(r.arcSegments),
-          bulges(r.bulgeSegments),
-          kinds(r.kindHandlers),
-          active(r.activeHandlers),
-          walker(r.currentWalker),
+          pass(r.pass),
+          block(r.block),
+          recordOutputs(r.recordOutputs),
+          recordHandlers(r.recordHandlers),
           shx(r.shxTextOn),
           maxWalks(r.maxBlockWalks),
-          blockCull(r.blockCull),
           cullInside(r.cullInside),
           depth(r.depth),
-          transform(r.blockTransform),
           extMin(r.extMin),
           extMax(r.extMax),
           layerFlags(r.view->layerFlags) {}
     ~SavedWalkState() {
-        r_.effectiveSinks = sinks;
-        r_.topGroup = top;
-        r_.blockGroup = block;
-        r_.currentGroup = current;
-        r_.colourStep = colourStep;
-        r_.arcSegments = arcs;
-        r_.bulgeSegments = bulges;
-        r_.kindHandlers = kinds;
-        r_.activeHandlers = active;
-        r_.currentWalker = walker;
+        r_.pass = pass;
+        r_.block = block;
+        r_.recordOutputs = recordOutputs;
+        r_.recordHandlers = recordHandlers;
         r_.shxTextOn = shx;
         r_.maxBlockWalks = maxWalks;
-        r_.blockCull = blockCull;
         r_.cullInside = cullInside;
         r_.depth = depth;
-        r_.blockTransform = transform;
         r_.extMin = extMin;
         r_.extMax = extMax;
         r_.view->layerFlags = layerFlags;
     }
+    SavedWalkState(const SavedWalkState&) = delete;
+    SavedWalkState& operator=(const SavedWalkState&) = delete;
 
     Renderer& r_;
-    const OutputTable* sinks;
-    const PointGroup *top, *block, *current;
-    RecordStep colourStep;
-    SegmentCount arcs, bulges;
-    const HandlerTable *kinds, *active;
-    Walker walker;
+    const PassSetup pass;
+    const BlockLevel block;
+    const OutputTable* recordOutputs;
+    const HandlerTable* recordHandlers;
     bool shx;
     int32_t maxWalks;
-    BlockCull blockCull;
     bool cullInside;
     int16_t depth;
-    Matrix4 transform;
     std::array<float, 3> extMin, extMax;
     uint8_t* layerFlags;
 };
 
-// One walk of the block's list; false when it could not be walked whole.
+// One walk of the block's list at depth 1 under the identity transform; false when it could not
+// be walked whole.
 bool walkForBounds(Renderer& r, int32_t offset) {
-    installExtentsRoutines(r, finestSegments, finestSegments);
+    installExtentsPass(r, extentsSetup(r.pass, walkDrawList, finestSegments, finestSegments));
     r.depth = 1;
-    r.currentGroup = r.blockGroup;
-    r.blockTransform = IDENTITY4;
+    r.block = BlockLevel{IDENTITY4, r.pass.blockPoints, r.block.curveScale, 0, 1};
     r.blockWalks = 0;
-    r.arrayInstances = 1;
     r.deepestInstances = 1;
-    r.blockColour = 0;
     r.blockNesting = 0;
     r.vertexStride = 4;
     r.pfaceVertices = 0;
-    if (!r.list.seek(offset)) return false;
+    if (!r.caches.list.seek(offset)) return false;
     walkDrawList(r);
     return r.blockWalks < BOUNDS_WALK_BUDGET && r.deepestInstances < r.maxArrayInstances;
 }
@@ -111,20 +91,19 @@ bool walkForBounds(Renderer& r, int32_t offset) {
 
 void computeBlockBounds(Renderer& r) {
     RenderView& v = *r.view;
-    r.blockBounds.assign(size_t(std::max<int16_t>(v.blockCount, 0)), {});
-    if (!v.listFile || !v.blockOffsets || r.blockBounds.empty()) return;
+    r.caches.blockBounds.assign(size_t(std::max<int16_t>(v.blockCount, 0)), {});
+    if (!v.listFile || !v.blockOffsets || r.caches.blockBounds.empty()) return;
     SavedWalkState saved(r);
     std::vector<uint8_t> everyLayer(size_t(std::max<int16_t>(v.layerCount, 0)), 1);
     v.layerFlags = everyLayer.data();
-    r.kindHandlers = &r.drawTables[0];
-    r.activeHandlers = r.kindHandlers;
-    r.currentWalker = walkDrawList;
+    r.pass.kindHandlers = &r.drawTables[0];
+    r.recordHandlers = r.pass.kindHandlers;
     r.cullInside = false;
     r.maxBlockWalks = BOUNDS_WALK_BUDGET;
 
-    r.list.begin(v.listFile);
+    r.caches.list.begin(v.listFile);
     int64_t total = 0;
-    for (size_t i = 0; i < r.blockBounds.size() && total < BOUNDS_TOTAL_BUDGET; ++i) {
+    for (size_t i = 0; i < r.caches.blockBounds.size() && total < BOUNDS_TOTAL_BUDGET; ++i) {
         const int32_t offset = v.blockOffsets[i];
         if (offset <= 0) continue;
         BlockBounds b;
@@ -168,9 +147,9 @@ void computeBlockBounds(Renderer& r) {
         b.half4[3] = 0.0f;
         b.reach4[3] = 1.0f;
         b.valid = true;
-        r.blockBounds[i] = b;
+        r.caches.blockBounds[i] = b;
     }
-    r.list.end();
+    r.caches.list.end();
 }
 
 bool keepEveryBlock(const Renderer&, const BlockBounds&) { return false; }
@@ -186,7 +165,7 @@ inline float sum4(__m128 v) {
 
 bool skipOnePixelBlock(const Renderer& r, const BlockBounds& b) {
     if (b.empty) return true;  // draws nothing
-    const Matrix4& m = r.blockTransform;
+    const Matrix4& m = r.block.transform;
     const ViewTransform& t = r.transform;
     // Screen x and y (from the tile centre, before rounding) of block point p: the view's rows
     // applied to the block transform's rows. Over the box they range over the value at its

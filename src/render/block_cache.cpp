@@ -44,12 +44,12 @@ std::vector<int32_t> estimateSizes(const Renderer& r) {
 }  // namespace
 
 void buildBlockCache(Renderer& r) {
-    r.cacheRequested = false;
-    r.cacheActive = true;
+    r.caches.blocksRequested = false;
+    r.caches.blocksActive = true;
     const int obtained = probeBlocks(r);
     const int spare = obtained - r.maxDepth - 4;
     if (spare <= 0) {
-        r.cacheActive = false;
+        r.caches.blocksActive = false;
         return;
     }
     std::vector<int32_t> sizes = estimateSizes(r);
@@ -66,12 +66,12 @@ void buildBlockCache(Renderer& r) {
         sum = total();
     }
     if (sum == 0) {
-        r.cacheActive = false;
+        r.caches.blocksActive = false;
         return;
     }
     platform::File* file = r.view->listFile;
     const int64_t position = file->tell();
-    r.blockCache.assign(sizes.size(), {});
+    r.caches.blocks.assign(sizes.size(), {});
     bool any = false;
     for (size_t i = 0; i < sizes.size(); ++i) {
         if (sizes[i] == 0) continue;
@@ -82,13 +82,13 @@ void buildBlockCache(Renderer& r) {
         if (chunk.chunkKind != dwg::CHUNK_LAST || !dwg::chunkHeaderValid(chunk) || chunk.chunkLength > CACHE_MAX_LIST) continue;
         std::vector<uint8_t> copy(size_t(chunk.chunkLength) + 12);
         if (!file->seek(offset) || file->read(copy.data(), copy.size()) < dwg::CHUNK_HEADER_BYTES + chunk.chunkLength) continue;
-        r.blockCache[i] = std::move(copy);
+        r.caches.blocks[i] = std::move(copy);
         any = true;
     }
     file->seek(position);
     if (!any) {
-        r.blockCache.clear();
-        r.cacheActive = false;
+        r.caches.blocks.clear();
+        r.caches.blocksActive = false;
     }
 }
 

@@ -1,8 +1,9 @@
 // Block references and base points. A reference composes Parent * E * T * R * S from its
 // extrusion, insertion point, rotation and scale (the parent left out at top level), moves the
 // list reader to the block's list (or takes its cached copy) and walks it with the running
-// pass's walker one level deeper; every piece of walk state it changes is put back afterwards. Arrayed references draw every
-// instance, each shifted by the column and row spacing along the rotated axes.
+// pass's walker one level deeper (the block level pushed and popped by BlockLevelGuard, the
+// list position put back). Arrayed references draw every instance, each shifted by the column
+// and row spacing along the rotated axes.
 #include <algorithm>
 #include <cmath>
 
@@ -25,8 +26,8 @@ bool isCountedType(const Renderer& r, uint8_t type) {
 
 // The cached copy of the block's list when the draw walker may use it, else empty.
 std::span<const uint8_t> cachedList(const Renderer& r, int16_t block) {
-    if (!r.cacheActive || r.currentWalker != walkDrawList || size_t(block) >= r.blockCache.size()) return {};
-    return r.blockCache[size_t(block)];
+    if (!r.caches.blocksActive || r.pass.walker != walkDrawList || size_t(block) >= r.caches.blocks.size()) return {};
+    return r.caches.blocks[size_t(block)];
 }
 
 // a * b for transforms whose last row is (0, 0, 0, 1), as multiplyMatrix4 computes them.
@@ -78,19 +79,18 @@ const uint8_t* drawBlockReference(Renderer& r, const uint8_t* body) {
     const uint8_t* next = body + dwg::INSERT_BODY_BYTES;
     const int16_t block = loadI16(body + dwg::INS_BLOCK);
     const int32_t offset = blockListOffset(r, block);
-    display_list::ListReader& file = r.list;
+    display_list::ListReader& file = r.caches.list;
     if (offset <= 0 || !file.open() || r.depth >= MAX_BLOCK_DEPTH) return next;
     if (r.depth == 0) r.blockWalks = 0;
     if (r.blockWalks >= r.maxBlockWalks) return next;
 
     const dwg::RecordHeader rec = r.record;
-    const uint8_t savedColour = r.blockColour;
-    const float savedCurveScale = r.transform.curveScale;
-    const Matrix4 savedTransform = r.blockTransform;
+    const Matrix4 parent = r.block.transform;
 
     // Colour hand-down: a reference on layer 0 without its own colour inside a block passes
     // on what it received.
-    if (rec.colour != 0 && (r.depth == 0 || rec.layer != 0 || (rec.flags & dwg::RF_OWN_COLOUR))) r.blockColour = rec.colour;
+    uint8_t colour = r.block.colour;
+    if (rec.colour != 0 && (r.depth == 0 || rec.layer != 0 || (rec.flags & dwg::RF_OWN_COLOUR))) colour = rec.colour;
 
     uint8_t flags = body[dwg::INS_FLAGS];
     const bool extruded = (flags & dwg::IF_EXTRUSION) && (rec.flags & dwg::RF_EXTRUSION);
@@ -98,22 +98,21 @@ const uint8_t* drawBlockReference(Renderer& r, const uint8_t* body) {
     const bool translated = (flags & dwg::IF_TRANSLATION) || (r.depth == 0 && !extruded);
     float c = 1.0f, s = 0.0f;
     if (flags & dwg::IF_ROTATION) {
-        r.insertRotation.of(loadF32(body + dwg::INS_ROTATION));
-        c = r.insertRotation.c;
-        s = r.insertRotation.s;
+        r.caches.insertRotation.of(loadF32(body + dwg::INS_ROTATION));
+        c = r.caches.insertRotation.c;
+        s = r.caches.insertRotation.s;
     }
     float sx = 1.0f, sy = 1.0f, sz = 1.0f;
+    float curveScale = r.block.curveScale;
     if (flags & dwg::IF_SCALE) {
         sx = loadF32(body + dwg::INS_SCALE_X);
         sy = loadF32(body + dwg::INS_SCALE_Y);
         sz = loadF32(body + dwg::INS_SCALE_Z);
-        r.transform.curveScale = r.transform.curveScale * std::fabs(std::max(sx, std::max(sy, sz)));
+        curveScale = curveScale * std::fabs(std::max(sx, std::max(sy, sz)));
     }
     const float ix = translated ? loadF32(body + dwg::INS_X) : 0.0f;
     const float iy = translated ? loadF32(body + dwg::INS_Y) : 0.0f;
     const float iz = translated ? loadF32(body + dwg::INS_Z) : 0.0f;
-    if (r.depth == 0) r.currentGroup = r.blockGroup;
-    const Matrix4& parent = savedTransform;
     Matrix4 extrusion;
     if (extruded) extrusion = extrusionMatrix4(r);
 
@@ -124,7 +123,7 @@ const uint8_t* drawBlockReference(Renderer& r, const uint8_t* body) {
         rows = std::max<int32_t>(1, loadI16(body + dwg::INS_ROWS));
         columnSpacing = loadF32(body + dwg::INS_COLUMN_SPACING);
         rowSpacing = loadF32(body + dwg::INS_ROW_SPACING);
-        const int32_t allowed = std::max<int32_t>(1, r.maxArrayInstances / std::max<int32_t>(1, r.arrayInstances));
+        const int32_t allowed = std::max<int32_t>(1, r.maxArrayInstances / std::max<int32_t>(1, r.block.arrayInstances));
         columns = std::min(columns, allowed);
         rows = std::min(rows, std::max<int32_t>(1, allowed / columns));
     }
@@ -140,13 +139,13 @@ const uint8_t* drawBlockReference(Renderer& r, const uint8_t* body) {
     if (!r.cullInside) bounds = nullptr;
 
     // T * R * O * S in closed form (O: the array offset along the rotated axes), then E before
-    // it and the enclosing transform before that.
+    // it and the enclosing transform before that (the identity at top level, composed all the
+    // same).
     auto instanceTransform = [&](float ox, float oy) {
         const Matrix4 local = {c * sx, -s * sy, 0, ix + (c * ox - s * oy),
                                s * sx, c * sy,  0, iy + (s * ox + c * oy),
                                0,      0,       sz, iz,
                                0,      0,       0,  1};
-        if (r.depth == 0) return extruded ? composeAffine(extrusion, local) : local;
         return extruded ? composeAffine(parent, composeAffine(extrusion, local)) : composeWithReference(parent, local);
     };
 
@@ -155,28 +154,25 @@ const uint8_t* drawBlockReference(Renderer& r, const uint8_t* body) {
     const int64_t savedPosition = cached.empty() ? file.tell() : 0;
     const bool counted = r.nestingCountActive && isCountedType(r, rec.type);
     if (counted) ++r.blockNesting;
-    ++r.depth;
-    const int32_t savedInstances = r.arrayInstances;
-    r.arrayInstances = savedInstances * columns * rows;
-    r.deepestInstances = std::max(r.deepestInstances, r.arrayInstances);
-    for (int32_t row = 0; row < rows && r.blockWalks < r.maxBlockWalks; ++row) {
-        for (int32_t column = 0; column < columns && r.blockWalks < r.maxBlockWalks; ++column) {
-            ++r.blockWalks;
-            r.blockTransform = instanceTransform(float(column) * columnSpacing, float(row) * rowSpacing);
-            if (bounds && r.blockCull(r, *bounds)) continue;
-            if (!cached.empty()) walkCachedList(r, cached);
-            else if (file.seek(offset)) r.currentWalker(r);
+    {
+        BlockLevelGuard inside(r);
+        r.block.colour = colour;
+        r.block.curveScale = curveScale;
+        r.block.points = r.pass.blockPoints;
+        r.block.arrayInstances = r.block.arrayInstances * columns * rows;
+        r.deepestInstances = std::max(r.deepestInstances, r.block.arrayInstances);
+        for (int32_t row = 0; row < rows && r.blockWalks < r.maxBlockWalks; ++row) {
+            for (int32_t column = 0; column < columns && r.blockWalks < r.maxBlockWalks; ++column) {
+                ++r.blockWalks;
+                r.block.transform = instanceTransform(float(column) * columnSpacing, float(row) * rowSpacing);
+                if (bounds && r.pass.blockCull(r, *bounds)) continue;
+                if (!cached.empty()) walkCachedList(r, cached);
+                else if (file.seek(offset)) r.pass.walker(r);
+            }
         }
     }
-    r.arrayInstances = savedInstances;
-    --r.depth;
     if (counted) --r.blockNesting;
-
-    r.blockColour = savedColour;
-    r.transform.curveScale = savedCurveScale;
-    if (r.depth == 0) r.currentGroup = r.topGroup;
     if (cached.empty()) file.seek(savedPosition);
-    r.blockTransform = savedTransform;
     return next;
 }
 
@@ -186,8 +182,8 @@ const uint8_t* applyBasePoint(Renderer& r, const uint8_t* body) {
     const uint8_t* next = body + r.bodyBytes;
     if (r.depth == 0 || r.bodyBytes < 12) return next;
     Matrix4 shifted;
-    multiplyMatrix4(r.blockTransform, translation(-loadF32(body), -loadF32(body + 4), -loadF32(body + 8)), shifted);
-    r.blockTransform = shifted;
+    multiplyMatrix4(r.block.transform, translation(-loadF32(body), -loadF32(body + 4), -loadF32(body + 8)), shifted);
+    r.block.transform = shifted;
     return next;
 }
 

@@ -54,7 +54,7 @@ void setColourIfChanged(Renderer& r, uint8_t colour) {
     }
 }
 
-bool filtered(const Renderer& r) { return r.activeHandlers == &r.skipTable; }
+bool filtered(const Renderer& r) { return r.recordHandlers == &r.skipTable; }
 
 int16_t referencedBlock(const Renderer& r) { return loadI16(r.recordBody); }
 
@@ -65,7 +65,7 @@ bool countedReference(const Renderer& r) {
 
 void colourNatural(Renderer& r) {
     uint8_t k = r.record.colour;
-    if (r.depth > 0 && (k == 0 || (r.record.layer == 0 && !(r.record.flags & dwg::RF_OWN_COLOUR)))) k = r.blockColour;
+    if (r.depth > 0 && (k == 0 || (r.record.layer == 0 && !(r.record.flags & dwg::RF_OWN_COLOUR)))) k = r.block.colour;
     setColourIfChanged(r, r.aciToScreen[k]);
 }
 
@@ -114,10 +114,10 @@ void colourOneBlock(Renderer& r) {
     else inside = marked != 0;
     if constexpr (OnlyBlock) {
         if (inside) {
-            r.effectiveSinks = r.selectedSinks;
+            r.recordOutputs = &outputTable(r.pass.outputs);
             setColourIfChanged(r, levels[levelIndex(n)]);
         } else {
-            r.effectiveSinks = &SINKS_NONE;
+            r.recordOutputs = &outputTable(OUTPUT_NONE);
         }
     } else {
         setColourIfChanged(r, inside ? levels[levelIndex(n)] : WHITE);
@@ -194,8 +194,8 @@ void selectColourStep(Renderer& r, ColourMode mode) {
     r.result.colourCounter = 0;
     r.nestingCountActive = facts.countsNesting;
     r.blockNesting = 0;
-    r.colourStep = facts.step;
-    r.colourStepCounts = facts.seesEveryBlock;
+    r.pass.colourStep = facts.step;
+    r.pass.colourStepCounts = facts.seesEveryBlock;
     selectCulls(r);
 }
 

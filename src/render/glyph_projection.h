@@ -54,7 +54,7 @@ struct GlyphProjection {  // declared in renderer.h
 // The composed map for glyph points within `bound` of the origin; not usable when any term is
 // not finite or the error bound leaves no room.
 inline GlyphProjection composeGlyphProjection(const Renderer& r, float bound) {
-    const Matrix4& m = r.blockTransform;
+    const Matrix4& m = r.block.transform;
     const ViewTransform& t = r.transform;
     GlyphProjection p;
     p.bound = bound;

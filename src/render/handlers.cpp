@@ -52,9 +52,9 @@ void emitCurve(Renderer& r, float cx, float cy, float radius, double c, double s
 }
 
 void emitCurve(Renderer& r, float cx, float cy, float radius, float angle, float step, uint32_t n) {
-    r.arcStart.of(angle);
-    r.arcStep.of(step);
-    emitCurve(r, cx, cy, radius, r.arcStart.c, r.arcStart.s, r.arcStep.c, r.arcStep.s, n);
+    r.caches.arcStart.of(angle);
+    r.caches.arcStep.of(step);
+    emitCurve(r, cx, cy, radius, r.caches.arcStart.c, r.caches.arcStart.s, r.caches.arcStep.c, r.caches.arcStep.s, n);
 }
 
 const uint8_t* drawArcs(Renderer& r, const uint8_t* body) {
@@ -64,7 +64,7 @@ const uint8_t* drawArcs(Renderer& r, const uint8_t* body) {
         const float cx = f32(p + 4), cy = f32(p + 8), radius = f32(p + 12), a0 = f32(p + 16), a1 = f32(p + 20);
         float sweep = a1 - a0;
         if (sweep < 0) sweep = sweep + TWO_PI;
-        const uint32_t n = r.arcSegments(r, radius, sweep);
+        const uint32_t n = r.pass.arcSegments(r, radius, sweep);
         emitCurve(r, cx, cy, radius, a0, sweep / float(n), n);
     }
     return bodyEnd(r, body);
@@ -75,7 +75,7 @@ const uint8_t* drawCircles(Renderer& r, const uint8_t* body) {
     for (uint32_t i = 0; i < r.record.count; ++i, p += 16) {
         r.elevation = f32(p);
         const float radius = f32(p + 12);
-        const uint32_t n = r.arcSegments(r, radius, TWO_PI);
+        const uint32_t n = r.pass.arcSegments(r, radius, TWO_PI);
         const auto& step = r.circleSteps[n];
         emitCurve(r, f32(p + 4), f32(p + 8), radius, 1.0, 0.0, step[0], step[1], n);
     }
@@ -121,7 +121,7 @@ void drawBulge(Renderer& r, float b, float x1, float y1, float x2, float y2) {
     const float ox = hx - hy / t, oy = hx / t + hy;
     if (ox == 0.0f && oy == 0.0f) return;
     const float radius = std::sqrt(ox * ox + oy * oy);
-    const uint32_t n = r.bulgeSegments(r, radius, std::fabs(h));
+    const uint32_t n = r.pass.bulgeSegments(r, radius, std::fabs(h));
     emitCurve(r, x1 - ox, y1 - oy, radius, std::atan2(oy, ox), 2.0f * h / float(n), n);
 }
 
@@ -250,7 +250,7 @@ std::array<std::array<double, 2>, MAX_SEGMENTS + 1> circleStepTable() {
 const uint8_t* skipCountDwords(Renderer& r, const uint8_t* body) { return body + uint32_t(r.record.count) * 4; }
 
 uint32_t adaptiveSegments(const Renderer& r, float radius, float angle) {
-    return fixedSegments(std::sqrt(std::fabs(r.transform.curveScale) * radius * angle));
+    return fixedSegments(std::sqrt(std::fabs(r.block.curveScale) * radius * angle));
 }
 uint32_t extentsArcSegments(const Renderer&, float, float) { return 15; }
 uint32_t extentsBulgeSegments(const Renderer&, float, float) { return 16; }

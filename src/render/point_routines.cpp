@@ -13,7 +13,7 @@ inline void emitWorld(Renderer& r, float x, float y, float z, uint32_t slot) {
         return;
     }
     if constexpr (Block) {
-        const Matrix4& m = r.blockTransform;
+        const Matrix4& m = r.block.transform;
         const float wx = m[0] * x + m[1] * y + m[2] * z + m[3];
         const float wy = m[4] * x + m[5] * y + m[6] * z + m[7];
         const float wz = m[8] * x + m[9] * y + m[10] * z + m[11];

@@ -40,7 +40,7 @@ inline void projectPointInline(Renderer& r, float x, float y, float z, uint32_t 
 // Block coordinates to screen slot: the block transform's first three rows, then the projection
 // (the draw pass's point routine inside blocks).
 inline void projectBlockPointInline(Renderer& r, float x, float y, float z, uint32_t slot) {
-    const Matrix4& m = r.blockTransform;
+    const Matrix4& m = r.block.transform;
     const float wx = m[0] * x + m[1] * y + m[2] * z + m[3];
     const float wy = m[4] * x + m[5] * y + m[6] * z + m[7];
     const float wz = m[8] * x + m[9] * y + m[10] * z + m[11];
@@ -51,7 +51,7 @@ inline void projectBlockPointInline(Renderer& r, float x, float y, float z, uint
 // those terms are then zeros, which leave every sum's value alone (at most a zero's sign, which
 // the projection's rounding does not see), so the slot gets the same point.
 inline void projectPlanarBlockPointInline(Renderer& r, float x, float y, uint32_t slot) {
-    const Matrix4& m = r.blockTransform;
+    const Matrix4& m = r.block.transform;
     const float wx = m[0] * x + m[1] * y + m[3];
     const float wy = m[4] * x + m[5] * y + m[7];
     const float wz = m[8] * x + m[9] * y + m[11];

@@ -69,17 +69,15 @@ void computeViewTransform(Renderer& r) {
     const bool fits = minX >= -PROJECTION_LIMIT && maxX <= PROJECTION_LIMIT && minY >= -PROJECTION_LIMIT &&
                       maxY <= PROJECTION_LIMIT;
     if (!fits) {
-        const float curve = t.curveScale;
         const int16_t oldCx = t.cx, oldCy = t.cy;
         t = saved;
-        t.curveScale = curve;
         t.cx = oldCx;
         t.cy = oldCy;
         return;
     }
-    t.curveScale = v.scale;
+    r.block.curveScale = v.scale;
     const bool inside = tile[0] < minX && maxX < tile[0] + tile[2] && tile[1] < minY && maxY < tile[1] + tile[3];
-    selectSinkTable(r, inside ? 0 : 2);
+    selectOutputs(r, inside ? OUTPUT_UNCLIPPED : OUTPUT_CLIPPED);
 }
 
 void projectPoint(Renderer& r, float x, float y, float z, uint32_t slot) { projectPointInline(r, x, y, z, slot); }

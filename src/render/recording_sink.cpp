@@ -45,7 +45,7 @@ void RecordingSink::polyline(std::span<const int16_t> words, uint16_t count, uin
 }
 
 void RecordingSink::polylineClipped(std::span<const int16_t> words, uint16_t count, uint16_t strideBytes) {
-    if (pickState_ == PICK_OFF) {
+    if (pickState_ == screen::HIT_OFF) {
         record(words, count, strideBytes, true);
         return;
     }
@@ -54,7 +54,7 @@ void RecordingSink::polylineClipped(std::span<const int16_t> words, uint16_t cou
         const size_t a = k * step, b = (k + 1) * step;
         if (b + 1 >= words.size()) return;
         if (segmentTouches(words[a], words[a + 1], words[b], words[b + 1], clip_)) {
-            pickState_ = PICK_FOUND;
+            pickState_ = screen::HIT_FOUND;
             return;
         }
     }

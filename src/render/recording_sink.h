@@ -23,8 +23,8 @@ public:
     void setColour(uint8_t colour) override;
     uint8_t currentColour() const override { return colour_; }
     void setClipRect(const Rect16& clip) override { clip_ = clip; }
-    uint8_t pickState() const override { return pickState_; }
-    void setPickState(uint8_t state) override { pickState_ = state; }
+    screen::HitTestState pickState() const override { return pickState_; }
+    void setPickState(screen::HitTestState state) override { pickState_ = state; }
 
     void clear();
 
@@ -36,7 +36,7 @@ private:
     void record(std::span<const int16_t> words, uint16_t count, uint16_t strideBytes, bool clipped);
 
     uint8_t colour_ = 0;
-    uint8_t pickState_ = PICK_OFF;
+    screen::HitTestState pickState_ = screen::HIT_OFF;
     Rect16 clip_{};
 };
 

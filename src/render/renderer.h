@@ -1,11 +1,13 @@
 // The renderer: one Renderer per run holds the view transformation, the point buffer, the
-// tables of routines installed per pass, per record form and per colour mode, the walk state,
-// the block cache and the RedrawResult.
+// routines installed for the pass (PassSetup), the block level of the list being walked and
+// those enclosing it (BlockLevel), the record being walked, the caches (RendererCaches) and
+// the RedrawResult.
 //
-// How a redraw works: redrawView installs, for the mode asked for, a walker (draw, extents,
-// pick, block pick), a handler table (by hiddenKinds, switched per record to the skip table by
-// the space filter), a colour step, a point-routine group (draw or extents, top level or inside
-// a block) and an output table (clipped, unclipped, none, marker). The walker reads the display
+// How a redraw works: redrawView installs, for the mode asked for (the table of redraw modes in
+// walker.cpp), a walker (draw, extents, pick, block pick), a handler table (by hiddenKinds,
+// switched per record to the skip table by the space filter), a colour step, a point-routine
+// group (draw or extents, top level or inside a block) and an output kind (unclipped, clipped,
+// none, marker). The walker reads the display
 // list chunk by chunk, and for every record chooses the point routine and the output routine
 // by the low three flag bits and calls the record type's handler. Handlers only read the body,
 // emit vertices through `point` into slots of the point buffer and hand runs of slots to
@@ -87,7 +89,7 @@ struct BlockBounds {
     int64_t walks = 0;
     int64_t instances = 1;
 };
-// Whether the block instance about to be walked (Renderer::blockTransform set) is left out
+// Whether the block instance about to be walked (Renderer::block.transform set) is left out
 // because all it could draw lands on one pixel: only in passes that set pixels and whose colour
 // step counts nothing; picks, markers, extents and counting colour modes walk every instance.
 using BlockCull = bool (*)(const Renderer& r, const BlockBounds& bounds);
@@ -128,20 +130,21 @@ inline constexpr int PROBE_BLOCKS = 50;
 inline constexpr uint32_t PROBE_SIZE = 36864;
 inline constexpr int32_t CACHE_MAX_LIST = 9216;
 
-// Redraw modes
-inline constexpr uint8_t MODE_EXTENTS = 1;
-inline constexpr uint8_t MODE_DRAW = 2;
-inline constexpr uint8_t MODE_ZOOM_EXTENTS = 3;
-inline constexpr uint8_t MODE_PICK = 4;
-inline constexpr uint8_t MODE_PICK_BLOCK = 5;
-inline constexpr uint8_t MODE_MARKERS = 10;
-inline constexpr uint8_t MODE_EXTENTS_COUNTER = 11;
+// What redrawView does; what each mode installs is in the table of redraw modes (walker.cpp).
+enum RedrawMode : uint8_t {
+    MODE_EXTENTS = 1,          // measure the extents (and build the block cache and bounds)
+    MODE_DRAW = 2,             // draw the view
+    MODE_ZOOM_EXTENTS = 3,     // fit the view to the extents measured last; no walk
+    MODE_PICK = 4,             // the first record reaching the clip rectangle
+    MODE_PICK_BLOCK = 5,       // the same, counted only inside a named top-level reference
+    MODE_MARKERS = 10,         // a marker at the first vertex of every run
+    MODE_EXTENTS_COUNTER = 11, // extents, with the progress counter shown
+};
 
 struct ViewTransform {
     float ax = 0, ay = 0, az = 0, a0 = 0;
     float bx = 0, by = 0, bz = 0, b0 = 0;
     int16_t cx = 0, cy = 0;  // tileCentre
-    float curveScale = 1.0f;
 };
 
 // What every redrawView returns.
@@ -201,6 +204,70 @@ struct SinCosMemo {
 // Shown while the extents pass with counter runs (the shell puts it on the status line).
 using ProgressHook = void (*)(void* context, int16_t counter);
 
+// What the runs of a record go to, by the record form (0-3 thin, 4-7 thick): one output table
+// per kind (outputs.cpp).
+enum OutputKind : uint8_t {
+    OUTPUT_UNCLIPPED,  // polylines wholly on the page: drawn without clipping
+    OUTPUT_CLIPPED,    // clipped to the clip rectangle; with the pick armed, the hit test
+    OUTPUT_NONE,       // nothing: extents walks, and records a colour step hides
+    OUTPUT_MARKER,     // a 4 x 4 square at the first vertex of each run
+};
+inline constexpr size_t OUTPUT_KIND_COUNT = 4;
+struct OutputFacts {
+    OutputTable table;
+    // The output only sets pixels: texts and block instances landing on one pixel may be left
+    // out (a segment whose ends coincide sets none).
+    bool setsPixels;
+};
+extern const std::array<OutputFacts, OUTPUT_KIND_COUNT> OUTPUT_KINDS;
+inline const OutputTable& outputTable(OutputKind kind) { return OUTPUT_KINDS[kind].table; }
+
+// What a pass runs with: installed as one value when a redraw starts, and swapped whole while
+// the extents walk and the block bounds walks run.
+struct PassSetup {
+    Walker walker = nullptr;                     // the one block references re-enter
+    const HandlerTable* kindHandlers = nullptr;  // the draw table of the view's hidden kinds
+    RecordStep filterStep = nullptr;             // the space filter (depth 0)
+    RecordStep colourStep = nullptr;
+    bool colourStepCounts = false;               // the colour step keeps counts or levels
+    const PointGroup* topPoints = nullptr;       // point routines at depth 0
+    const PointGroup* blockPoints = nullptr;     // point routines inside block references
+    OutputKind outputs = OUTPUT_CLIPPED;
+    SegmentCount arcSegments = nullptr;    // arcs and circles
+    SegmentCount bulgeSegments = nullptr;  // bulge arcs of 2D polylines
+    TextCull textCull = keepEveryText;     // chosen with the outputs (selectCulls)
+    BlockCull blockCull = keepEveryBlock;  // chosen with the outputs and the colour step
+};
+
+// What a block reference changes for the walk of its list, one level deeper: the level of the
+// list being walked, pushed and popped by BlockLevelGuard.
+struct BlockLevel {
+    Matrix4 transform = IDENTITY4;       // its first three rows are the BlockMatrix
+    const PointGroup* points = nullptr;  // the pass's top or block point routines
+    float curveScale = 1.0f;             // the view scale times the references' largest scales
+    uint8_t colour = 0;                  // handed down to records on layer 0 or without colour
+    int32_t arrayInstances = 1;          // product of the instance counts of the references
+};
+
+// What the renderer keeps between records and passes to save work: text boxes and cached SHX
+// runs, cosines and sines, block lists copied into memory, block bounds, and the reader of the
+// display-list file with its walk buffers.
+struct RendererCaches {
+    TextMemo texts;
+    ShxGlyphCache shxGlyphs;  // characters of SHX texts already run, replayed by the text handler
+    SinCosMemo insertRotation, arcStart, arcStep, textRotation;
+    // After an extents pass: the lists of small blocks (per block: chunk header, body, 8 bytes)
+    // when requested, and every block's bounds.
+    bool blocksRequested = false;
+    bool blocksActive = false;
+    std::vector<std::vector<uint8_t>> blocks;
+    std::vector<BlockBounds> blockBounds;
+    // The display-list file as the walkers read it during a pass, and one walk buffer per
+    // nesting level, kept between walks.
+    display_list::ListReader list;
+    std::array<std::unique_ptr<uint8_t[]>, MAX_BLOCK_DEPTH + 1> walkBuffers;
+};
+
 struct Renderer {
     // sink: where polylines and colours go. dos: the free-memory query the block cache probes
     // (null: memory for all probe blocks).
@@ -215,9 +282,7 @@ struct Renderer {
     RenderView* view = nullptr;  // the view being rendered
     VectorGlyphs vectorFont;  // lum.vf decoded; not loaded = none
     bool shxTextOn = true;
-    ShxGlyphCache shxGlyphs;  // characters of SHX texts already run, replayed by the text handler
     std::vector<const ShxGlyphRun*> shxRuns;  // the cached runs of the text being drawn
-    TextMemo textMemo;
     ProgressHook progressHook = nullptr;
     void* progressContext = nullptr;
 
@@ -227,50 +292,44 @@ struct Renderer {
     // --- point buffer ---
     std::vector<int16_t> points;  // POINT_BUFFER_SLOTS x (x, y) once initRenderer ran
     uint32_t pointSlots = 0;
-    uint16_t vertexStride = 4;
+    uint16_t vertexStride = 4;  // bytes from one vertex of a run to the next
 
-    // --- walk state ---
-    Walker currentWalker = nullptr;
+    // --- the pass ---
+    PassSetup pass;
+    std::array<HandlerTable, 8> drawTables{};  // by hiddenKinds
+    HandlerTable skipTable{};
+    RecordHandler textHandler = nullptr;  // type 17 in draw tables; the text engine installs it
+    std::vector<uint8_t> mviewHidden;     // per layer: 1 = hidden by the selected MView filter
+
+    // --- the block level: the current one, and the enclosing ones below depth ---
+    BlockLevel block;
+    std::array<BlockLevel, MAX_BLOCK_DEPTH + 1> outerLevels;
+    int16_t depth = 0;
+
+    // --- the record being walked ---
     dwg::RecordHeader record;           // header of the record being processed
     const uint8_t* recordStart = nullptr;
     const uint8_t* recordBody = nullptr;  // after the optional extrusion and thickness blocks
     uint32_t bodyBytes = 0;             // body size of that record
-    int16_t depth = 0;
     float elevation = 0.0f;             // elevation of the 2D vertices being emitted
     float thickness = 0.0f;             // the record's thickness (RF_THICKNESS)
     std::array<float, 9> extrusion{};   // ExtrusionMatrix, row-major 3 x 3 (columns Ax, Ay, N)
-    Matrix4 blockTransform = IDENTITY4; // its first three rows are the BlockMatrix
-    PointRoutine point = nullptr;       // of the current record
-    OutputRoutine output = nullptr;     // of the current record
-    const PointGroup* currentGroup = nullptr;  // group of the current depth
-    const PointGroup* topGroup = nullptr;      // group at depth 0 of the running pass
-    const PointGroup* blockGroup = nullptr;    // group inside blocks of the running pass
-    const OutputTable* selectedSinks = nullptr;
-    const OutputTable* effectiveSinks = nullptr;
+    // The pass's kind handlers, or the skip table while the space filter leaves the record out.
+    const HandlerTable* recordHandlers = nullptr;
+    // The pass's output table, or the none table while the colour step leaves the record out.
+    const OutputTable* recordOutputs = nullptr;
+    PointRoutine point = nullptr;       // of the current record, by its form
+    OutputRoutine output = nullptr;     // of the current record, by its form
     uint32_t pfaceVertices = 0;  // vertex count of the last polyface vertex record
-    int32_t arrayInstances = 1;  // product of the instance counts of the enclosing references
+
+    // --- walk limits ---
     int32_t maxArrayInstances = MAX_ARRAY_INSTANCES;
     int32_t blockWalks = 0;  // block lists walked under the current top-level reference
     int32_t maxBlockWalks = MAX_BLOCK_WALKS;
-    SegmentCount arcSegments = nullptr;    // arcs and circles
-    SegmentCount bulgeSegments = nullptr;  // bulge arcs of 2D polylines
-    SinCosMemo insertRotation, arcStart, arcStep, textRotation;
+    bool cullInside = false;  // the current top-level reference stays below the limits
+    int32_t deepestInstances = 1;  // the largest arrayInstances of the bounds walk
     // Cosine and sine of the step of a circle of n segments (2 pi / n as float), n = 0..50.
     std::array<std::array<double, 2>, MAX_SEGMENTS + 1> circleSteps{};
-
-    // --- handler tables ---
-    std::array<HandlerTable, 8> drawTables{};  // by hiddenKinds
-    HandlerTable skipTable{};
-    const HandlerTable* kindHandlers = nullptr;
-    const HandlerTable* activeHandlers = nullptr;
-    RecordHandler textHandler = nullptr;  // type 17 in draw tables; the text engine installs it
-    TextCull textCull = keepEveryText;    // installed with the output table
-    BlockCull blockCull = keepEveryBlock; // installed with the output table and the colour step
-    bool colourStepCounts = false;        // the installed colour step keeps counts or levels
-    bool cullInside = false;              // the current top-level reference stays below the limits
-    RecordStep filterStep = nullptr;
-    RecordStep colourStep = nullptr;
-    std::vector<uint8_t> mviewHidden;  // per layer: 1 = hidden by the selected MView filter
 
     // --- extents ---
     std::array<float, 3> extMin{}, extMax{};
@@ -284,7 +343,6 @@ struct Renderer {
     // --- colours ---
     std::array<uint8_t, 256> aciToScreen{};
     uint8_t colourNow = 0;  // the sink's colour, read at the start of every pass
-    uint8_t blockColour = 0;
     uint8_t blockNesting = 0;
     bool nestingCountActive = false;
     int16_t insertColourIndex = 0;
@@ -292,30 +350,36 @@ struct Renderer {
     std::array<uint8_t, 2> markedLevel{};                     // modes 10, 12
     uint8_t colourModeTable = 0;  // which levelColours/markedLevel the installed step uses
 
-    // --- block bounds (after an extents pass) ---
-    std::vector<BlockBounds> blockBounds;
-    int32_t deepestInstances = 1;  // the largest arrayInstances of the bounds walk
-
-    // --- block cache ---
-    bool cacheRequested = false;
-    bool cacheActive = false;
-    std::vector<std::vector<uint8_t>> blockCache;  // per block: chunk header, body, 8 bytes
+    RendererCaches caches;
 
     // --- figures for benchmarks: records processed and vertices handed to the sink ---
     uint64_t recordsWalked = 0;
     uint64_t verticesOutput = 0;
+};
 
-    // --- the display-list file as the walkers read it during a pass ---
-    display_list::ListReader list;
+// Enters the list of a block reference one level deeper for its lifetime: pushes the current
+// block level (the new level starts as a copy of it) and pops it back on leaving.
+class BlockLevelGuard {
+public:
+    explicit BlockLevelGuard(Renderer& r) : r_(r) {
+        r.outerLevels[size_t(r.depth)] = r.block;
+        ++r.depth;
+    }
+    ~BlockLevelGuard() {
+        --r_.depth;
+        r_.block = r_.outerLevels[size_t(r_.depth)];
+    }
+    BlockLevelGuard(const BlockLevelGuard&) = delete;
+    BlockLevelGuard& operator=(const BlockLevelGuard&) = delete;
 
-    // --- walk buffers, one per nesting level, kept between walks ---
-    std::array<std::unique_ptr<uint8_t[]>, MAX_BLOCK_DEPTH + 1> walkBuffers;
+private:
+    Renderer& r_;
 };
 
 // --- entry points (walker.cpp) ---
 void initRenderer(Renderer& r, std::span<const uint8_t> vectorFont, bool wantBlockCache);
-void shutdownRenderer(Renderer& r, int16_t blockCount);
-const RedrawResult& redrawView(Renderer& r, RenderView& view, uint8_t mode);
+void shutdownRenderer(Renderer& r);
+const RedrawResult& redrawView(Renderer& r, RenderView& view, RedrawMode mode);
 
 // Installs the type-17 handler into every draw table (the skip table keeps skipping). Used by
 // the text engine's installTextHandler; a null handler puts the skipping one back.
@@ -364,22 +428,22 @@ inline int32_t blockListOffset(const Renderer& r, int32_t block) {
 void buildBlockCache(Renderer& r);
 // Walks every block's list once more for its BlockBounds (block_bounds.cpp).
 void computeBlockBounds(Renderer& r);
-// What an extents walk runs with: no output, the extents point groups, no colour step, every
-// block instance walked, curves at the given segment counts; the extents emptied (walker.cpp).
-void installExtentsRoutines(Renderer& r, SegmentCount arcs, SegmentCount bulges);
+// What an extents walk runs with, from the pass it runs in: no output, the extents point groups,
+// no colour step, every block instance walked, curves at the given segment counts (walker.cpp).
+PassSetup extentsSetup(const PassSetup& from, Walker walker, SegmentCount arcs, SegmentCount bulges);
+// Installs an extents walk's setup at depth 0 and empties the extents.
+void installExtentsPass(Renderer& r, const PassSetup& setup);
 
 inline const BlockBounds* blockBoundsOf(const Renderer& r, int32_t block) {
-    return block >= 0 && size_t(block) < r.blockBounds.size() && r.blockBounds[size_t(block)].valid ? &r.blockBounds[size_t(block)]
-                                                                                                  : nullptr;
+    const std::vector<BlockBounds>& bounds = r.caches.blockBounds;
+    return block >= 0 && size_t(block) < bounds.size() && bounds[size_t(block)].valid ? &bounds[size_t(block)] : nullptr;
 }
 
-// --- output tables (sinks.cpp) ---
-extern const OutputTable SINKS_CLIPPED;
-extern const OutputTable SINKS_UNCLIPPED;
-extern const OutputTable SINKS_NONE;
-extern const OutputTable SINKS_MARKER;
-void selectSinkTable(Renderer& r, int mode);
-// Chooses textCull and blockCull for the installed output table, colour step and pick state.
+// --- output tables (outputs.cpp) ---
+// Installs the pass's output kind (not while an extents walk runs) and its culls; the tile
+// centre is taken from the view.
+void selectOutputs(Renderer& r, OutputKind kind);
+// Chooses textCull and blockCull for the installed outputs, colour step and pick state.
 void selectCulls(Renderer& r);
 
 // --- colours (colours.cpp) ---

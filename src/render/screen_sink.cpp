@@ -7,15 +7,11 @@
 namespace lum::render {
 
 void ScreenSink::polyline(std::span<const int16_t> words, uint16_t count, uint16_t strideBytes) {
-    screen_.vertexStride = strideBytes;
-    screen::drawPolyline(screen_, words, count);
-    screen_.vertexStride = 4;
+    screen::drawPolyline(screen_, words, count, strideBytes);
 }
 
 void ScreenSink::polylineClipped(std::span<const int16_t> words, uint16_t count, uint16_t strideBytes) {
-    screen_.vertexStride = strideBytes;
-    screen::drawPolylineClipped(screen_, words, count);
-    screen_.vertexStride = 4;
+    screen::drawPolylineClipped(screen_, words, count, strideBytes);
 }
 
 void ScreenSink::setColour(uint8_t colour) { screen::setColour(screen_, colour); }
@@ -24,8 +20,8 @@ uint8_t ScreenSink::currentColour() const { return screen_.state.currentColour; 
 
 void ScreenSink::setClipRect(const Rect16& clip) { screen_.clipRect = {clip[0], clip[1], clip[2], clip[3]}; }
 
-uint8_t ScreenSink::pickState() const { return screen_.hitTestState; }
+screen::HitTestState ScreenSink::pickState() const { return screen_.hitTestState; }
 
-void ScreenSink::setPickState(uint8_t state) { screen_.hitTestState = screen::HitTestState(state); }
+void ScreenSink::setPickState(screen::HitTestState state) { screen_.hitTestState = state; }
 
 }  // namespace lum::render

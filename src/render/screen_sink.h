@@ -15,8 +15,8 @@ public:
     void setColour(uint8_t colour) override;
     uint8_t currentColour() const override;
     void setClipRect(const Rect16& clip) override;
-    uint8_t pickState() const override;
-    void setPickState(uint8_t state) override;
+    screen::HitTestState pickState() const override;
+    void setPickState(screen::HitTestState state) override;
 
 private:
     screen::Screen& screen_;

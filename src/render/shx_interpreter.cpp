@@ -53,7 +53,7 @@ double degreesToRadians(double degrees) { return degrees * std::numbers::pi / 18
 struct Machine {
     std::span<const uint8_t> image;
     const dwg::ShxFont& font;
-    StrokeSink* sink;
+    StrokeTarget* target;
     float k = 0.0f;
 
     double x = 0.0, y = 0.0;  // doubled shape units
@@ -78,7 +78,7 @@ struct Machine {
 
     void record() {
         if (run >= MAX_STROKE_VERTICES) return;
-        sink->vertex(float(x) * k, float(y) * k, run);
+        target->vertex(float(x) * k, float(y) * k, run);
         ++run;
     }
     void moveBy(double dx, double dy) {
@@ -203,7 +203,7 @@ struct Machine {
                     p += 1;
                     break;
                 case 2:
-                    if (penDown && run > 0) sink->stroke(run);
+                    if (penDown && run > 0) target->stroke(run);
                     penDown = false;
                     run = 0;
                     p += 1;
@@ -291,13 +291,13 @@ struct Machine {
     }
 };
 
-// Passes strokes on to the real sink and records them.
-class RecordingStrokes final : public StrokeSink {
+// Passes strokes on to the real target and records them.
+class RecordingStrokes final : public StrokeTarget {
 public:
-    RecordingStrokes(StrokeSink& sink, ShxGlyphRun& run) : sink_(sink), run_(run) {}
+    RecordingStrokes(StrokeTarget& target, ShxGlyphRun& run) : target_(target), run_(run) {}
     // Vertices into consecutive slots join the batch before them.
     void vertex(float x, float y, uint32_t slot) override {
-        sink_.vertex(x, y, slot);
+        target_.vertex(x, y, slot);
         auto& events = run_.events;
         if (events.empty() || events.back().stroke || events.back().slot + events.back().count != slot)
             events.push_back({uint32_t(run_.xy.size() / 2), 0, slot, false});
@@ -306,12 +306,12 @@ public:
         run_.xy.push_back(y);
     }
     void stroke(uint32_t count) override {
-        sink_.stroke(count);
+        target_.stroke(count);
         run_.events.push_back({0, count, 0, true});
     }
 
 private:
-    StrokeSink& sink_;
+    StrokeTarget& target_;
     ShxGlyphRun& run_;
 };
 
@@ -342,12 +342,12 @@ int definitionEntry(int c, int count) {
 }
 
 // Sends a cached run's strokes as the character sent them.
-void replayRun(const ShxGlyphRun& run, StrokeSink& sink) {
+void replayRun(const ShxGlyphRun& run, StrokeTarget& target) {
     for (const ShxGlyphRun::Event& e : run.events) {
         if (e.stroke)
-            sink.stroke(e.count);
+            target.stroke(e.count);
         else
-            sink.vertices(run.xy.data() + 2 * size_t(e.first), e.count, e.slot);
+            target.vertices(run.xy.data() + 2 * size_t(e.first), e.count, e.slot);
     }
 }
 
@@ -361,10 +361,10 @@ const ShxGlyphRun* cachedRun(const ShxGlyphCache& cache, const dwg::ShxFont& fon
 
 }  // namespace
 
-void drawShxString(const uint8_t* characters, int n, const dwg::ShxFont& font, StrokeSink& sink, ShxGlyphCache* cache) {
+void drawShxString(const uint8_t* characters, int n, const dwg::ShxFont& font, StrokeTarget& target, ShxGlyphCache* cache) {
     const float k = drawingScale(font);
     if (n <= 0 || characters == nullptr || k == 0.0f) return;
-    Machine m{font.image, font, &sink};
+    Machine m{font.image, font, &target};
     m.k = k;
     const int count = font.shapeCount();
     for (int i = 0; i < n; ++i) {
@@ -390,18 +390,18 @@ void drawShxString(const uint8_t* characters, int n, const dwg::ShxFont& font, S
         ShxGlyphCache::Slot& slot = cache->slots[ShxGlyphCache::slotOf(key)];
         if (const ShxGlyphRun* hit = cachedRun(*cache, font, key, start, m.k)) {
             const ShxGlyphRun& cached = *hit;
-            replayRun(cached, sink);
+            replayRun(cached, target);
             m.x = cached.endX;
             m.penDown = cached.endPenDown;
             continue;
         }
         ShxGlyphRun run;
-        RecordingStrokes recorder(sink, run);
-        m.sink = &recorder;
+        RecordingStrokes recorder(target, run);
+        m.target = &recorder;
         m.lastRead = start;
         m.calledSubshape = false;
         m.execute(start, 0);
-        m.sink = &sink;
+        m.target = &target;
         if (m.calledSubshape) continue;  // subshapes read other definitions: not cached
         const size_t end = std::min(m.lastRead + 1, font.image.size());
         if (start < end) run.bytes.assign(font.image.begin() + start, font.image.begin() + end);
@@ -418,11 +418,11 @@ void drawShxString(const uint8_t* characters, int n, const dwg::ShxFont& font, S
     }
 }
 
-void replayShxRuns(const std::vector<const ShxGlyphRun*>& runs, StrokeSink& sink) {
-    for (const ShxGlyphRun* run : runs) replayRun(*run, sink);
+void replayShxRuns(const std::vector<const ShxGlyphRun*>& runs, StrokeTarget& target) {
+    for (const ShxGlyphRun* run : runs) replayRun(*run, target);
 }
 
-void replayShxRun(const ShxGlyphRun& run, StrokeSink& sink) { replayRun(run, sink); }
+void replayShxRun(const ShxGlyphRun& run, StrokeTarget& target) { replayRun(run, target); }
 
 bool shxStringBoxFromCache(const uint8_t* characters, int n, const dwg::ShxFont& font, const ShxGlyphCache& cache,
                            GlyphBox& box, std::vector<const ShxGlyphRun*>& runs, ShxStringPrefix* prefix) {

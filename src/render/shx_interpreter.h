@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "dwg/shx_font.h"
-#include "render/stroke_sink.h"
+#include "render/stroke_target.h"
 #include "render/vector_glyphs.h"
 
 namespace lum::render {
@@ -75,7 +75,7 @@ struct ShxGlyphCache {
 // origin and advancing from character to character.
 // With a cache, characters that do not call subshapes are replayed from it when it holds them
 // (same font bytes, pen x and pen state) and recorded into it otherwise; the strokes are the same.
-void drawShxString(const uint8_t* characters, int n, const dwg::ShxFont& font, StrokeSink& sink,
+void drawShxString(const uint8_t* characters, int n, const dwg::ShxFont& font, StrokeTarget& target,
                    ShxGlyphCache* cache = nullptr);
 
 // The characters boxed last and the box, pen and runs after each of them. Labels often share
@@ -101,9 +101,9 @@ struct ShxStringPrefix {
 // prefix, the characters it holds are taken from it, and it is left holding these.
 bool shxStringBoxFromCache(const uint8_t* characters, int n, const dwg::ShxFont& font, const ShxGlyphCache& cache,
                            GlyphBox& box, std::vector<const ShxGlyphRun*>& runs, ShxStringPrefix* prefix = nullptr);
-void replayShxRuns(const std::vector<const ShxGlyphRun*>& runs, StrokeSink& sink);
+void replayShxRuns(const std::vector<const ShxGlyphRun*>& runs, StrokeTarget& target);
 // One character's run: its strokes use only the slots it fills itself (every character starts
 // its run of vertices afresh), so a run may be replayed or left out on its own.
-void replayShxRun(const ShxGlyphRun& run, StrokeSink& sink);
+void replayShxRun(const ShxGlyphRun& run, StrokeTarget& target);
 
 }  // namespace lum::render

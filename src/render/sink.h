@@ -6,13 +6,9 @@
 #include <span>
 
 #include "render/render_view.h"
+#include "screen/screen.h"
 
 namespace lum::render {
-
-// Pick states of the clipped polyline, as the screen driver has them.
-inline constexpr uint8_t PICK_OFF = 0;
-inline constexpr uint8_t PICK_ARMED = 1;
-inline constexpr uint8_t PICK_FOUND = 2;
 
 class Sink {
 public:
@@ -31,8 +27,9 @@ public:
     // xmin, ymin, xmax, ymax
     virtual void setClipRect(const Rect16& clip) = 0;
 
-    virtual uint8_t pickState() const = 0;
-    virtual void setPickState(uint8_t state) = 0;
+    // The pick state of the clipped polyline, as the screen driver has it.
+    virtual screen::HitTestState pickState() const = 0;
+    virtual void setPickState(screen::HitTestState state) = 0;
 };
 
 }  // namespace lum::render

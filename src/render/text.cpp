@@ -23,7 +23,7 @@ namespace lum::render {
 namespace {
 
 // Passes glyph vertices to the point routine and finished strokes to the output routine.
-class RecordStrokes final : public StrokeSink {
+class RecordStrokes final : public StrokeTarget {
 public:
     // A usable projection was composed for the plain 2D routine at elevation 0 (its z column
     // finite): the placer may take those points.
@@ -95,17 +95,17 @@ const dwg::ShxFont* styleFont(const Renderer& r, int16_t style) {
 // The box of the characters (and, for SHX text, r.shxRuns), from the memo when this record's
 // characters were boxed before and, for SHX text, no run has been stored since.
 bool stringBox(Renderer& r, const uint8_t* body, const uint8_t* characters, int n, const dwg::ShxFont* font, GlyphBox& box) {
-    TextMemo& memo = r.textMemo;
+    TextMemo& memo = r.caches.texts;
     if (memo.slots.empty()) memo.slots.resize(TextMemo::SLOTS);
     TextMemo::Slot& slot = memo.slots[(reinterpret_cast<uintptr_t>(body) >> 2) & (TextMemo::SLOTS - 1)];
-    const uint64_t stores = r.shxGlyphs.stores;
+    const uint64_t stores = r.caches.shxGlyphs.stores;
     if (slot.body == body && slot.font == font && (font == nullptr || slot.glyphStores == stores) &&
         slot.characters.size() == size_t(n) && std::equal(characters, characters + n, slot.characters.begin())) {
         box = slot.box;
         r.shxRuns = slot.runs;
         return slot.boxed;
     }
-    const bool boxed = font ? shxStringBoxFromCache(characters, n, *font, r.shxGlyphs, box, r.shxRuns, &memo.prefix)
+    const bool boxed = font ? shxStringBoxFromCache(characters, n, *font, r.caches.shxGlyphs, box, r.shxRuns, &memo.prefix)
                             : vectorStringBox(characters, n, r.vectorFont, box);
     // For SHX text only a string the cache holds whole is kept: the others are run, which stores.
     if (font == nullptr || !r.shxRuns.empty()) {
@@ -136,7 +136,7 @@ const uint8_t* drawText(Renderer& r, const uint8_t* body) {
     const int n = int(std::min<uint32_t>(stored, r.bodyBytes - dwg::TXT_CHARS));
     const uint8_t* characters = body + dwg::TXT_CHARS;
 
-    const Matrix4 saved = r.blockTransform;
+    const Matrix4 saved = r.block.transform;
     const bool extruded = (r.record.flags & dwg::RF_EXTRUSION) != 0;
     const Matrix4 translate = {1, 0, 0, x, 0, 1, 0, y, 0, 0, 1, z, 0, 0, 0, 1};
     const dwg::ShxFont* font = r.shxTextOn ? styleFont(r, style) : nullptr;
@@ -144,9 +144,9 @@ const uint8_t* drawText(Renderer& r, const uint8_t* body) {
     const float sy = font ? height : height * VECTOR_FONT_SCALE;
     float c = 1.0f, s = 0.0f;
     if (rotation != 0.0f) {
-        r.textRotation.of(rotation);
-        c = r.textRotation.c;
-        s = r.textRotation.s;
+        r.caches.textRotation.of(rotation);
+        c = r.caches.textRotation.c;
+        s = r.caches.textRotation.s;
     }
     Matrix4 m;
     if (r.depth == 0) {
@@ -163,11 +163,11 @@ const uint8_t* drawText(Renderer& r, const uint8_t* body) {
     }
     if (finite && allFinite(m)) scaleRight(m, sx, sy);
     else m = product(m, Matrix4{sx, 0, 0, 0, 0, sy, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1});
-    r.blockTransform = m;
+    r.block.transform = m;
 
     // The block 2D routine of the running pass (its thick variant for a thick text): the
     // extrusion is already in the matrix.
-    const PointGroup& group = r.blockGroup ? *r.blockGroup : POINTS_DRAW_BLOCK;
+    const PointGroup& group = r.pass.blockPoints ? *r.pass.blockPoints : POINTS_DRAW_BLOCK;
     const bool thick = (r.record.flags & dwg::RF_THICKNESS) != 0;
     const PointRoutine point = group[thick ? (dwg::RF_THICKNESS | dwg::RF_PLANAR) : dwg::RF_PLANAR];
     const float savedElevation = r.elevation;
@@ -185,7 +185,7 @@ const uint8_t* drawText(Renderer& r, const uint8_t* body) {
         const bool boxed = stringBox(r, body, characters, n, font, box);
         if (boxed) {
             projection = composeGlyphProjection(r, box.reach());
-            culled = r.textCull(projection, box);
+            culled = r.pass.textCull(projection, box);
         } else if (font) {
             projection = composeGlyphProjection(r, 8.0f * float(n + 2));
         }
@@ -197,15 +197,15 @@ const uint8_t* drawText(Renderer& r, const uint8_t* body) {
             // Every character is cached: the runs just found. A character whose vertices all land
             // on one pixel sends only strokes of coinciding ends, which set no pixel.
             for (const ShxGlyphRun* run : r.shxRuns)
-                if (!r.textCull(projection, run->box)) replayShxRun(*run, strokes);
+                if (!r.pass.textCull(projection, run->box)) replayShxRun(*run, strokes);
         } else if (font)
-            drawShxString(characters, n, *font, strokes, &r.shxGlyphs);
+            drawShxString(characters, n, *font, strokes, &r.caches.shxGlyphs);
         else if (r.vectorFont.loaded)
-            drawVectorString(characters, n, r.vectorFont, strokes, r.textCull, projection);
+            drawVectorString(characters, n, r.vectorFont, strokes, r.pass.textCull, projection);
     }
 
     r.elevation = savedElevation;
-    r.blockTransform = saved;
+    r.block.transform = saved;
     return next;
 }
 

@@ -11,7 +11,7 @@
 #include <span>
 
 #include "render/renderer.h"
-#include "render/stroke_sink.h"
+#include "render/stroke_target.h"
 #include "render/vector_glyphs.h"
 
 namespace lum::render {
@@ -25,12 +25,12 @@ uint16_t vectorGlyphIndex(uint8_t c);
 
 // Draws n characters in glyph units, pen starting at the origin. Glyphs that the font does not
 // hold whole (offsets outside the data) draw nothing and do not advance.
-void drawVectorString(const uint8_t* characters, int n, const VectorGlyphs& font, StrokeSink& sink);
+void drawVectorString(const uint8_t* characters, int n, const VectorGlyphs& font, StrokeTarget& target);
 // The same, leaving out every glyph for which skip(projection, box of the glyph's vertices) holds.
-void drawVectorString(const uint8_t* characters, int n, const VectorGlyphs& font, StrokeSink& sink, TextCull skip,
+void drawVectorString(const uint8_t* characters, int n, const VectorGlyphs& font, StrokeTarget& target, TextCull skip,
                       const GlyphProjection& projection);
 // The same from the font's bytes (decoded for the call).
-void drawVectorString(const uint8_t* characters, int n, std::span<const uint8_t> vectorFont, StrokeSink& sink);
+void drawVectorString(const uint8_t* characters, int n, std::span<const uint8_t> vectorFont, StrokeTarget& target);
 // Box of the vertices those n characters emit; false when they emit none.
 bool vectorStringBox(const uint8_t* characters, int n, const VectorGlyphs& font, GlyphBox& box);
 

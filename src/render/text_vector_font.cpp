@@ -77,7 +77,7 @@ GlyphBox placedBox(const VectorGlyph& glyph, float pen) {
 
 }  // namespace
 
-void drawVectorString(const uint8_t* characters, int n, const VectorGlyphs& font, StrokeSink& sink, TextCull skip,
+void drawVectorString(const uint8_t* characters, int n, const VectorGlyphs& font, StrokeTarget& target, TextCull skip,
                       const GlyphProjection& projection) {
     if (characters == nullptr) return;
     int32_t penX = 0;
@@ -97,19 +97,19 @@ void drawVectorString(const uint8_t* characters, int n, const VectorGlyphs& font
                 xy[2 * k] = pen + from[2 * k];
                 xy[2 * k + 1] = from[2 * k + 1];
             }
-            sink.vertices(xy.data(), count, 0);
-            sink.stroke(count);
+            target.vertices(xy.data(), count, 0);
+            target.stroke(count);
         }
         penX += glyph.advance;
     }
 }
 
-void drawVectorString(const uint8_t* characters, int n, const VectorGlyphs& font, StrokeSink& sink) {
-    drawVectorString(characters, n, font, sink, keepEveryText, GlyphProjection{});
+void drawVectorString(const uint8_t* characters, int n, const VectorGlyphs& font, StrokeTarget& target) {
+    drawVectorString(characters, n, font, target, keepEveryText, GlyphProjection{});
 }
 
-void drawVectorString(const uint8_t* characters, int n, std::span<const uint8_t> font, StrokeSink& sink) {
-    drawVectorString(characters, n, decodeVectorFont(font), sink);
+void drawVectorString(const uint8_t* characters, int n, std::span<const uint8_t> font, StrokeTarget& target) {
+    drawVectorString(characters, n, decodeVectorFont(font), target);
 }
 
 bool vectorStringBox(const uint8_t* characters, int n, const VectorGlyphs& font, GlyphBox& box) {

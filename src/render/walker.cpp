@@ -37,12 +37,12 @@ inline void takeOptionalBlocks(Renderer& r, const dwg::RecordView& rec) {
 
 void dispatch(Renderer& r, const dwg::RecordView& rec) {
     const unsigned form = r.record.flags & 7;
-    r.point = (*r.currentGroup)[form];
-    r.output = (*r.effectiveSinks)[form];
+    r.point = (*r.block.points)[form];
+    r.output = (*r.recordOutputs)[form];
     const uint8_t type = r.record.type;
     RecordHandler handler;
     if (type == dwg::DL_PFACE_VERTICES || type == dwg::DL_BASE_POINT || layerVisible(r, r.record.layer))
-        handler = (*r.activeHandlers)[type];
+        handler = (*r.recordHandlers)[type];
     else
         handler = r.skipTable[type];
     handler(r, rec.body);
@@ -53,16 +53,16 @@ void processDrawRecord(Renderer& r, const dwg::RecordView& rec) {
     takeOptionalBlocks(r, rec);
     const uint8_t type = rec.header.type;
     if ((type == dwg::DL_INSERT || type == dwg::DL_INSERT_ANONYMOUS) && blockListOffset(r, loadI16(rec.body)) == 0) return;
-    r.filterStep(r);
-    r.colourStep(r);
+    r.pass.filterStep(r);
+    r.pass.colourStep(r);
     dispatch(r, rec);
 }
 
 // Before dispatch: the path of block references down to the first hit.
 void processPickRecordCommon(Renderer& r, const dwg::RecordView& rec) {
     takeHeader(r, rec);
-    r.filterStep(r);
-    r.colourStep(r);
+    r.pass.filterStep(r);
+    r.pass.colourStep(r);
     takeOptionalBlocks(r, rec);
     if (dwg::isInsertType(rec.header.type) && r.hitCount == 0 && r.depth >= 0 && r.depth < PICK_PATH_LEVELS) {
         r.result.pathBlocks[size_t(r.depth)] = loadI16(rec.body);
@@ -84,8 +84,8 @@ void countHit(Renderer& r, const dwg::RecordHeader& header) {
 
 void processPickRecord(Renderer& r, const dwg::RecordView& rec) {
     processPickRecordCommon(r, rec);
-    if (r.sink->pickState() == PICK_FOUND) {
-        r.sink->setPickState(PICK_ARMED);
+    if (r.sink->pickState() == screen::HIT_FOUND) {
+        r.sink->setPickState(screen::HIT_ARMED);
         countHit(r, rec.header);
     }
 }
@@ -93,8 +93,8 @@ void processPickRecord(Renderer& r, const dwg::RecordView& rec) {
 // Only hits inside a named (or counted unnamed) top-level reference count.
 void processBlockPickRecord(Renderer& r, const dwg::RecordView& rec) {
     processPickRecordCommon(r, rec);
-    if (r.sink->pickState() != PICK_FOUND) return;
-    r.sink->setPickState(PICK_ARMED);
+    if (r.sink->pickState() != screen::HIT_FOUND) return;
+    r.sink->setPickState(screen::HIT_ARMED);
     const uint8_t top = r.result.pathTypes[0];
     if (r.depth > 0 && (top == dwg::DL_INSERT || (top == dwg::DL_INSERT_ANONYMOUS && r.view->unnamedBlocksOff == 0)))
         countHit(r, rec.header);
@@ -118,7 +118,7 @@ bool walkRecords(Renderer& r, std::span<const uint8_t> bytes, RecordProcessor pr
 
 uint8_t* walkBuffer(Renderer& r) {
     if (r.depth < 0 || r.depth > MAX_BLOCK_DEPTH) return nullptr;
-    auto& buffer = r.walkBuffers[size_t(r.depth)];
+    auto& buffer = r.caches.walkBuffers[size_t(r.depth)];
     // A chunk body and the header of the chunk after it.
     if (!buffer) buffer.reset(new (std::nothrow) uint8_t[WALK_BUFFER_BYTES + dwg::CHUNK_HEADER_BYTES]);
     return buffer.get();
@@ -128,9 +128,9 @@ template <RecordProcessor Process, bool Extents>
 void walkFile(Renderer& r) {
     if constexpr (Extents) r.maxDepth = std::max(r.maxDepth, r.depth);
     uint8_t* buffer = walkBuffer(r);
-    display_list::ListReader& file = r.list;
+    display_list::ListReader& file = r.caches.list;
     if (!buffer || !file.open()) {
-        if constexpr (Extents) r.cacheRequested = false;
+        if constexpr (Extents) r.caches.blocksRequested = false;
         return;
     }
     // One read per chunk: its body and, when more chunks follow, the next chunk's header.
@@ -165,17 +165,17 @@ void walkBlockPickList(Renderer& r) { walkFile<processBlockPickRecord, false>(r)
 void filterNone(Renderer&) {}
 
 void filterPaper(Renderer& r) {
-    if (r.depth == 0) r.activeHandlers = (r.record.flags & dwg::RF_PAPER) ? r.kindHandlers : &r.skipTable;
+    if (r.depth == 0) r.recordHandlers = (r.record.flags & dwg::RF_PAPER) ? r.pass.kindHandlers : &r.skipTable;
 }
 
 void filterModel(Renderer& r) {
-    if (r.depth == 0) r.activeHandlers = (r.record.flags & dwg::RF_PAPER) ? &r.skipTable : r.kindHandlers;
+    if (r.depth == 0) r.recordHandlers = (r.record.flags & dwg::RF_PAPER) ? &r.skipTable : r.pass.kindHandlers;
 }
 
 void filterMView(Renderer& r) {
     if (r.depth != 0) return;
     const uint16_t layer = r.record.layer;
-    if (layer < r.mviewHidden.size() && r.mviewHidden[layer]) r.activeHandlers = &r.skipTable;
+    if (layer < r.mviewHidden.size() && r.mviewHidden[layer]) r.recordHandlers = &r.skipTable;
     else filterModel(r);
 }
 
@@ -196,58 +196,46 @@ void collectMViewLayers(Renderer& r, int k) {
 }
 
 void selectFilterStep(Renderer& r, SpaceFilter spaceFilter) {
-    r.activeHandlers = r.kindHandlers;
+    r.recordHandlers = r.pass.kindHandlers;
     switch (spaceFilter.space) {
-        case Space::Both: r.filterStep = filterNone; break;
-        case Space::Paper: r.filterStep = filterPaper; break;
-        case Space::Model: r.filterStep = filterModel; break;
+        case Space::Both: r.pass.filterStep = filterNone; break;
+        case Space::Paper: r.pass.filterStep = filterPaper; break;
+        case Space::Model: r.pass.filterStep = filterModel; break;
         case Space::MView:
             collectMViewLayers(r, spaceFilter.mview);
-            r.filterStep = filterMView;
+            r.pass.filterStep = filterMView;
             break;
     }
-}
-
-void selectTables(Renderer& r) {
-    r.kindHandlers = &r.drawTables[r.view->hiddenKinds & 7];
-    r.activeHandlers = r.kindHandlers;
-    selectColourStep(r, r.view->colourMode);
-    selectFilterStep(r, r.view->spaceFilter);
 }
 
 void beginWalk(Renderer& r) {
     r.colourNow = r.sink->currentColour();
     r.depth = 0;
-    r.blockColour = 0;
-    r.currentGroup = r.topGroup;
+    r.block.colour = 0;
+    r.block.points = r.pass.topPoints;
     r.vertexStride = 4;
     r.pfaceVertices = 0;
-    r.arrayInstances = 1;
+    r.block.arrayInstances = 1;
 }
 
 void runDrawPass(Renderer& r) {
     beginWalk(r);
-    r.list.begin(r.view->listFile);
-    if (r.list.open()) r.currentWalker(r);
-    r.list.end();
+    r.caches.list.begin(r.view->listFile);
+    if (r.caches.list.open()) r.pass.walker(r);
+    r.caches.list.end();
 }
 
 void runExtentsPass(Renderer& r) {
     platform::File* file = r.view->listFile;
     const int64_t position = file ? file->tell() : 0;
-    const OutputTable* savedSinks = r.effectiveSinks;
-    const BlockCull savedBlockCull = r.blockCull;
-    const PointGroup* savedTop = r.topGroup;
-    const PointGroup* savedBlock = r.blockGroup;
-    const RecordStep savedColourStep = r.colourStep;
-    const SegmentCount savedArc = r.arcSegments, savedBulge = r.bulgeSegments;
-    installExtentsRoutines(r, extentsArcSegments, extentsBulgeSegments);
-    r.currentWalker = walkExtentsList;
+    const PassSetup outer = r.pass;
+    const OutputTable* outerOutputs = r.recordOutputs;
+    installExtentsPass(r, extentsSetup(outer, walkExtentsList, extentsArcSegments, extentsBulgeSegments));
     beginWalk(r);
-    r.list.begin(file);
+    r.caches.list.begin(file);
     if (file) walkExtentsList(r);
-    r.list.end();
-    if (r.cacheRequested && file) buildBlockCache(r);
+    r.caches.list.end();
+    if (r.caches.blocksRequested && file) buildBlockCache(r);
     if (file) computeBlockBounds(r);
     RenderView& v = *r.view;
     for (int i = 0; i < 3; ++i) {
@@ -259,32 +247,76 @@ void runExtentsPass(Renderer& r) {
             v.extentsMax[i] = r.extMin[i];
         }
     }
-    r.effectiveSinks = savedSinks;
-    r.blockCull = savedBlockCull;
-    r.topGroup = savedTop;
-    r.blockGroup = savedBlock;
-    r.currentGroup = savedTop;
-    r.colourStep = savedColourStep;
-    r.arcSegments = savedArc;
-    r.bulgeSegments = savedBulge;
+    r.pass = outer;
+    r.recordOutputs = outerOutputs;
+    r.block.points = outer.topPoints;
     if (file) file->seek(position);
 }
 
 void runPickPass(Renderer& r, bool blockPick) {
     r.hitCount = 0;
-    r.sink->setPickState(PICK_ARMED);
+    r.sink->setPickState(screen::HIT_ARMED);
     platform::File* file = r.view->listFile;
     const int64_t position = file ? file->tell() : 0;
-    r.currentWalker = blockPick ? walkBlockPickList : walkPickList;
-    selectSinkTable(r, 2);  // with the pick armed: every text and instance is walked
+    r.pass.walker = blockPick ? walkBlockPickList : walkPickList;
+    selectOutputs(r, OUTPUT_CLIPPED);  // with the pick armed: every text and instance is walked
     beginWalk(r);
-    r.list.begin(file);
-    if (file) r.currentWalker(r);
-    r.list.end();
-    r.currentWalker = walkDrawList;
+    r.caches.list.begin(file);
+    if (file) r.pass.walker(r);
+    r.caches.list.end();
+    r.pass.walker = walkDrawList;
     if (file) file->seek(position);
-    r.sink->setPickState(PICK_OFF);
+    r.sink->setPickState(screen::HIT_OFF);
     r.result.found = r.hitCount >= 1 ? 1 : 0;
+}
+
+void runExtents(Renderer& r) { runExtentsPass(r); }
+
+void runExtentsCounted(Renderer& r) {
+    r.progressCounter = 3;
+    runExtentsPass(r);
+}
+
+void runDraw(Renderer& r) {
+    computeViewTransform(r);
+    r.recordOutputs = &outputTable(r.pass.outputs);  // also when the view was refused
+    runDrawPass(r);
+}
+
+void runPick(Renderer& r) { runPickPass(r, false); }
+void runBlockPick(Renderer& r) { runPickPass(r, true); }
+
+void runMarkers(Renderer& r) {
+    selectOutputs(r, OUTPUT_MARKER);
+    runDrawPass(r);
+}
+
+// What a redraw mode selects from the view before its pass: nothing, the colour and space
+// filter steps, or those and the handler table of the hidden kinds.
+enum class RedrawSelects : uint8_t { Nothing, Steps, Tables };
+
+struct RedrawModeFacts {
+    RedrawMode mode;
+    RedrawSelects selects;
+    bool clips;  // hands the view's clip rectangle to the sink
+    bool walks;  // walks the list; the pick is off afterwards
+    void (*run)(Renderer& r);
+};
+
+constexpr RedrawModeFacts REDRAW_MODES[] = {
+    {MODE_EXTENTS, RedrawSelects::Steps, false, true, runExtents},
+    {MODE_EXTENTS_COUNTER, RedrawSelects::Steps, false, true, runExtentsCounted},
+    {MODE_DRAW, RedrawSelects::Tables, true, true, runDraw},
+    {MODE_ZOOM_EXTENTS, RedrawSelects::Nothing, true, false, zoomToExtents},
+    {MODE_PICK, RedrawSelects::Tables, true, true, runPick},
+    {MODE_PICK_BLOCK, RedrawSelects::Tables, true, true, runBlockPick},
+    {MODE_MARKERS, RedrawSelects::Tables, true, true, runMarkers},
+};
+
+const RedrawModeFacts* redrawModeFacts(RedrawMode mode) {
+    for (const RedrawModeFacts& facts : REDRAW_MODES)
+        if (facts.mode == mode) return &facts;
+    return nullptr;
 }
 
 void installDrawTables(Renderer& r) {
@@ -311,20 +343,20 @@ void walkCachedList(Renderer& r, std::span<const uint8_t> copy) {
 }
 
 Renderer::Renderer(Sink& sink_, const platform::Dos* dos_) : sink(&sink_), dos(dos_) {
-    currentWalker = walkDrawList;
     textHandler = skipCountDwords;
     installDrawTables(*this);
-    kindHandlers = &drawTables[0];
-    activeHandlers = kindHandlers;
-    filterStep = filterNone;
-    colourStep = colourNothing;
-    topGroup = &POINTS_DRAW_TOP;
-    blockGroup = &POINTS_DRAW_BLOCK;
-    currentGroup = topGroup;
-    selectedSinks = &SINKS_CLIPPED;
-    effectiveSinks = &SINKS_CLIPPED;
-    arcSegments = adaptiveSegments;
-    bulgeSegments = adaptiveSegments;
+    pass.walker = walkDrawList;
+    pass.kindHandlers = &drawTables[0];
+    pass.filterStep = filterNone;
+    pass.colourStep = colourNothing;
+    pass.topPoints = &POINTS_DRAW_TOP;
+    pass.blockPoints = &POINTS_DRAW_BLOCK;
+    pass.outputs = OUTPUT_CLIPPED;
+    pass.arcSegments = adaptiveSegments;
+    pass.bulgeSegments = adaptiveSegments;
+    recordHandlers = pass.kindHandlers;
+    recordOutputs = &outputTable(pass.outputs);
+    block.points = pass.topPoints;
     circleSteps = circleStepTable();
     resetColourTable(*this);
 }
@@ -334,78 +366,64 @@ void setTextHandler(Renderer& r, RecordHandler handler) {
     installDrawTables(r);
 }
 
-void installExtentsRoutines(Renderer& r, SegmentCount arcs, SegmentCount bulges) {
+PassSetup extentsSetup(const PassSetup& from, Walker walker, SegmentCount arcs, SegmentCount bulges) {
+    PassSetup setup = from;
+    setup.walker = walker;
+    setup.outputs = OUTPUT_NONE;
+    setup.topPoints = &POINTS_EXTENTS_TOP;
+    setup.blockPoints = &POINTS_EXTENTS_BLOCK;
+    setup.colourStep = colourNothing;
+    setup.arcSegments = arcs;
+    setup.bulgeSegments = bulges;
+    setup.blockCull = keepEveryBlock;
+    return setup;
+}
+
+void installExtentsPass(Renderer& r, const PassSetup& setup) {
     r.extMax = {-3.4e37f, -3.4e37f, -3.4e37f};
     r.extMin = {3.4e37f, 3.4e37f, 3.4e37f};
-    r.effectiveSinks = &SINKS_NONE;
-    r.topGroup = &POINTS_EXTENTS_TOP;
-    r.blockGroup = &POINTS_EXTENTS_BLOCK;
-    r.colourStep = colourNothing;
-    r.arcSegments = arcs;
-    r.bulgeSegments = bulges;
-    r.blockCull = keepEveryBlock;
+    r.pass = setup;
+    r.recordOutputs = &outputTable(setup.outputs);
 }
 
 void initRenderer(Renderer& r, std::span<const uint8_t> vectorFont, bool wantBlockCache) {
     r.vectorFont = decodeVectorFont(vectorFont);
-    r.textMemo = TextMemo{};
+    r.caches.texts = TextMemo{};
     r.points.assign(size_t(POINT_BUFFER_SLOTS) * 2, 0);
     r.pointSlots = POINT_BUFFER_SLOTS;
-    r.blockCache.clear();
-    r.blockBounds.clear();
-    r.cacheActive = false;
-    r.cacheRequested = wantBlockCache;
+    r.caches.blocks.clear();
+    r.caches.blockBounds.clear();
+    r.caches.blocksActive = false;
+    r.caches.blocksRequested = wantBlockCache;
     if (wantBlockCache) r.maxDepth = 0;
 }
 
-void shutdownRenderer(Renderer& r, int16_t blockCount) {
-    (void)blockCount;
+void shutdownRenderer(Renderer& r) {
     r.points.clear();
     r.points.shrink_to_fit();
     r.pointSlots = 0;
-    r.cacheActive = false;
-    r.blockCache.clear();
-    r.blockBounds.clear();
+    r.caches.blocksActive = false;
+    r.caches.blocks.clear();
+    r.caches.blockBounds.clear();
 }
 
-const RedrawResult& redrawView(Renderer& r, RenderView& view, uint8_t mode) {
+const RedrawResult& redrawView(Renderer& r, RenderView& view, RedrawMode mode) {
     r.view = &view;
-    r.currentWalker = walkDrawList;
+    r.pass.walker = walkDrawList;
     r.progressCounter = 0;
-    switch (mode) {
-        case MODE_EXTENTS:
-        case MODE_EXTENTS_COUNTER:
-            selectColourStep(r, view.colourMode);
-            selectFilterStep(r, view.spaceFilter);
-            if (mode == MODE_EXTENTS_COUNTER) r.progressCounter = 3;
-            runExtentsPass(r);
-            break;
-        case MODE_DRAW:
-            selectTables(r);
-            r.sink->setClipRect(view.viewClip);
-            computeViewTransform(r);
-            r.effectiveSinks = r.selectedSinks;  // also when the view was refused
-            runDrawPass(r);
-            break;
-        case MODE_ZOOM_EXTENTS:
-            r.sink->setClipRect(view.viewClip);
-            zoomToExtents(r);
-            return r.result;
-        case MODE_PICK:
-        case MODE_PICK_BLOCK:
-            selectTables(r);
-            r.sink->setClipRect(view.viewClip);
-            runPickPass(r, mode == MODE_PICK_BLOCK);
-            break;
-        case MODE_MARKERS:
-            selectTables(r);
-            r.sink->setClipRect(view.viewClip);
-            selectSinkTable(r, 10);
-            runDrawPass(r);
-            break;
-        default: return r.result;
+    const RedrawModeFacts* facts = redrawModeFacts(mode);
+    if (!facts) return r.result;
+    if (facts->selects == RedrawSelects::Tables) {
+        r.pass.kindHandlers = &r.drawTables[view.hiddenKinds & 7];
+        r.recordHandlers = r.pass.kindHandlers;
     }
-    if (r.sink->pickState() != PICK_OFF) r.sink->setPickState(PICK_OFF);
+    if (facts->selects != RedrawSelects::Nothing) {
+        selectColourStep(r, view.colourMode);
+        selectFilterStep(r, view.spaceFilter);
+    }
+    if (facts->clips) r.sink->setClipRect(view.viewClip);
+    facts->run(r);
+    if (facts->walks && r.sink->pickState() != screen::HIT_OFF) r.sink->setPickState(screen::HIT_OFF);
     return r.result;
 }
 

@@ -13,13 +13,10 @@ namespace {
 void xorSegments(Screen& screen, std::span<const LineSegment> segments) {
     setColour(screen, 1);
     setRasterOp(screen, OP_XOR);
-    const uint16_t stride = screen.vertexStride;
-    screen.vertexStride = 4;
     for (const LineSegment& s : segments) {
         const std::array<int16_t, 4> chain = {s.x1, s.y1, s.x2, s.y2};
-        drawPolylineClipped(screen, std::span<const int16_t>(chain), 2);
+        drawPolylineClipped(screen, std::span<const int16_t>(chain), 2, 4);
     }
-    screen.vertexStride = stride;
     setRasterOp(screen, OP_REPLACE);
 }
 

@@ -47,7 +47,6 @@ void waitVerticalRetrace(Screen& screen) {
 }
 
 void initGraphics(Screen& screen) {
-    screen.vertexStride = 4;
     screen.state.textRegenLength = screen.vga.biosTextRegenLength();
     screen.vga.biosSetMode(0x12);
     screen.vga.biosSetAllPalette(PALETTE);

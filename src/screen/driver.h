@@ -11,7 +11,7 @@
 namespace lum::screen {
 
 // Mode 12h, the palette, and the CRT controller values of both layouts (read once, here).
-// Sets vertexStride to 4. The layout afterwards is LAYOUT_NORMAL.
+// The layout afterwards is LAYOUT_NORMAL.
 void initGraphics(Screen& screen);
 
 // 0 = LAYOUT_NORMAL, non-zero = LAYOUT_ANIMATION. Reprograms the CRT controller, then waits for

@@ -15,7 +15,6 @@
 #include <cstdlib>
 #include <utility>
 
-#include "platform/bytes.h"
 #include "screen/driver.h"
 
 namespace lum::screen {
@@ -184,24 +183,8 @@ bool clipSegment(const ClipRect& clip, Point& a, Point& b) {
     return true;
 }
 
-// Vertex k of a chain held as bytes; false when it lies (partly) beyond the span.
-class ByteVertices {
-public:
-    ByteVertices(std::span<const uint8_t> bytes, uint16_t stride) : bytes_(bytes), stride_(stride) {}
-    bool read(uint32_t k, Point& p) const {
-        const size_t at = size_t(k) * stride_;
-        if (at + 4 > bytes_.size()) return false;
-        p.x = loadI16(bytes_.data() + at);
-        p.y = loadI16(bytes_.data() + at + 2);
-        return true;
-    }
-
-private:
-    std::span<const uint8_t> bytes_;
-    uint16_t stride_;
-};
-
-// The same for a chain held as int16 words, addressed by the byte stride as in memory.
+// Vertex k of a chain held as int16 words, addressed by the byte stride as in memory; false when
+// it lies (partly) beyond the span.
 class WordVertices {
 public:
     WordVertices(std::span<const int16_t> words, uint16_t stride) : words_(words), stride_(stride) {}
@@ -278,23 +261,15 @@ void drawLine(Screen& screen, const LineSegment& segment) {
     drawLinePoints(pixels, Point{segment.x1, segment.y1}, Point{segment.x2, segment.y2});
 }
 
-void drawPolyline(Screen& screen, std::span<const uint8_t> vertices, uint16_t count) {
-    polyline(screen, ByteVertices(vertices, screen.vertexStride), count);
-}
-
-void drawPolylineClipped(Screen& screen, std::span<const uint8_t> vertices, uint16_t count) {
-    polylineClipped(screen, ByteVertices(vertices, screen.vertexStride), count);
-}
-
-void drawPolyline(Screen& screen, std::span<const int16_t> vertices, uint16_t count) {
-    if (count >= 2 && plainWords(vertices, screen.vertexStride, count))
-        polylineOfWords(screen, vertices.data(), screen.vertexStride / 2, count);
+void drawPolyline(Screen& screen, std::span<const int16_t> vertices, uint16_t count, uint16_t strideBytes) {
+    if (count >= 2 && plainWords(vertices, strideBytes, count))
+        polylineOfWords(screen, vertices.data(), strideBytes / 2, count);
     else
-        polyline(screen, WordVertices(vertices, screen.vertexStride), count);
+        polyline(screen, WordVertices(vertices, strideBytes), count);
 }
 
-void drawPolylineClipped(Screen& screen, std::span<const int16_t> vertices, uint16_t count) {
-    polylineClipped(screen, WordVertices(vertices, screen.vertexStride), count);
+void drawPolylineClipped(Screen& screen, std::span<const int16_t> vertices, uint16_t count, uint16_t strideBytes) {
+    polylineClipped(screen, WordVertices(vertices, strideBytes), count);
 }
 
 }  // namespace lum::screen

@@ -1,6 +1,5 @@
 // Line and area rasterisation: lines, vertex chains with and without clipping (the clipped one
-// doubles as the pick hit test), box interiors, the save stack of pop-up areas, and the point on
-// a circle used by the circle and arc handlers.
+// doubles as the pick hit test), box interiors, and the save stack of pop-up areas.
 #pragma once
 
 #include <cstdint>
@@ -14,15 +13,12 @@ namespace lum::screen {
 // current page are not written.
 void drawLine(Screen& screen, const LineSegment& segment);
 
-// A vertex chain: count vertices, each starting with int16 x, int16 y (little-endian), vertex
-// k + 1 starting vertexStride bytes after vertex k. Vertices that would lie beyond the end of
-// the span are not read: the chain ends before them.
-void drawPolyline(Screen& screen, std::span<const uint8_t> vertices, uint16_t count);
-void drawPolylineClipped(Screen& screen, std::span<const uint8_t> vertices, uint16_t count);
-
-// The same for chains held as int16 words (x, y, ...); vertexStride still counts bytes.
-void drawPolyline(Screen& screen, std::span<const int16_t> vertices, uint16_t count);
-void drawPolylineClipped(Screen& screen, std::span<const int16_t> vertices, uint16_t count);
+// A vertex chain held as int16 words: count vertices, each starting with int16 x, int16 y,
+// vertex k + 1 starting strideBytes bytes after vertex k (an odd stride reads the words at those
+// byte offsets, little-endian). Vertices that would lie beyond the end of the span are not read:
+// the chain ends before them. The clipped one doubles as the pick hit test (Screen::hitTestState).
+void drawPolyline(Screen& screen, std::span<const int16_t> vertices, uint16_t count, uint16_t strideBytes);
+void drawPolylineClipped(Screen& screen, std::span<const int16_t> vertices, uint16_t count, uint16_t strideBytes);
 
 // Fills the pixels strictly inside the rectangle (x1 < x2, y1 < y2, drawing-area coordinates)
 // with the current colour. Rows off the page and columns outside 0-639 are left alone.
@@ -34,13 +30,5 @@ void fillBoxInterior(Screen& screen, int16_t x1, int16_t y1, int16_t x2, int16_t
 // whose area is not on the page is refused (returns false), and so is its matching restore.
 bool saveScreenArea(Screen& screen, const BoxRecord& box);
 bool restoreScreenArea(Screen& screen, const BoxRecord& box);
-
-// Seven floats: centre x, centre y, radius, angle (radians), one not used, result x, result y.
-struct PolarRecord {
-    float centreX = 0, centreY = 0, radius = 0, angle = 0, unused = 0, resultX = 0, resultY = 0;
-};
-
-// resultX = centreX + radius cos(angle), resultY = centreY + radius sin(angle), single precision.
-void polarPoint(PolarRecord& record);
 
 }  // namespace lum::screen

@@ -143,7 +143,6 @@ struct Screen {
 
     ScreenState state;
     ClipRect clipRect;
-    uint16_t vertexStride = 4;  // bytes from one vertex of a chain to the next
     HitTestState hitTestState = HIT_OFF;
 
     // Save stack bookkeeping beyond the used byte count: saves refused because they did not fit

@@ -20,7 +20,7 @@ void drawTestScreen(Screen& screen) {
     // Frame of the drawing area, then a fan of lines in the palette's colours.
     setColour(screen, 0);
     const std::array<int16_t, 10> frame = {0, 0, 639, 0, 639, 467, 0, 467, 0, 0};
-    drawPolyline(screen, std::span<const int16_t>(frame), 5);
+    drawPolyline(screen, std::span<const int16_t>(frame), 5, 4);
     for (int c = 1; c < 16; ++c) {
         setColour(screen, uint16_t(c));
         drawLine(screen, LineSegment{20, 40, int16_t(20 + 40 * c), 440});
@@ -53,7 +53,7 @@ void drawTestScreen(Screen& screen) {
     fillBoxInterior(screen, 360, 200, 600, 260);
     setColour(screen, 0);
     const std::array<int16_t, 10> boxFrame = {360, 200, 600, 200, 600, 260, 360, 260, 360, 200};
-    drawPolyline(screen, std::span<const int16_t>(boxFrame), 5);
+    drawPolyline(screen, std::span<const int16_t>(boxFrame), 5, 4);
     drawTextAt(screen, 376, 212, "yellow on dark red", 0x0902);
     drawTextAt(screen, 376, 232, "black on white", 0x0700);
     setColour(screen, 0);

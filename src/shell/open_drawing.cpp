@@ -70,7 +70,7 @@ void Shell::openDrawing(OpenWay way) {
     view.is3D = 0;
     view.blockName.fill(0);
     view.viewPreset = 0;
-    render::shutdownRenderer(renderer, view.blockCount);
+    render::shutdownRenderer(renderer);
 
     if (entry) {
         // The entry's directory carries the drive letter (C: for the one drive).

@@ -125,7 +125,7 @@ void Shell::finish() {
     const std::string savedAt = settingsPath();
     if (const auto failure = writeSettings(machine.dos, savedAt, settings))
         std::fprintf(stderr, "lum: cannot save settings to %s: %s\n", savedAt.c_str(), failure->c_str());
-    render::shutdownRenderer(renderer, currentView.blockCount);
+    render::shutdownRenderer(renderer);
     if (!startDirectory.empty()) machine.dos.changeDirectory(startDirectory);
 }
 

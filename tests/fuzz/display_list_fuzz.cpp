@@ -52,7 +52,7 @@ std::vector<uint8_t> builtVectorFont() {
     return bytes;
 }
 
-constexpr uint8_t PASSES[] = {render::MODE_DRAW, render::MODE_EXTENTS, render::MODE_ZOOM_EXTENTS, render::MODE_PICK,
+constexpr render::RedrawMode PASSES[] = {render::MODE_DRAW, render::MODE_EXTENTS, render::MODE_ZOOM_EXTENTS, render::MODE_PICK,
                               render::MODE_PICK_BLOCK, render::MODE_MARKERS, render::MODE_EXTENTS_COUNTER};
 
 }  // namespace
@@ -132,6 +132,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         opened.seek(dwg::MAIN_LIST_OFFSET);
     }
     render::redrawView(renderer, view, PASSES[pass % std::size(PASSES)]);
-    render::shutdownRenderer(renderer, view.blockCount);
+    render::shutdownRenderer(renderer);
     return 0;
 }

@@ -37,7 +37,7 @@ void drawLoaded(platform::Machine& machine, render::RenderView& view) {
     view.viewClip = {300, 220, 340, 260};
     render::redrawView(renderer, view, render::MODE_PICK);
     view.listFile->seek(start);
-    render::shutdownRenderer(renderer, view.blockCount);
+    render::shutdownRenderer(renderer);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The viewer's font files: the input as lum.rf and as lum.vf in a private directory, loaded by
 // loadRasterFont and loadVectorFont, then every character code drawn with each (raster text on
-// the emulated screen, vector glyphs into a checking stroke sink).
+// the emulated screen, vector glyphs into a checking stroke target).
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -13,7 +13,7 @@
 #include "platform/backend.h"
 #include "platform/fake_backend.h"
 #include "platform/machine.h"
-#include "render/stroke_sink.h"
+#include "render/stroke_target.h"
 #include "render/text.h"
 #include "screen/driver.h"
 #include "screen/text.h"
@@ -23,7 +23,7 @@ namespace {
 
 using namespace lum;
 
-class CheckingSink final : public render::StrokeSink {
+class CheckingStrokes final : public render::StrokeTarget {
 public:
     void vertex(float, float, uint32_t slot) override {
         if (slot >= render::MAX_STROKE_VERTICES) __builtin_trap();
@@ -76,8 +76,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int row = 0; row < 4; ++row)
         screen::drawTextCells(screen, {0, uint8_t(row + 1), 0, 15}, std::string_view(codes).substr(size_t(row) * 64, 64));
     screen::drawTextAt(screen, 3, 100, codes, 0x0F00);
-    CheckingSink sink;
-    render::drawVectorString(reinterpret_cast<const uint8_t*>(codes.data()), 256, fonts.vectorFont, sink);
+    CheckingStrokes strokes;
+    render::drawVectorString(reinterpret_cast<const uint8_t*>(codes.data()), 256, fonts.vectorFont, strokes);
     ui::releaseFonts(fonts, screen);
 
     ::unlink((dir + "/lum.rf").c_str());

@@ -7,12 +7,12 @@
 
 #include "dwg/shx_font.h"
 #include "render/shx_interpreter.h"
-#include "render/stroke_sink.h"
+#include "render/stroke_target.h"
 
 namespace {
 
 // Checks that the interpreter keeps to its own slot numbering.
-class CheckingSink final : public lum::render::StrokeSink {
+class CheckingStrokes final : public lum::render::StrokeTarget {
 public:
     void vertex(float, float, uint32_t slot) override {
         if (slot >= lum::render::MAX_STROKE_VERTICES) __builtin_trap();
@@ -29,9 +29,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!font) return 0;
     uint8_t characters[256];
     for (int i = 0; i < 256; ++i) characters[i] = uint8_t(i);
-    CheckingSink sink;
-    lum::render::drawShxString(characters, 256, *font, sink);
+    CheckingStrokes strokes;
+    lum::render::drawShxString(characters, 256, *font, strokes);
     const size_t tail = std::min<size_t>(size, 64);
-    lum::render::drawShxString(data + size - tail, int(tail), *font, sink);
+    lum::render::drawShxString(data + size - tail, int(tail), *font, strokes);
     return 0;
 }

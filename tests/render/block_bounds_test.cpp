@@ -43,7 +43,7 @@ TwoDraws drawTwice(Harness& h, ColourMode colourMode) {
     TwoDraws d;
     d.culled = h.draw();
     d.counterCulled = h.renderer.result.colourCounter;
-    h.renderer.blockBounds.clear();
+    h.renderer.caches.blockBounds.clear();
     d.every = h.draw();
     d.counterEvery = h.renderer.result.colourCounter;
     return d;

@@ -46,7 +46,7 @@ TEST(BlockReferences, NestedTransformIsTheMatrixProduct) {
                               .sy = size(random), .sz = size(random), .rotation = any(random)}));
         h.build();
         h.renderer.drawTables[0][dwg::DL_LINES_3D] = [](Renderer& r, const uint8_t* body) {
-            if (r.depth >= 1 && r.depth <= 2) seen[r.depth] = r.blockTransform;
+            if (r.depth >= 1 && r.depth <= 2) seen[r.depth] = r.block.transform;
             return drawHandlers()[dwg::DL_LINES_3D](r, body);
         };
         h.draw();
@@ -132,6 +132,55 @@ TEST(BlockReferences, SelfReferenceEndsAtTheNestingBound) {
     EXPECT_EQ(res.depth, 1) << "the first hit is the outermost copy";
 }
 
+// Every reference pops the block level it pushed, and an extents pass run between draws puts
+// the draw's pass setup back whole: a stroke after nested, scaled, arrayed references lands and
+// is coloured as it would be alone.
+TEST(BlockReferences, ReferencesAndExtentsLeaveTheTopLevelAsTheyFoundIt) {
+    Harness alone;
+    alone.fixture.add(stroke(4, 4));
+    const auto expected = alone.draw();
+    ASSERT_EQ(expected.size(), 1u);
+
+    Harness h(2);
+    h.fixture.addToBlock(1, stroke(0, 0));
+    RecordSpec inner = insert({.block = 1, .x = 1, .sx = 3, .sy = 3, .sz = 3, .rotation = 0.5f, .columns = 2});
+    inner.colour = 3;
+    h.fixture.addToBlock(0, inner);
+    RecordSpec outer = insert({.block = 0, .x = -2, .sx = 2, .sy = 2, .sz = 2, .rows = 3, .rowSpacing = 1});
+    outer.colour = 5;
+    h.fixture.add(outer);
+    h.fixture.add(stroke(4, 4));
+    h.draw();
+    const BlockLevel top = h.renderer.block;
+    const PassSetup drawn = h.renderer.pass;
+    EXPECT_EQ(top.transform, IDENTITY4);
+    EXPECT_EQ(top.points, &POINTS_DRAW_TOP);
+    EXPECT_EQ(top.colour, 0);
+    EXPECT_EQ(top.arrayInstances, 1);
+    EXPECT_EQ(top.curveScale, h.view().scale);
+
+    h.extents();
+    const PassSetup& after = h.renderer.pass;
+    EXPECT_EQ(after.walker, drawn.walker);
+    EXPECT_EQ(after.kindHandlers, drawn.kindHandlers);
+    EXPECT_EQ(after.colourStep, drawn.colourStep);
+    EXPECT_EQ(after.topPoints, &POINTS_DRAW_TOP);
+    EXPECT_EQ(after.blockPoints, &POINTS_DRAW_BLOCK);
+    EXPECT_EQ(after.outputs, drawn.outputs);
+    EXPECT_EQ(after.arcSegments, drawn.arcSegments);
+    EXPECT_EQ(after.bulgeSegments, drawn.bulgeSegments);
+    EXPECT_EQ(after.blockCull, drawn.blockCull);
+    EXPECT_EQ(h.renderer.recordOutputs, &outputTable(drawn.outputs));
+    EXPECT_EQ(h.renderer.block.points, &POINTS_DRAW_TOP);
+    EXPECT_EQ(h.renderer.depth, 0);
+
+    const auto lines = h.draw();
+    ASSERT_EQ(lines.size(), 1u + 3 * 2);
+    EXPECT_EQ(lines.back().vertices, expected[0].vertices);
+    EXPECT_EQ(lines.back().colour, expected[0].colour);
+    EXPECT_NE(lines.front().colour, expected[0].colour) << "the references' colour reaches their strokes";
+}
+
 TEST(BlockReferences, NestedArraysAreBoundedTogether) {
     // A block that arrays itself 256 x 256: the instances of all levels together stay within
     // the bound (64 here); below that each level draws one instance until the nesting bound.
@@ -180,7 +229,7 @@ TEST(Pick, PathThroughTwoNestedNamedBlocks) {
     EXPECT_EQ(res.pathBlocks[0], 2);
     EXPECT_EQ(res.pathBlocks[1], 1);
     EXPECT_EQ(res.pathTypes[0], dwg::DL_INSERT);
-    EXPECT_EQ(h.sink.pickState(), PICK_OFF);
+    EXPECT_EQ(h.sink.pickState(), screen::HIT_OFF);
     EXPECT_EQ(h.view().listFile->tell(), dwg::MAIN_LIST_OFFSET) << "the pick puts the file back";
     const Vertex miss = screenOf(30, 30);
     EXPECT_EQ(h.pick(miss[0], miss[1]).found, 0);
@@ -336,9 +385,9 @@ TEST(BlockCache, SmallListsAreCachedLargeOnesNot) {
     manyReferences(h, 9000);
     initRenderer(h.renderer, {}, true);
     h.extents();
-    ASSERT_TRUE(h.renderer.cacheActive);
-    EXPECT_FALSE(h.renderer.blockCache[0].empty());
-    EXPECT_TRUE(h.renderer.blockCache[1].empty() == (h.fixture.blockOffsets[1] == 0)) << "block 1 below 9216: cached too";
+    ASSERT_TRUE(h.renderer.caches.blocksActive);
+    EXPECT_FALSE(h.renderer.caches.blocks[0].empty());
+    EXPECT_TRUE(h.renderer.caches.blocks[1].empty() == (h.fixture.blockOffsets[1] == 0)) << "block 1 below 9216: cached too";
     const auto cached = h.draw();
     Harness plain(2);
     manyReferences(plain, 9000);
@@ -353,7 +402,7 @@ TEST(BlockCache, DrawsOfCachedBlocksReadOnlyTheMainListFromTheFile) {
     manyReferences(h, 2000);
     initRenderer(h.renderer, {}, true);
     h.extents();
-    ASSERT_TRUE(h.renderer.cacheActive);
+    ASSERT_TRUE(h.renderer.caches.blocksActive);
     const auto before = h.draw();
     const Vertex at = screenOf(0.5f, 0);
     EXPECT_EQ(h.pick(at[0], at[1]).found, 1);
@@ -384,9 +433,9 @@ TEST(BlockCache, SizeRules) {
         initRenderer(h.renderer, {}, true);
         h.extents();
         EXPECT_EQ(h.renderer.maxDepth, 1) << k.what;
-        EXPECT_EQ(h.renderer.cacheActive, k.active) << k.what;
+        EXPECT_EQ(h.renderer.caches.blocksActive, k.active) << k.what;
         if (k.active) {
-            EXPECT_EQ(!h.renderer.blockCache[1].empty(), k.cacheBig) << k.what;
+            EXPECT_EQ(!h.renderer.caches.blocks[1].empty(), k.cacheBig) << k.what;
         }
     }
 }
@@ -409,10 +458,10 @@ TEST(BlockCache, LargestCandidatesAreDroppedFirst) {
     for (int b = 0; b < 6; ++b) h.fixture.add(insert({.block = int16_t(b)}));
     initRenderer(h.renderer, {}, true);
     h.extents();
-    ASSERT_TRUE(h.renderer.cacheActive);
-    for (int b = 0; b < 4; ++b) EXPECT_TRUE(h.renderer.blockCache[size_t(b)].empty()) << b;
-    EXPECT_FALSE(h.renderer.blockCache[4].empty());
-    EXPECT_FALSE(h.renderer.blockCache[5].empty());
+    ASSERT_TRUE(h.renderer.caches.blocksActive);
+    for (int b = 0; b < 4; ++b) EXPECT_TRUE(h.renderer.caches.blocks[size_t(b)].empty()) << b;
+    EXPECT_FALSE(h.renderer.caches.blocks[4].empty());
+    EXPECT_FALSE(h.renderer.caches.blocks[5].empty());
 }
 
 TEST(BlockCache, ListOfExactly9216BytesIsNotCached) {
@@ -430,9 +479,9 @@ TEST(BlockCache, ListOfExactly9216BytesIsNotCached) {
     initRenderer(h.renderer, {}, true);
     h.extents();
     ASSERT_EQ(h.fixture.blockOffsets[1] - h.fixture.blockOffsets[0], 9216);
-    ASSERT_TRUE(h.renderer.cacheActive);
-    EXPECT_TRUE(h.renderer.blockCache[0].empty());
-    EXPECT_FALSE(h.renderer.blockCache[1].empty());
+    ASSERT_TRUE(h.renderer.caches.blocksActive);
+    EXPECT_TRUE(h.renderer.caches.blocks[0].empty());
+    EXPECT_FALSE(h.renderer.caches.blocks[1].empty());
 }
 
 TEST(BlockCache, NoBlocksNoCache) {
@@ -441,8 +490,8 @@ TEST(BlockCache, NoBlocksNoCache) {
     h.fixture.add(dot(1, 1));
     initRenderer(h.renderer, {}, true);
     h.extents();
-    EXPECT_FALSE(h.renderer.cacheActive);
-    EXPECT_FALSE(h.renderer.cacheRequested);
+    EXPECT_FALSE(h.renderer.caches.blocksActive);
+    EXPECT_FALSE(h.renderer.caches.blocksRequested);
 }
 
 TEST(BlockCache, PickInsideACachedBlockGivesTheSameHits) {
@@ -451,7 +500,7 @@ TEST(BlockCache, PickInsideACachedBlockGivesTheSameHits) {
     nestedPickDrawing(h);
     initRenderer(h.renderer, {}, true);
     h.extents();
-    ASSERT_TRUE(h.renderer.cacheActive);
+    ASSERT_TRUE(h.renderer.caches.blocksActive);
     const Vertex at = screenOf(12, 0);
     const RedrawResult with = h.pick(at[0], at[1]);
     Harness plain(3);
@@ -461,9 +510,9 @@ TEST(BlockCache, PickInsideACachedBlockGivesTheSameHits) {
     EXPECT_EQ(with.depth, without.depth);
     EXPECT_EQ(with.pathBlocks, without.pathBlocks);
     EXPECT_EQ(with.layer, without.layer);
-    shutdownRenderer(h.renderer, 3);
-    EXPECT_FALSE(h.renderer.cacheActive);
-    EXPECT_TRUE(h.renderer.blockCache.empty());
+    shutdownRenderer(h.renderer);
+    EXPECT_FALSE(h.renderer.caches.blocksActive);
+    EXPECT_TRUE(h.renderer.caches.blocks.empty());
 }
 
 }  // namespace

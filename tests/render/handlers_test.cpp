@@ -44,7 +44,7 @@ TEST(Handlers, CircleSegmentsFollowTheCurveScale) {
         const auto lines = h.draw();
         ASSERT_EQ(lines.size(), 1u);
         EXPECT_EQ(lines[0].vertices.size(), c.vertices) << c.viewScale << " " << c.blockScale;
-        EXPECT_FLOAT_EQ(h.renderer.transform.curveScale, c.viewScale) << "restored after the walk";
+        EXPECT_FLOAT_EQ(h.renderer.block.curveScale, c.viewScale) << "restored after the walk";
     }
 }
 
@@ -246,10 +246,12 @@ TEST(Sinks, SelectingATableDuringExtentsKeepsTheNoOpTable) {
     Harness h;
     h.build();
     h.renderer.view = &h.view();
-    h.renderer.topGroup = &POINTS_EXTENTS_TOP;
-    h.renderer.effectiveSinks = &SINKS_NONE;
-    selectSinkTable(h.renderer, 0);
-    EXPECT_EQ(h.renderer.effectiveSinks, &SINKS_NONE);
+    h.renderer.pass.topPoints = &POINTS_EXTENTS_TOP;
+    h.renderer.pass.outputs = OUTPUT_NONE;
+    h.renderer.recordOutputs = &outputTable(OUTPUT_NONE);
+    selectOutputs(h.renderer, OUTPUT_UNCLIPPED);
+    EXPECT_EQ(h.renderer.pass.outputs, OUTPUT_NONE);
+    EXPECT_EQ(h.renderer.recordOutputs, &outputTable(OUTPUT_NONE));
 }
 
 TEST(Walker, HiddenLayersAndEmptyLists) {
@@ -343,7 +345,7 @@ TEST(Walker, RandomlyDamagedListsAreWalkedSafely) {
         }
         if (round % 50 == 49) bad.resize(dwg::MAIN_LIST_OFFSET + random() % (listEnd - dwg::MAIN_LIST_OFFSET));
         h.fixture.replaceFile(bad);
-        for (uint8_t mode : {MODE_EXTENTS, MODE_DRAW, MODE_PICK, MODE_PICK_BLOCK, MODE_MARKERS}) {
+        for (RedrawMode mode : {MODE_EXTENTS, MODE_DRAW, MODE_PICK, MODE_PICK_BLOCK, MODE_MARKERS}) {
             h.view().listFile->seek(dwg::MAIN_LIST_OFFSET);
             redrawView(h.renderer, h.view(), mode);
             EXPECT_EQ(h.renderer.depth, 0);

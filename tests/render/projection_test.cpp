@@ -72,12 +72,13 @@ TEST(Projection, ViewBeyondTheLimitKeepsThePreviousPicture) {
     const auto before = h.draw();
     ASSERT_EQ(before.size(), 1u);
     const ViewTransform kept = h.renderer.transform;
+    const float keptCurveScale = h.renderer.block.curveScale;
     h.view().scale = 1.0e9f;  // corners at 1e10 pixels
     const auto after = h.draw();
     ASSERT_EQ(after.size(), 1u);
     EXPECT_EQ(after[0].vertices, before[0].vertices);
     EXPECT_EQ(h.renderer.transform.ax, kept.ax);
-    EXPECT_EQ(h.renderer.transform.curveScale, kept.curveScale);
+    EXPECT_EQ(h.renderer.block.curveScale, keptCurveScale);
 }
 
 TEST(Projection, ClippedOutputOnlyWhenTheExtentsLeaveTheTile) {
@@ -129,7 +130,7 @@ TEST(Projection, UndefinedModeChangesNothing) {
     Harness h;
     h.fixture.add(lines3d({{0, 0, 0, 1, 1, 0}}));
     h.build();
-    const auto& result = redrawView(h.renderer, h.view(), 6);
+    const auto& result = redrawView(h.renderer, h.view(), RedrawMode(6));
     EXPECT_EQ(&result, &h.renderer.result);
     EXPECT_TRUE(h.sink.polylines.empty());
     EXPECT_EQ(h.view().listFile->tell(), dwg::MAIN_LIST_OFFSET);

@@ -179,11 +179,11 @@ TEST(RealDrawings, LeavingOutWhatLandsOnOnePixelKeepsEveryPixel) {
         for (const float factor : {1.0f, 0.125f, 0.02f}) {
             const auto culled = v.redrawScaled(factor);
             // The same with nothing left out: no block bounds, and a text handler keeping all.
-            const auto bounds = v.renderer.blockBounds;
-            v.renderer.blockBounds.clear();
+            const auto bounds = v.renderer.caches.blockBounds;
+            v.renderer.caches.blockBounds.clear();
             setTextHandler(v.renderer, testing::drawTextKeepingEvery);
             const auto every = v.redrawScaled(factor);
-            v.renderer.blockBounds = bounds;
+            v.renderer.caches.blockBounds = bounds;
             installTextHandler(v.renderer);
             ++compared;
             if (culled != every) {

@@ -23,7 +23,7 @@ struct Harness {
     }
 
     // Draws the main list (mode 2) and returns what was recorded.
-    const std::vector<RecordedPolyline>& draw(uint8_t mode = MODE_DRAW) {
+    const std::vector<RecordedPolyline>& draw(RedrawMode mode = MODE_DRAW) {
         if (!built) build();
         sink.clear();
         view().listFile->seek(dwg::MAIN_LIST_OFFSET);
@@ -41,7 +41,7 @@ struct Harness {
         redrawView(renderer, view(), MODE_EXTENTS);
     }
     // Pick with a box of +-half around (x, y).
-    const RedrawResult& pick(int16_t x, int16_t y, uint8_t mode = MODE_PICK, int16_t half = 2) {
+    const RedrawResult& pick(int16_t x, int16_t y, RedrawMode mode = MODE_PICK, int16_t half = 2) {
         draw();
         const auto clip = view().viewClip;
         view().viewClip = {int16_t(x - half), int16_t(y - half), int16_t(x + half), int16_t(y + half)};
@@ -60,7 +60,7 @@ struct Harness {
 
 // The text handler with the pass's text cull turned off: every text is drawn.
 inline const uint8_t* drawTextKeepingEvery(Renderer& r, const uint8_t* body) {
-    r.textCull = keepEveryText;
+    r.pass.textCull = keepEveryText;
     return drawText(r, body);
 }
 

@@ -267,7 +267,7 @@ TEST(TextHandler, PlacementInsideBlocksIsTheMatrixProduct) {
         TextHarness h(1);
         calls = 0;
         setTextHandler(h.renderer, [](Renderer& r, const uint8_t* body) {
-            if (calls++ == 0) blockTransformSeen = r.blockTransform;
+            if (calls++ == 0) blockTransformSeen = r.block.transform;
             return drawText(r, body);
         });
         const float x = any(random) * 100, y = any(random) * 100, z = any(random), w = size(random), height = size(random);
@@ -345,7 +345,7 @@ TEST(VectorFont, GlyphIndexRule) {
     for (const auto& c : cases) EXPECT_EQ(vectorGlyphIndex(c.code), c.glyph) << int(c.code);
 }
 
-class Recorder final : public StrokeSink {
+class Recorder final : public StrokeTarget {
 public:
     std::vector<std::vector<std::array<float, 2>>> strokes;
     std::vector<std::array<float, 2>> pending;

@@ -36,7 +36,7 @@ TEST(TextPointPaths, PlanarBlockPointsMatchTheBlockPointRoutine) {
     ASSERT_GT(r.pointSlots, 2u);
     int moved = 0;  // points away from the centre, so the comparison is not of untouched slots
     for (const Matrix4& m : transforms) {
-        r.blockTransform = m;
+        r.block.transform = m;
         for (float x : values)
             for (float y : values) {
                 routine(r, x, y, 0.0f, 0);
@@ -77,7 +77,7 @@ struct RandomPlacement {
         const float reach = 400.0f / v.scale;
         const float size = magnitude(1e-5f, 2.0f) / v.scale, turn = uniform(-3.2f, 3.2f);
         const float c = std::cos(turn) * size, s = std::sin(turn) * size;
-        h.renderer.blockTransform = {c, -s * uniform(0.5f, 2.0f), uniform(-1, 1), v.target[0] + uniform(-reach, reach),
+        h.renderer.block.transform = {c, -s * uniform(0.5f, 2.0f), uniform(-1, 1), v.target[0] + uniform(-reach, reach),
                                      s, c, uniform(-1, 1), v.target[1] + uniform(-reach, reach),
                                      uniform(-0.5f, 0.5f) * size, uniform(-0.5f, 0.5f) * size, 1,
                                      v.target[2] + uniform(-reach, reach), 0, 0, 0, 1};

@@ -19,7 +19,7 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 
 // Every call, bit for bit.
-class CallLog final : public StrokeSink {
+class CallLog final : public StrokeTarget {
 public:
     std::vector<uint64_t> calls;
     void vertex(float x, float y, uint32_t slot) override {

@@ -22,7 +22,7 @@ using Bytes = std::vector<uint8_t>;
 using Point = std::array<float, 2>;
 using Stroke = std::vector<Point>;
 
-class Recorder final : public StrokeSink {
+class Recorder final : public StrokeTarget {
 public:
     std::vector<Stroke> strokes;
     Stroke pending;

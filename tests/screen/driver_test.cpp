@@ -29,10 +29,8 @@ TEST_F(DriverTest, PaletteShowsTheInterfaceColours) {
     }
 }
 
-TEST_F(DriverTest, InitGraphicsLeavesTheNormalLayoutAndStrideFour) {
-    screen.vertexStride = 12;
+TEST_F(DriverTest, InitGraphicsLeavesTheNormalLayout) {
     initGraphics(screen);
-    EXPECT_EQ(screen.vertexStride, 4);
     EXPECT_EQ(screen.state.bytesPerRow, 80);
     EXPECT_EQ(screen.state.drawAreaTop, 12);
     EXPECT_EQ(machine.vga.displayWidth_px(), 640u);

@@ -23,7 +23,7 @@ protected:
         return litPixels();
     }
     PixelSet clipped(std::vector<int16_t> chain) {
-        drawPolylineClipped(screen, std::span<const int16_t>(chain), uint16_t(chain.size() / 2));
+        drawPolylineClipped(screen, std::span<const int16_t>(chain), uint16_t(chain.size() / 2), 4);
         return litPixels();
     }
     void clear() {
@@ -178,7 +178,7 @@ TEST_F(LinesTest, XorChainsFlipTheSharedVertexOncePerSegment) {
     setRasterOp(screen, OP_XOR);
     setColour(screen, 9);
     const std::vector<int16_t> chain = {10, 10, 20, 10, 20, 15};
-    drawPolyline(screen, std::span<const int16_t>(chain), 3);
+    drawPolyline(screen, std::span<const int16_t>(chain), 3, 4);
     EXPECT_EQ(machine.vga.graphicsRegister(8), 0xFF);
     EXPECT_EQ(pixel(20, 10), sharedWas);
     setRasterOp(screen, OP_REPLACE);
@@ -197,31 +197,37 @@ TEST_F(LinesTest, XorChainsFlipTheSharedVertexOncePerSegment) {
 TEST_F(LinesTest, ChainsStepByTheVertexStride) {
     // Vertices of 8 bytes (x, y and two words of other data); a vertex past the end of the data
     // ends the chain instead of being read.
-    std::vector<uint8_t> bytes(8 * 3);
-    const int16_t xy[3][2] = {{10, 10}, {20, 10}, {20, 15}};
-    for (int k = 0; k < 3; ++k) {
-        storeI16(bytes.data() + 8 * k, xy[k][0]);
-        storeI16(bytes.data() + 8 * k + 2, xy[k][1]);
-        storeI16(bytes.data() + 8 * k + 4, 300);
-        storeI16(bytes.data() + 8 * k + 6, 300);
-    }
-    screen.vertexStride = 8;
-    drawPolyline(screen, std::span<const uint8_t>(bytes), 5);
+    const std::vector<int16_t> wide = {10, 10, 300, 300, 20, 10, 300, 300, 20, 15, 300, 300};
+    drawPolyline(screen, std::span<const int16_t>(wide), 5, 8);
     PixelSet expected = closedFormLine(10, 10, 20, 10);
     expected.merge(closedFormLine(20, 10, 20, 15));
     EXPECT_EQ(litPixels(), expected);
 
     clear();
     screen.clipRect = ClipRect{0, 0, 639, 467};
-    drawPolylineClipped(screen, std::span<const uint8_t>(bytes), 3);
+    drawPolylineClipped(screen, std::span<const int16_t>(wide), 3, 8);
     EXPECT_EQ(litPixels(), expected);
 
-    // Word chains with an odd byte stride read the words at those byte offsets.
     clear();
-    screen.vertexStride = 4;
     const std::vector<int16_t> words = {30, 40, 35, 40};
-    drawPolyline(screen, std::span<const int16_t>(words), 2);
+    drawPolyline(screen, std::span<const int16_t>(words), 2, 4);
     EXPECT_EQ(litPixels(), closedFormLine(30, 40, 35, 40));
+
+    // An odd byte stride reads the words at those byte offsets (little-endian): vertex 1 starts
+    // at byte 5, inside the third word.
+    clear();
+    std::vector<int16_t> odd(6, 0);
+    auto* oddBytes = reinterpret_cast<uint8_t*>(odd.data());
+    storeI16(oddBytes + 0, 30);
+    storeI16(oddBytes + 2, 50);
+    storeI16(oddBytes + 5, 36);
+    storeI16(oddBytes + 7, 50);
+    drawPolyline(screen, std::span<const int16_t>(odd), 2, 5);
+    EXPECT_EQ(litPixels(), closedFormLine(30, 50, 36, 50));
+    clear();
+    screen.clipRect = ClipRect{0, 0, 639, 467};
+    drawPolylineClipped(screen, std::span<const int16_t>(odd), 2, 5);
+    EXPECT_EQ(litPixels(), closedFormLine(30, 50, 36, 50));
 }
 
 TEST_F(LinesTest, HitTestReportsTheFirstSegmentReachingTheClipRectangle) {
@@ -243,31 +249,16 @@ TEST_F(LinesTest, HitTestReportsTheFirstSegmentReachingTheClipRectangle) {
     };
     for (const Case& c : cases) {
         screen.hitTestState = HIT_ARMED;
-        drawPolylineClipped(screen, std::span<const int16_t>(c.chain), uint16_t(c.chain.size() / 2));
+        drawPolylineClipped(screen, std::span<const int16_t>(c.chain), uint16_t(c.chain.size() / 2), 4);
         EXPECT_EQ(screen.hitTestState, c.after) << c.what;
     }
     EXPECT_TRUE(planes() == before) << "the hit test draws nothing";
 
     screen.hitTestState = HIT_OFF;
     const std::vector<int16_t> chain = {95, 105, 120, 105};
-    drawPolylineClipped(screen, std::span<const int16_t>(chain), 2);
+    drawPolylineClipped(screen, std::span<const int16_t>(chain), 2, 4);
     EXPECT_EQ(screen.hitTestState, HIT_OFF);
     EXPECT_FALSE(planes() == before);
-}
-
-TEST(PolarPointTest, PlacesPointsOnTheCircleInSinglePrecision) {
-    struct Case {
-        float cx, cy, r, angle;
-    };
-    const Case cases[] = {{0, 0, 1, 0}, {10, -4, 5, 1.5707964f}, {100.5f, 200.25f, 33, 3.14159274f},
-                          {-7, 3, 0.5f, -2.25f}};
-    for (const Case& c : cases) {
-        PolarRecord rec{c.cx, c.cy, c.r, c.angle, 123.0f, 0, 0};
-        polarPoint(rec);
-        EXPECT_FLOAT_EQ(rec.resultX, float(double(c.cx) + double(c.r) * std::cos(double(c.angle))));
-        EXPECT_FLOAT_EQ(rec.resultY, float(double(c.cy) + double(c.r) * std::sin(double(c.angle))));
-        EXPECT_EQ(rec.unused, 123.0f);
-    }
 }
 
 }  // namespace

@@ -43,7 +43,7 @@ struct Image {
 };
 
 // Records strokes as polylines in glyph coordinates.
-class Strokes final : public lum::render::StrokeSink {
+class Strokes final : public lum::render::StrokeTarget {
 public:
     std::vector<std::vector<std::array<float, 2>>> lines;
     std::vector<std::array<float, 2>> pending;

@@ -1,4 +1,4 @@
-// The output tables: clipped, unclipped, none and marker, each indexed by the record form, and
+// The output tables: unclipped, clipped, none and marker, each indexed by the record form, and
 // the thick outline (bottom run, top run, vertical edges). Every run is checked against the
 // point buffer before it is handed to the sink.
 #include <algorithm>
@@ -81,25 +81,27 @@ constexpr OutputRoutine thickUnclipped = outputThick<outputUnclipped>;
 
 }  // namespace
 
-const OutputTable SINKS_CLIPPED = {outputClipped, outputClipped, outputClipped, outputClipped,
-                                   thickClipped,  thickClipped,  thickClipped,  thickClipped};
-const OutputTable SINKS_UNCLIPPED = {outputUnclipped, outputUnclipped, outputUnclipped, outputUnclipped,
-                                     thickUnclipped,  thickUnclipped,  thickUnclipped,  thickUnclipped};
-const OutputTable SINKS_NONE = {ignorePrimitive, ignorePrimitive, ignorePrimitive, ignorePrimitive,
-                                ignorePrimitive, ignorePrimitive, ignorePrimitive, ignorePrimitive};
-const OutputTable SINKS_MARKER = {outputMarker, outputMarker, outputMarker, outputMarker,
-                                  outputMarker, outputMarker, outputMarker, outputMarker};
+const std::array<OutputFacts, OUTPUT_KIND_COUNT> OUTPUT_KINDS = {{
+    {{outputUnclipped, outputUnclipped, outputUnclipped, outputUnclipped, thickUnclipped, thickUnclipped, thickUnclipped,
+      thickUnclipped},
+     true},
+    {{outputClipped, outputClipped, outputClipped, outputClipped, thickClipped, thickClipped, thickClipped, thickClipped},
+     true},
+    {{ignorePrimitive, ignorePrimitive, ignorePrimitive, ignorePrimitive, ignorePrimitive, ignorePrimitive, ignorePrimitive,
+      ignorePrimitive},
+     false},
+    {{outputMarker, outputMarker, outputMarker, outputMarker, outputMarker, outputMarker, outputMarker, outputMarker}, false},
+}};
 
-void selectSinkTable(Renderer& r, int mode) {
-    if (r.topGroup == &POINTS_EXTENTS_TOP || r.currentGroup == &POINTS_EXTENTS_BLOCK) return;
+void selectOutputs(Renderer& r, OutputKind kind) {
+    if (r.pass.topPoints == &POINTS_EXTENTS_TOP || r.block.points == &POINTS_EXTENTS_BLOCK) return;
     if (r.view) {
         const auto& tile = r.view->tileRect;
         r.transform.cx = int16_t(tile[0] + (tile[2] >> 1));
         r.transform.cy = int16_t(tile[1] + (tile[3] >> 1));
     }
-    const OutputTable* table = mode == 0 ? &SINKS_UNCLIPPED : mode == 10 ? &SINKS_MARKER : &SINKS_CLIPPED;
-    r.selectedSinks = table;
-    r.effectiveSinks = table;
+    r.pass.outputs = kind;
+    r.recordOutputs = &outputTable(kind);
     selectCulls(r);
 }
 
@@ -107,10 +109,9 @@ void selectSinkTable(Renderer& r, int mode) {
 // pixels (not picks, which test the clipped output for hits); block instances not while the
 // colour step counts references.
 void selectCulls(Renderer& r) {
-    const bool setsPixels = (r.selectedSinks == &SINKS_CLIPPED || r.selectedSinks == &SINKS_UNCLIPPED) &&
-                            r.sink->pickState() == PICK_OFF;
-    r.textCull = setsPixels ? skipOnePixelText : keepEveryText;
-    r.blockCull = setsPixels && !r.colourStepCounts ? skipOnePixelBlock : keepEveryBlock;
+    const bool setsPixels = OUTPUT_KINDS[r.pass.outputs].setsPixels && r.sink->pickState() == screen::HIT_OFF;
+    r.pass.textCull = setsPixels ? skipOnePixelText : keepEveryText;
+    r.pass.blockCull = setsPixels && !r.pass.colourStepCounts ? skipOnePixelBlock : keepEveryBlock;
 }
 
 }  // namespace lum::render

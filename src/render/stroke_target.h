@@ -11,9 +11,9 @@ namespace lum::render {
 // Longest stroke kept; further vertices of the same stroke are dropped.
 inline constexpr uint32_t MAX_STROKE_VERTICES = 2304;
 
-class StrokeSink {
+class StrokeTarget {
 public:
-    virtual ~StrokeSink() = default;
+    virtual ~StrokeTarget() = default;
     virtual void vertex(float x, float y, uint32_t slot) = 0;
     // count vertices (x, y pairs) into slots firstSlot, firstSlot + 1, ...: a batch the
     // receiver may handle in one tight loop.

@@ -108,6 +108,7 @@ bool walkRecords(Renderer& r, std::span<const uint8_t> bytes, RecordProcessor pr
         switch (dwg::nextRecord(bytes, pos, rec)) {
             case dwg::RecordScan::Ok:
                 ++r.recordsWalked;
+                r.passBlockWork += r.depth > 0;
                 process(r, rec);
                 break;
             case dwg::RecordScan::End: return true;
@@ -409,6 +410,10 @@ void shutdownRenderer(Renderer& r) {
 
 const RedrawResult& redrawView(Renderer& r, RenderView& view, RedrawMode mode) {
     r.view = &view;
+    r.passBlockWork = 0;
+    r.passVerticesStart = r.verticesOutput;
+    const int64_t listBytes = view.listFile ? view.listFile->size() : 0;
+    r.maxPassBlockWork = std::max(MIN_PASS_BLOCK_WORK, listBytes / LIST_BYTES_PER_BLOCK_WORK);
     r.pass.walker = walkDrawList;
     r.progressCounter = 0;
     const RedrawModeFacts* facts = redrawModeFacts(mode);

@@ -1,9 +1,9 @@
 // Opening and drawing hostile drawings as the viewer does (load, extents with the counter, zoom
 // to extents, draw), each under 1 MB and each meant to cost as much as its bytes allow: fan-outs
 // of nested references within the depth limit, arrays of nested blocks, texts at the bottom of
-// deep fan-outs, and a real drawing whose every entity becomes a reference to a fan-out. The
-// target is 0.2 s for each. The drawings are made here (the writer, a shared drawing) and
-// written to the temporary directory once per run; --keep DIR keeps copies of them.
+// deep fan-outs, and one deep fan-out referred to once. The target is 0.2 s for each. The
+// drawings are made here with the writer and written to the temporary directory once per run;
+// --keep DIR keeps copies of them.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>

@@ -122,15 +122,16 @@ inline constexpr int32_t MAX_ARRAY_INSTANCES = 65536;
 // references together), so blocks that refer to themselves more than once still end soon.
 inline constexpr int32_t MAX_BLOCK_WALKS = 4 * MAX_ARRAY_INSTANCES;
 
-// The block references of one pass together do at most this much work (a block list entered
-// counts 1, so does each record walked inside a reference and each character of a text there,
-// and every 8 vertices the pass hands to the sink), or one unit per 8 bytes of the display-list file
-// where that is more: what a damaged drawing multiplies by nesting references stays bounded per
-// redraw, while a large drawing keeps the room its size asks for. References met once the pass
-// has used it up are left out.
-inline constexpr int64_t MIN_PASS_BLOCK_WORK = int64_t(1) << 17;
+// The block references of one pass together do at most this much work, or one unit per 8
+// bytes of the display-list file where that is more. A block list entered counts 1, so does each
+// record walked inside a reference, each character of a text there 2 and every 8 vertices the
+// pass hands to the sink 1. What a damaged drawing multiplies by nesting references stays
+// bounded per redraw, while a large drawing keeps the room its size asks for; references met
+// once the pass has used it up are left out.
+inline constexpr int64_t MIN_PASS_BLOCK_WORK = int64_t(1) << 18;
 inline constexpr int64_t LIST_BYTES_PER_BLOCK_WORK = 8;
 inline constexpr uint64_t VERTICES_PER_BLOCK_WORK = 8;
+inline constexpr int TEXT_CHARACTER_BLOCK_WORK = 2;
 
 // Curves have at most this many segments.
 inline constexpr uint32_t MAX_SEGMENTS = 50;

@@ -136,8 +136,8 @@ const uint8_t* drawText(Renderer& r, const uint8_t* body) {
     const int n = int(std::min<uint32_t>(stored, r.bodyBytes - dwg::TXT_CHARS));
     const uint8_t* characters = body + dwg::TXT_CHARS;
     // Inside a reference a text costs the pass's block work by its characters (every pass runs
-    // their strokes, the extents pass through the point routines).
-    if (r.depth > 0) r.passBlockWork += n;
+    // their strokes, the extents pass through the point routines), each as two records.
+    if (r.depth > 0) r.passBlockWork += int64_t(TEXT_CHARACTER_BLOCK_WORK) * n;
 
     const Matrix4 saved = r.block.transform;
     const bool extruded = (r.record.flags & dwg::RF_EXTRUSION) != 0;

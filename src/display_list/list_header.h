@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 
@@ -13,11 +14,15 @@
 
 namespace lum::display_list {
 
+// The most bytes of name records one table may have: the header holds their size in 16 bits
+// (unsigned; readers find the records by count, never by these sizes).
+inline constexpr size_t MAX_NAME_TABLE_BYTES = 0xFFFF;
+
 struct ListHeader {
     int16_t blockCount = 0;
     int16_t layerCount = 0;
-    int16_t blockNamesSize = 0;     // bytes of block-name records in the directory
-    int16_t layerNamesSize = 0;     // bytes of layer-name records in the directory
+    uint16_t blockNamesSize = 0;    // bytes of block-name records in the directory
+    uint16_t layerNamesSize = 0;    // bytes of layer-name records in the directory
     int16_t fontCount = 0;
     int32_t directoryOffset = 0;
     std::array<double, 3> extentsMin{};
@@ -36,8 +41,8 @@ inline std::array<uint8_t, LIST_HEADER_BYTES> encodeListHeader(const ListHeader&
     std::array<uint8_t, LIST_HEADER_BYTES> b{};
     storeI16(&b[0], h.blockCount);
     storeI16(&b[2], h.layerCount);
-    storeI16(&b[4], h.blockNamesSize);
-    storeI16(&b[6], h.layerNamesSize);
+    storeU16(&b[4], h.blockNamesSize);
+    storeU16(&b[6], h.layerNamesSize);
     storeI16(&b[8], h.fontCount);
     storeI32(&b[10], h.directoryOffset);
     for (int i = 0; i < 3; ++i) {
@@ -58,8 +63,8 @@ inline bool decodeListHeader(std::span<const uint8_t> bytes, ListHeader& h) {
     const uint8_t* b = bytes.data();
     h.blockCount = loadI16(b + 0);
     h.layerCount = loadI16(b + 2);
-    h.blockNamesSize = loadI16(b + 4);
-    h.layerNamesSize = loadI16(b + 6);
+    h.blockNamesSize = loadU16(b + 4);
+    h.layerNamesSize = loadU16(b + 6);
     h.fontCount = loadI16(b + 8);
     h.directoryOffset = loadI32(b + 10);
     for (int i = 0; i < 3; ++i) {

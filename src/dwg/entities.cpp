@@ -8,7 +8,7 @@
 //
 // The valid bytes of A are tracked, so a file that ends early stops the walk instead of
 // converting stale bytes; lengths below 8 end the walk, a jump chain longer than
-// JUMP_CHAIN_LIMIT is taken as a loop and skipped.
+// JUMP_CHAIN_LIMIT is taken as a loop and skipped. Each of these marks the drawing damaged.
 #include <cstring>
 
 #include "dwg/load_state.h"
@@ -149,6 +149,7 @@ void followJump(LoadState& s, const uint8_t* jumpHeader) {
         if (!read) break;
         if (header[EH_TYPE] != ET_JUMP) { found = true; break; }
     }
+    bool converted = false;
     if (found) {
         Entity e;
         e.header = decodeEntityHeader(header);
@@ -161,9 +162,12 @@ void followJump(LoadState& s, const uint8_t* jumpHeader) {
                 e.begin = e.p = s.bufferB.data();
                 e.end = e.begin + want;
                 convertEntity(s, e);
+                converted = true;
             }
         }
     }
+    // A chain that leaves the file, loops or ends on an entity the file does not hold.
+    if (!converted) s.damaged = true;
     s.dwg->seek(resume);
 }
 
@@ -173,31 +177,37 @@ void walkEntitiesSection(LoadState& s) {
     int32_t pos = s.header.entitiesStart;
     const int32_t end = s.header.entitiesEnd;
     uint8_t* a = s.bufferA.data();
-    if (!s.dwg->seek(pos)) return;
+    if (!s.dwg->seek(pos)) {
+        s.damaged = true;
+        return;
+    }
     uint32_t valid = refill(s, 0);
     uint32_t cursor = 0;
-    while (true) {
+    // Every way out of the loop but the section's end finds the drawing damaged.
+    const auto damaged = [&s] { s.damaged = true; };
+    while (!s.writeFailed) {
         if (cursor + ENTITY_HEADER_BYTES > valid) {
             // An entity of 20473..20480 bytes, moved to the start of A, ends past byte 20472:
             // the next header is read on from the file after it.
-            if (valid < READ_BUFFER_BYTES) break;  // the file ended early
+            if (valid < READ_BUFFER_BYTES) { damaged(); break; }  // the file ended early
             const uint32_t kept = valid - cursor;
             std::memmove(a, a + cursor, kept);
             valid = refill(s, kept);
             cursor = 0;
-            if (ENTITY_HEADER_BYTES > valid) break;
+            if (ENTITY_HEADER_BYTES > valid) { damaged(); break; }
         }
         Entity e;
         e.header = decodeEntityHeader(a + cursor);
         const int32_t length = e.header.length;
-        if (length < int32_t(ENTITY_HEADER_BYTES)) break;
+        if (length < int32_t(ENTITY_HEADER_BYTES)) { damaged(); break; }
         uint32_t start = cursor;
         pos += length;
         cursor += uint32_t(length);
         if (cursor > READ_BUFFER_LIMIT) {
             if (length > int32_t(READ_BUFFER_BYTES)) {
                 // Too long for the buffer: skipped, reading goes on just past it.
-                if (!(pos < end) || !s.dwg->seek(pos)) break;
+                if (!(pos < end)) break;
+                if (!s.dwg->seek(pos)) { damaged(); break; }
                 valid = refill(s, 0);
                 cursor = 0;
                 continue;
@@ -208,7 +218,7 @@ void walkEntitiesSection(LoadState& s) {
             start = 0;
             cursor = uint32_t(length);
         }
-        if (start + uint32_t(length) > valid) break;  // the file ended inside this entity
+        if (start + uint32_t(length) > valid) { damaged(); break; }  // the file ended inside this entity
         if (e.header.type == ET_JUMP) {
             followJump(s, a + start);
         } else {

@@ -29,7 +29,13 @@ inline constexpr std::string_view MSG_UNSUPPORTED = "    ***  This DWG format is
 inline constexpr std::string_view MSG_NOT_DWG = "     ***  This DWG is not AutoCAD file  ***";
 inline constexpr std::string_view MSG_NO_GRAPHICS = "  ***  This is a File without Graphic Data ***";
 inline constexpr std::string_view MSG_OPEN_FAILED = "       ***  Fatal Error opening File  ***";
+inline constexpr std::string_view MSG_WRITE_FAILED = "  ***  No room for the display list on disk  ***";
+inline constexpr std::string_view MSG_TOO_MANY_NAMES = "   ***  Too many layer or block names  ***";
 inline constexpr std::string_view MSG_OTHER_ERROR = "            ***  ERROR *** ";
+
+// Shown once after a drawing the loader found damaged (cut short, a bad entity length, a jump
+// chain that does not end) was loaded and drawn: what could be read is shown.
+inline constexpr std::string_view MSG_DAMAGED_DRAWING = "   ***  Damaged DWG file, shown in part  ***";
 
 // Console line when the loader's fixed buffers cannot be allocated (the run then ends, status 1).
 inline constexpr std::string_view MSG_NO_ROOM_FOR_BUFFERS = "\n Not enought room for buffers";
@@ -41,6 +47,8 @@ inline constexpr std::string_view loadErrorMessage(uint8_t code) {
         case LOAD_NOT_DWG: return MSG_NOT_DWG;
         case LOAD_NO_GRAPHICS: return MSG_NO_GRAPHICS;
         case LOAD_OPEN_FAILED: return MSG_OPEN_FAILED;
+        case LOAD_WRITE_FAILED: return MSG_WRITE_FAILED;
+        case LOAD_TOO_MANY_NAMES: return MSG_TOO_MANY_NAMES;
         default: return MSG_OTHER_ERROR;
     }
 }

@@ -131,7 +131,8 @@ struct LoadState {
     std::vector<uint8_t> chunk;
     uint32_t chunkUsed = 0;         // record bytes in the chunk
     bool flushMode = false;
-    bool writeFailed = false;
+    bool writeFailed = false;       // a write of the display-list file failed: the load ends
+    bool damaged = false;           // a walk ended before the drawing said it would
 
     RecordBatch batchLines3D, batchLines2D, batchArcs, batchCircles, batchQuads;
 

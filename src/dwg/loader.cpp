@@ -52,6 +52,7 @@ void LoadState::reset() {
     chunkUsed = 0;
     flushMode = false;
     writeFailed = false;
+    damaged = false;
     resetBatches(*this);
     pass = &entityPassRoutines();
     head = RecordHead{};
@@ -100,6 +101,7 @@ void releaseDrawing(LoaderContext& loader, LoadedDrawing& drawing) {
     std::vector<int16_t>().swap(drawing.mviewFrozenLayers);
     drawing.header = {};
     drawing.paperSpaceCurrent = false;
+    drawing.damaged = false;
 }
 
 // The header's TILEMODE is 0 (paper space current when saved); false where the header has none.
@@ -122,22 +124,27 @@ bool writeAll(platform::File& file, const void* data, size_t bytes) { return fil
 // Reads one block definition into its own list; false when it produced nothing.
 bool convertBlock(LoadState& s, int32_t definition, bool insertsOnLayerZero) {
     bool empty = true;
-    if (!s.dwg->seek(definition)) return false;
+    if (!s.dwg->seek(definition)) {
+        s.damaged = true;
+        return false;
+    }
     uint8_t header[ENTITY_HEADER_BYTES];
-    while (true) {
-        if (s.dwg->read(header, ENTITY_HEADER_BYTES) != ENTITY_HEADER_BYTES) break;  // no ENDBLK before the end
+    // Every way out but an ENDBLK finds the definition damaged.
+    const auto damaged = [&s] { s.damaged = true; };
+    while (!s.writeFailed) {
+        if (s.dwg->read(header, ENTITY_HEADER_BYTES) != ENTITY_HEADER_BYTES) { damaged(); break; }  // no ENDBLK
         Entity e;
         e.header = decodeEntityHeader(header);
         const int32_t length = e.header.length;
-        if (length < int32_t(ENTITY_HEADER_BYTES)) break;
+        if (length < int32_t(ENTITY_HEADER_BYTES)) { damaged(); break; }
         const size_t dataBytes = size_t(length) - ENTITY_HEADER_BYTES;
         if (dataBytes > READ_BUFFER_BYTES) {
             // Longer than the read buffer: skipped.
-            if (!s.dwg->seek(int64_t(dataBytes), platform::File::Origin::Current)) break;
+            if (!s.dwg->seek(int64_t(dataBytes), platform::File::Origin::Current)) { damaged(); break; }
             if (e.header.type == ET_ENDBLK) break;
             continue;
         }
-        if (s.dwg->read(s.bufferA.data(), dataBytes) != dataBytes) break;
+        if (s.dwg->read(s.bufferA.data(), dataBytes) != dataBytes) { damaged(); break; }
         e.begin = e.p = s.bufferA.data();
         e.end = e.begin + dataBytes;
         const bool skipped = e.header.type == ET_INSERT && e.header.layer == 0 && !insertsOnLayerZero;
@@ -156,7 +163,7 @@ void blockPass(LoadState& s) {
         s.layerFlags[0] = s.layerZeroColour;
     }
     bool converted = true;
-    while (converted) {
+    while (converted && !s.writeFailed) {
         converted = false;
         for (int i = 0; i < s.blockCount; ++i) {
             const size_t b = size_t(i);
@@ -181,17 +188,21 @@ void blockPass(LoadState& s) {
     }
 }
 
-void writeDirectory(LoadState& s, display_list::ListHeader& header, LoadedDrawing& drawing) {
+// Writes the directory; false (nothing written) when a table's name records are more than the
+// header's 16-bit sizes hold.
+bool writeDirectory(LoadState& s, display_list::ListHeader& header, LoadedDrawing& drawing) {
     platform::File& list = *s.list;
     header.directoryOffset = int32_t(list.tell());
     std::vector<uint8_t> bytes(4 * size_t(s.blockCount));
     for (int i = 0; i < s.blockCount; ++i) storeI32(bytes.data() + 4 * i, s.blockOffsets[size_t(i)]);
     const std::vector<uint8_t> blockNames = blockNameRecords(s);
     const std::vector<uint8_t> layerNames = layerNameRecords(s);
+    if (blockNames.size() > display_list::MAX_NAME_TABLE_BYTES || layerNames.size() > display_list::MAX_NAME_TABLE_BYTES)
+        return false;
     bytes.insert(bytes.end(), blockNames.begin(), blockNames.end());
     bytes.insert(bytes.end(), layerNames.begin(), layerNames.end());
-    header.blockNamesSize = int16_t(blockNames.size());
-    header.layerNamesSize = int16_t(layerNames.size());
+    header.blockNamesSize = uint16_t(blockNames.size());
+    header.layerNamesSize = uint16_t(layerNames.size());
     const int64_t mviewAt = header.directoryOffset + int64_t(bytes.size());
     if (s.mviewCount != 0) {
         header.mviewTableOffset = int32_t(mviewAt);
@@ -208,6 +219,7 @@ void writeDirectory(LoadState& s, display_list::ListHeader& header, LoadedDrawin
     header.layerFlagsOffset = int32_t(header.directoryOffset + int64_t(bytes.size()));
     bytes.insert(bytes.end(), s.layerFlags.begin(), s.layerFlags.end());
     if (!writeAll(list, bytes.data(), bytes.size())) s.writeFailed = true;
+    return true;
 }
 
 }  // namespace
@@ -236,7 +248,7 @@ LoadResult loadDrawing(LoaderContext& loader, LoadedDrawing& drawing, std::strin
     drawing.listFile = std::move(temp.file);
     drawing.listPath = std::move(temp.path);
     const auto placeholder = display_list::encodeListHeader(header);
-    writeAll(drawing.listFile, placeholder.data(), placeholder.size());
+    const bool placeholderWritten = writeAll(drawing.listFile, placeholder.data(), placeholder.size());
 
     platform::File dwg = loader.dos().open(std::string(hostPath), "rb");
     if (!dwg) {
@@ -256,6 +268,7 @@ LoadResult loadDrawing(LoaderContext& loader, LoadedDrawing& drawing, std::strin
     s.dwg = &dwg;
     s.list = &drawing.listFile;
     s.progress = &progress;
+    s.writeFailed = !placeholderWritten;
 
     uint8_t headerBytes[DWG_HEADER_BYTES] = {};
     const bool complete = dwg.read(headerBytes, DWG_HEADER_BYTES) == DWG_HEADER_BYTES;
@@ -308,15 +321,28 @@ LoadResult loadDrawing(LoaderContext& loader, LoadedDrawing& drawing, std::strin
     for (int i = 0; i < s.blockCount; ++i)
         if (s.blockState[size_t(i)] == BLOCK_UNUSED) s.blockOffsets[size_t(i)] = 0;
 
-    writeDirectory(s, header, drawing);
+    if (!s.writeFailed && !writeDirectory(s, header, drawing)) result = LOAD_TOO_MANY_NAMES;
 
-    // The final file header, read back as the drawing's; the file is then at the main list.
-    const auto listHeaderBytes = display_list::encodeListHeader(header);
-    drawing.listFile.seek(0);
-    writeAll(drawing.listFile, listHeaderBytes.data(), listHeaderBytes.size());
-    drawing.listFile.seek(0);
-    uint8_t readBack[display_list::LIST_HEADER_BYTES] = {};
-    if (drawing.listFile.read(readBack, sizeof readBack) == sizeof readBack) display_list::decodeListHeader(readBack, header);
+    // The final file header, read back as the drawing's; the file is then at the main list. A
+    // seek writes out what the file still buffers, so its failure is a failed write too.
+    if (result == LOAD_OK && !s.writeFailed) {
+        const auto listHeaderBytes = display_list::encodeListHeader(header);
+        uint8_t readBack[display_list::LIST_HEADER_BYTES] = {};
+        const bool written = drawing.listFile.seek(0) && writeAll(drawing.listFile, listHeaderBytes.data(), listHeaderBytes.size()) &&
+                             drawing.listFile.flush() && drawing.listFile.seek(0) &&
+                             drawing.listFile.read(readBack, sizeof readBack) == sizeof readBack;
+        if (written) display_list::decodeListHeader(readBack, header);
+        else s.writeFailed = true;
+    }
+    if (result == LOAD_OK && s.writeFailed) result = LOAD_WRITE_FAILED;
+    if (result != LOAD_OK) {
+        // As any failed load: no display-list file, no tables.
+        s.dwg = nullptr;
+        s.list = nullptr;
+        releaseDrawing(loader, drawing);
+        return result;
+    }
+    drawing.damaged = s.damaged;
     progress.showProgressCount(1);
 
     // SHX fonts of the styles converted texts used.

@@ -52,6 +52,9 @@ struct LoadedDrawing {
     std::string listPath;   // empty for an unnamed temporary file
     FontHooks fontHooks;    // the hooks that loaded fontTable's fonts
     bool paperSpaceCurrent = false;  // open in paper space (saved there, or only it draws)
+    // The loader found the drawing damaged (cut short, a bad entity length, a jump chain that
+    // does not end) and kept what it could read.
+    bool damaged = false;
 
     // Pointers into the tables for a view (null for an empty table, all null when released).
     DrawingTables tables();

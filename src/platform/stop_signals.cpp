@@ -20,10 +20,15 @@ StopSignals::StopSignals() {
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;  // reads and writes under way go on; the poll sees the flag
     for (int i = 0; i < 3; ++i) sigaction(STOP_SIGNALS[i], &action, &previous_[i]);
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGXFSZ, &ignore, &previousFileSize_);
 }
 
 StopSignals::~StopSignals() {
     for (int i = 0; i < 3; ++i) sigaction(STOP_SIGNALS[i], &previous_[i], nullptr);
+    sigaction(SIGXFSZ, &previousFileSize_, nullptr);
 }
 
 bool StopSignals::requested() const { return stopSignalSeen != 0; }

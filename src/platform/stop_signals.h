@@ -1,6 +1,8 @@
 // SIGINT, SIGTERM and SIGHUP asking the viewer to end: while a StopSignals lives, each of them
 // only sets a flag, which the back ends report as a quit request at their next poll, so the run
-// ends as a closed window ends it (settings written, display-list file removed).
+// ends as a closed window ends it (settings written, display-list file removed). SIGXFSZ is
+// ignored meanwhile, so a file-size limit fails a write (as a full disk does) instead of ending
+// the run.
 #pragma once
 
 #include <csignal>
@@ -19,6 +21,7 @@ public:
 
 private:
     struct sigaction previous_[3];
+    struct sigaction previousFileSize_;
 };
 
 }  // namespace lum::platform

@@ -11,9 +11,12 @@
 // each of its segments would have both ends there, and such a segment sets no pixel.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "render/glyph_projection.h"
+#include <limits>
+
 #include "render/renderer.h"
 
 namespace lum::render {
@@ -23,7 +26,7 @@ namespace {
 // all the bounds walks of a drawing together: blocks past either have no bounds (nothing of
 // them is left out), so damaged blocks referring to themselves cost a bounded time.
 constexpr int32_t BOUNDS_WALK_BUDGET = 65536;
-constexpr int64_t BOUNDS_TOTAL_BUDGET = int64_t(1) << 22;
+constexpr int64_t BOUNDS_TOTAL_BUDGET = int64_t(1) << 19;
 
 uint32_t finestSegments(const Renderer&, float, float) { return MAX_SEGMENTS; }
 
@@ -37,6 +40,8 @@ struct SavedWalkState {
           recordHandlers(r.recordHandlers),
           shx(r.shxTextOn),
           maxWalks(r.maxBlockWalks),
+          passWork(r.passBlockWork),
+          maxPassWork(r.maxPassBlockWork),
           cullInside(r.cullInside),
           depth(r.depth),
           extMin(r.extMin),
@@ -49,6 +54,8 @@ struct SavedWalkState {
         r_.recordHandlers = recordHandlers;
         r_.shxTextOn = shx;
         r_.maxBlockWalks = maxWalks;
+        r_.passBlockWork = passWork;
+        r_.maxPassBlockWork = maxPassWork;
         r_.cullInside = cullInside;
         r_.depth = depth;
         r_.extMin = extMin;
@@ -65,6 +72,7 @@ struct SavedWalkState {
     const HandlerTable* recordHandlers;
     bool shx;
     int32_t maxWalks;
+    int64_t passWork, maxPassWork;
     bool cullInside;
     int16_t depth;
     std::array<float, 3> extMin, extMax;
@@ -100,6 +108,8 @@ void computeBlockBounds(Renderer& r) {
     r.recordHandlers = r.pass.kindHandlers;
     r.cullInside = false;
     r.maxBlockWalks = BOUNDS_WALK_BUDGET;
+    // Bounded by their own budgets; the pass's is left to the pass.
+    r.maxPassBlockWork = std::numeric_limits<int64_t>::max();
 
     r.caches.list.begin(v.listFile);
     int64_t total = 0;

@@ -82,7 +82,7 @@ const uint8_t* drawBlockReference(Renderer& r, const uint8_t* body) {
     display_list::ListReader& file = r.caches.list;
     if (offset <= 0 || !file.open() || r.depth >= MAX_BLOCK_DEPTH) return next;
     if (r.depth == 0) r.blockWalks = 0;
-    if (r.blockWalks >= r.maxBlockWalks) return next;
+    if (r.blockWalks >= r.maxBlockWalks || !passBlockWorkLeft(r)) return next;
 
     const dwg::RecordHeader rec = r.record;
     const Matrix4 parent = r.block.transform;
@@ -161,9 +161,11 @@ const uint8_t* drawBlockReference(Renderer& r, const uint8_t* body) {
         r.block.points = r.pass.blockPoints;
         r.block.arrayInstances = r.block.arrayInstances * columns * rows;
         r.deepestInstances = std::max(r.deepestInstances, r.block.arrayInstances);
-        for (int32_t row = 0; row < rows && r.blockWalks < r.maxBlockWalks; ++row) {
-            for (int32_t column = 0; column < columns && r.blockWalks < r.maxBlockWalks; ++column) {
+        const auto withinLimits = [&r] { return r.blockWalks < r.maxBlockWalks && passBlockWorkLeft(r); };
+        for (int32_t row = 0; row < rows && withinLimits(); ++row) {
+            for (int32_t column = 0; column < columns && withinLimits(); ++column) {
                 ++r.blockWalks;
+                ++r.passBlockWork;
                 r.block.transform = instanceTransform(float(column) * columnSpacing, float(row) * rowSpacing);
                 if (bounds && r.pass.blockCull(r, *bounds)) {
                     if (!bounds->empty) setBlockPixel(r, *bounds);

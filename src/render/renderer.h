@@ -124,6 +124,17 @@ inline constexpr int32_t MAX_ARRAY_INSTANCES = 65536;
 // references together), so blocks that refer to themselves more than once still end soon.
 inline constexpr int32_t MAX_BLOCK_WALKS = 4 * MAX_ARRAY_INSTANCES;
 
+// The block references of one pass together do at most this much work, or one unit per 8
+// bytes of the display-list file where that is more. A block list entered counts 1, so does each
+// record walked inside a reference, each character of a text there 2 and every 8 vertices the
+// pass hands to the sink 1. What a damaged drawing multiplies by nesting references stays
+// bounded per redraw, while a large drawing keeps the room its size asks for; references met
+// once the pass has used it up are left out.
+inline constexpr int64_t MIN_PASS_BLOCK_WORK = int64_t(1) << 18;
+inline constexpr int64_t LIST_BYTES_PER_BLOCK_WORK = 8;
+inline constexpr uint64_t VERTICES_PER_BLOCK_WORK = 8;
+inline constexpr int TEXT_CHARACTER_BLOCK_WORK = 2;
+
 // Curves have at most this many segments.
 inline constexpr uint32_t MAX_SEGMENTS = 50;
 
@@ -328,6 +339,9 @@ struct Renderer {
     int32_t maxArrayInstances = MAX_ARRAY_INSTANCES;
     int32_t blockWalks = 0;  // block lists walked under the current top-level reference
     int32_t maxBlockWalks = MAX_BLOCK_WALKS;
+    int64_t passBlockWork = 0;  // of the pass running, see MIN_PASS_BLOCK_WORK (vertices apart)
+    int64_t maxPassBlockWork = MIN_PASS_BLOCK_WORK;
+    uint64_t passVerticesStart = 0;  // verticesOutput when the pass began
     bool cullInside = false;  // the current top-level reference stays below the limits
     int32_t deepestInstances = 1;  // the largest arrayInstances of the bounds walk
     // Cosine and sine of the step of a circle of n segments (2 pi / n as float), n = 0..50.
@@ -358,6 +372,12 @@ struct Renderer {
     uint64_t recordsWalked = 0;
     uint64_t verticesOutput = 0;
 };
+
+// Whether the pass's block references may do more work (MIN_PASS_BLOCK_WORK).
+inline bool passBlockWorkLeft(const Renderer& r) {
+    const uint64_t vertices = r.verticesOutput - r.passVerticesStart;
+    return r.passBlockWork + int64_t(vertices / VERTICES_PER_BLOCK_WORK) < r.maxPassBlockWork;
+}
 
 // Enters the list of a block reference one level deeper for its lifetime: pushes the current
 // block level (the new level starts as a copy of it) and pops it back on leaving.

@@ -135,6 +135,9 @@ const uint8_t* drawText(Renderer& r, const uint8_t* body) {
     const uint32_t stored = loadU16(body + dwg::TXT_LENGTH);
     const int n = int(std::min<uint32_t>(stored, r.bodyBytes - dwg::TXT_CHARS));
     const uint8_t* characters = body + dwg::TXT_CHARS;
+    // Inside a reference a text costs the pass's block work by its characters (every pass runs
+    // their strokes, the extents pass through the point routines), each as two records.
+    if (r.depth > 0) r.passBlockWork += int64_t(TEXT_CHARACTER_BLOCK_WORK) * n;
 
     // A shape draws only with its own file; a text falls back on the vector font.
     const bool shape = loadU16(body + dwg::TXT_FORM) == dwg::TEXT_SHAPE;

@@ -108,6 +108,7 @@ bool walkRecords(Renderer& r, std::span<const uint8_t> bytes, RecordProcessor pr
         switch (dwg::nextRecord(bytes, pos, rec)) {
             case dwg::RecordScan::Ok:
                 ++r.recordsWalked;
+                r.passBlockWork += r.depth > 0;
                 process(r, rec);
                 break;
             case dwg::RecordScan::End: return true;
@@ -293,24 +294,24 @@ void runMarkers(Renderer& r) {
 
 // What a redraw mode selects from the view before its pass: nothing, the colour and space
 // filter steps, or those and the handler table of the hidden kinds.
-enum class PassSelects : uint8_t { Nothing, Steps, Tables };
+enum class RedrawSelects : uint8_t { Nothing, Steps, Tables };
 
 struct RedrawModeFacts {
     RedrawMode mode;
-    PassSelects selects;
+    RedrawSelects selects;
     bool clips;  // hands the view's clip rectangle to the sink
     bool walks;  // walks the list; the pick is off afterwards
     void (*run)(Renderer& r);
 };
 
 constexpr RedrawModeFacts REDRAW_MODES[] = {
-    {MODE_EXTENTS, PassSelects::Steps, false, true, runExtents},
-    {MODE_EXTENTS_COUNTER, PassSelects::Steps, false, true, runExtentsCounted},
-    {MODE_DRAW, PassSelects::Tables, true, true, runDraw},
-    {MODE_ZOOM_EXTENTS, PassSelects::Nothing, true, false, zoomToExtents},
-    {MODE_PICK, PassSelects::Tables, true, true, runPick},
-    {MODE_PICK_BLOCK, PassSelects::Tables, true, true, runBlockPick},
-    {MODE_MARKERS, PassSelects::Tables, true, true, runMarkers},
+    {MODE_EXTENTS, RedrawSelects::Steps, false, true, runExtents},
+    {MODE_EXTENTS_COUNTER, RedrawSelects::Steps, false, true, runExtentsCounted},
+    {MODE_DRAW, RedrawSelects::Tables, true, true, runDraw},
+    {MODE_ZOOM_EXTENTS, RedrawSelects::Nothing, true, false, zoomToExtents},
+    {MODE_PICK, RedrawSelects::Tables, true, true, runPick},
+    {MODE_PICK_BLOCK, RedrawSelects::Tables, true, true, runBlockPick},
+    {MODE_MARKERS, RedrawSelects::Tables, true, true, runMarkers},
 };
 
 const RedrawModeFacts* redrawModeFacts(RedrawMode mode) {
@@ -409,15 +410,19 @@ void shutdownRenderer(Renderer& r) {
 
 const RedrawResult& redrawView(Renderer& r, RenderView& view, RedrawMode mode) {
     r.view = &view;
+    r.passBlockWork = 0;
+    r.passVerticesStart = r.verticesOutput;
+    const int64_t listBytes = view.listFile ? view.listFile->size() : 0;
+    r.maxPassBlockWork = std::max(MIN_PASS_BLOCK_WORK, listBytes / LIST_BYTES_PER_BLOCK_WORK);
     r.pass.walker = walkDrawList;
     r.progressCounter = 0;
     const RedrawModeFacts* facts = redrawModeFacts(mode);
     if (!facts) return r.result;
-    if (facts->selects == PassSelects::Tables) {
+    if (facts->selects == RedrawSelects::Tables) {
         r.pass.kindHandlers = &r.drawTables[view.hiddenKinds & 7];
         r.recordHandlers = r.pass.kindHandlers;
     }
-    if (facts->selects != PassSelects::Nothing) {
+    if (facts->selects != RedrawSelects::Nothing) {
         selectColourStep(r, view.colourMode);
         selectFilterStep(r, view.spaceFilter);
     }

@@ -104,6 +104,7 @@ void Shell::openDrawing(OpenWay way) {
 
     drawingOpenedThisRun = true;
     if (drawing.paperSpaceCurrent) view.spaceFilter = render::SPACE_PAPER;
+    damagedNoticePending = drawing.damaged;
     render::initRenderer(renderer, fonts.vectorFont, view.blockCount != 0);
     renderer.progressHook = &showExtentsCounter;
     renderer.progressContext = &screen;

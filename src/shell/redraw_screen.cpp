@@ -2,6 +2,7 @@
 #include <string>
 
 #include "display_list/list_directory.h"
+#include "dwg/load_progress.h"
 #include "platform/file.h"
 #include "screen/driver.h"
 #include "screen/lines.h"
@@ -62,6 +63,12 @@ void Shell::redrawScreen() {
     ui::drawNameField(screen, v.blockName, viewFileName(v));
     ui::drawHiddenKindsField(screen, v.hiddenKinds, v.unnamedBlocksOff);
     if (v.viewPreset != 0) ui::drawPresetIndicator(screen, v.viewPreset, uint8_t(v.background));
+    // Once, after the first drawing of a damaged drawing; the next redraw shows the fields again.
+    if (damagedNoticePending) {
+        damagedNoticePending = false;
+        ui::clearStatusStrip(screen);
+        ui::showStatusField(screen, ui::LOAD_ERROR_FIELD, dwg::MSG_DAMAGED_DRAWING);
+    }
 }
 
 }  // namespace lum::shell

@@ -104,6 +104,7 @@ public:
     FileChooser chooseFile = &ui::chooseFile;
     RecentFileChooser chooseRecentFile = &ui::chooseRecentFile;
     ListBox listBox = &ui::listBox;  // the block, layer and MView lists
+    bool damagedNoticePending = false;  // the drawing just loaded is damaged: the next redraw says so
     bool graphicsStarted = false;
     PresentationState presentationState;
 

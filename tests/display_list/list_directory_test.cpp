@@ -26,8 +26,8 @@ struct DirectoryFile {
         bytes.assign(LIST_HEADER_BYTES + listBytes, 0x55);
         header.blockCount = int16_t(offsets.size());
         header.layerCount = int16_t(layerFlags.size());
-        header.blockNamesSize = int16_t(blockNames.size());
-        header.layerNamesSize = int16_t(layerNames.size());
+        header.blockNamesSize = uint16_t(blockNames.size());
+        header.layerNamesSize = uint16_t(layerNames.size());
         header.directoryOffset = int32_t(bytes.size());
         for (int32_t off : offsets) {
             uint8_t b[4];
@@ -96,7 +96,8 @@ TEST(ListDirectory, ReadsEveryPartAndKeepsTheFilePosition) {
     EXPECT_EQ(dir.layerNameRecords, LAYER_NAMES);
 }
 
-// The header's int16 name sizes wrap for long tables: the records are found by count.
+// The header's 16-bit name sizes were once stored signed and wrapped for long tables; the
+// records are found by count, whatever the sizes say.
 TEST(ListDirectory, NameRecordsFoundByCountWhateverTheSizesSay) {
     Bytes layerNames;
     for (int i = 0; i < 3000; ++i) {
@@ -107,7 +108,8 @@ TEST(ListDirectory, NameRecordsFoundByCountWhateverTheSizesSay) {
     }
     ASSERT_GT(layerNames.size(), 32767u);
     DirectoryFile d({98, 0, 0}, BLOCK_NAMES, layerNames, {}, Bytes(3000, 1));
-    EXPECT_LT(d.header.layerNamesSize, 0);
+    d.header.layerNamesSize = uint16_t(int16_t(layerNames.size()));  // as a wrapped size said
+    d.header.blockNamesSize = 1;
     TempList list(d.bytes);
     ListDirectory dir;
     ASSERT_TRUE(readListDirectory(list.file, d.header, dir));

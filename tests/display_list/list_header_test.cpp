@@ -12,8 +12,8 @@ ListHeader distinctHeader() {
     ListHeader h;
     h.blockCount = 0x0102;
     h.layerCount = -2;
-    h.blockNamesSize = 0x0304;
-    h.layerNamesSize = 0x0506;
+    h.blockNamesSize = 0xF304;  // sizes past 32767 stay unsigned
+    h.layerNamesSize = 0x8506;
     h.fontCount = 7;
     h.directoryOffset = 0x08090A0B;
     h.extentsMin = {-1.5, 2.25, -3.125};
@@ -32,8 +32,8 @@ TEST(ListHeader, EveryFieldAtItsOffsetLittleEndian) {
     static_assert(b.size() == 98);
     EXPECT_EQ(loadI16(&b[0]), h.blockCount);
     EXPECT_EQ(loadI16(&b[2]), h.layerCount);
-    EXPECT_EQ(loadI16(&b[4]), h.blockNamesSize);
-    EXPECT_EQ(loadI16(&b[6]), h.layerNamesSize);
+    EXPECT_EQ(loadU16(&b[4]), h.blockNamesSize);
+    EXPECT_EQ(loadU16(&b[6]), h.layerNamesSize);
     EXPECT_EQ(loadI16(&b[8]), h.fontCount);
     EXPECT_EQ(b[10], 0x0B);
     EXPECT_EQ(b[13], 0x08);

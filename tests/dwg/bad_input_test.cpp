@@ -60,7 +60,7 @@ std::vector<uint8_t> richDrawing() {
 void expectSound(const Loaded& l) {
     const uint8_t r = l.result;
     EXPECT_TRUE(r == LOAD_OK || r == LOAD_NO_MEMORY || r == LOAD_UNSUPPORTED || r == LOAD_NOT_DWG ||
-                r == LOAD_NO_GRAPHICS || r == LOAD_OPEN_FAILED)
+                r == LOAD_NO_GRAPHICS || r == LOAD_OPEN_FAILED || r == LOAD_TOO_MANY_NAMES)
         << int(r);
     if (r != LOAD_OK) return;
     EXPECT_FALSE(l.main.damaged);

@@ -2,13 +2,17 @@
 // display-list file (placement, exclusivity, removal), tables and the block pass, and inputs
 // that must not stop a load or make it read outside its buffers.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
+#include "display_list/list_directory.h"
 #include "dwg/dwg_header.h"
 #include "dwg/temp_file.h"
 #include "mini_dwg.h"
@@ -269,6 +273,106 @@ TEST(TempFile, UnwritableDirectoryFallsBack) {
     EXPECT_EQ(rig.mainList().records().size(), 1u);
 }
 
+// A file-size limit on this process stands in for a full temporary directory: past it a write
+// fails with EFBIG (SIGXFSZ ignored meanwhile), as it fails with ENOSPC on a full disk.
+class ScopedFileSizeLimit {
+public:
+    explicit ScopedFileSizeLimit(rlim_t bytes) {
+        ::getrlimit(RLIMIT_FSIZE, &previous_);
+        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = previous_;
+        limit.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~ScopedFileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &previous_);
+        std::signal(SIGXFSZ, previousHandler_);
+    }
+
+private:
+    rlimit previous_{};
+    void (*previousHandler_)(int) = nullptr;
+};
+
+// Fault 2: a failed write of the display-list file was ignored and the load reported success
+// with a truncated list. Wherever the writes stop (the placeholder header, the chunks, the
+// directory, the final header, the last buffered bytes), the load fails and leaves nothing;
+// a limit at the file's full size lets it through.
+TEST(LoadDrawing, FailedListWriteEndsTheLoadAndLeavesNoFile) {
+    MiniDwg d;
+    for (int i = 0; i < 2000; ++i) d.entities.push_back(test::line2d(0, i % 7, 0, i, i % 5 == 0 ? 1.0 : 2.0));
+    d.layers.push_back({"SECOND", 3, 0});
+    LoaderRig rig;
+    const std::filesystem::path tmp = rig.dir / "tmp";
+    std::filesystem::create_directories(tmp);
+    ScopedEnv env("TMP", tmp.c_str());
+    const std::string drawing = rig.write("d.dwg", d.build());
+    ASSERT_EQ(rig.loadPath(drawing), LOAD_OK);
+    const rlim_t full = rlim_t(rig.view.listFile->size());
+    ASSERT_GT(full, rlim_t(3 * BUFSIZ)) << "the list must pass the file's buffer";
+    const int64_t directory = rig.view.directoryOffset;
+    closeDrawing(rig.loader, rig.drawing);
+
+    const rlim_t limits[] = {0, 50, display_list::LIST_HEADER_BYTES, full / 2, rlim_t(directory) + 2, full - 1};
+    for (const rlim_t limit : limits) {
+        SCOPED_TRACE(limit);
+        LoadResult result;
+        {
+            ScopedFileSizeLimit cap(limit);
+            result = rig.loadPath(drawing);
+        }
+        EXPECT_EQ(result, LOAD_WRITE_FAILED);
+        EXPECT_FALSE(rig.drawing.listFile);
+        EXPECT_TRUE(rig.drawing.listPath.empty());
+        EXPECT_TRUE(rig.drawing.layerFlags.empty() && rig.drawing.blockOffsets.empty());
+        EXPECT_EQ(rig.drawing.tables().listFile, nullptr);
+        EXPECT_TRUE(std::filesystem::is_empty(tmp));
+    }
+    {
+        ScopedFileSizeLimit cap(full);
+        EXPECT_EQ(rig.loadPath(drawing), LOAD_OK);
+    }
+    EXPECT_EQ(loadErrorMessage(LOAD_WRITE_FAILED), "  ***  No room for the display list on disk  ***");
+}
+
+// Fault 12: the name-table sizes of the list header wrapped past 32767 bytes. 2000 layers of 20
+// characters (44000 bytes of records) load with the size stored unsigned and every name found;
+// 2000 layers of 31 characters (66000 bytes) pass what 16 bits hold and the load is refused.
+TEST(Tables, LayerNamesPast32767BytesStayReachable) {
+    const auto name = [](int i, size_t length) {
+        char digits[16];
+        std::snprintf(digits, sizeof digits, "L%d", i);
+        std::string n(digits);
+        n.resize(length, 'X');
+        return n;
+    };
+    const struct {
+        size_t nameLength;
+        LoadResult result;
+    } cases[] = {{20, LOAD_OK}, {31, LOAD_TOO_MANY_NAMES}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.nameLength);
+        MiniDwg d = oneLine();
+        for (int i = 1; i < 2000; ++i) d.layers.push_back({name(i, c.nameLength), int16_t(1 + i % 7), 0});
+        LoaderRig rig;
+        ASSERT_EQ(rig.load(d.build()), c.result);
+        if (c.result != LOAD_OK) {
+            EXPECT_FALSE(rig.drawing.listFile);
+            continue;
+        }
+        const size_t bytes = 2 + 1 + 1999 * (c.nameLength + 2);  // "0" and the others
+        ASSERT_GT(bytes, 32767u);
+        EXPECT_EQ(rig.view.layerNamesSize, bytes);
+        display_list::ListDirectory directory;
+        ASSERT_TRUE(display_list::readListDirectory(*rig.view.listFile, rig.view, directory));
+        EXPECT_EQ(directory.layerNameRecords.size(), bytes);
+        EXPECT_EQ(display_list::nameRecordAt(directory.layerNameRecords, 0), "0");
+        EXPECT_EQ(display_list::nameRecordAt(directory.layerNameRecords, 1999), name(1999, c.nameLength));
+        EXPECT_EQ(directory.layerFlags.size(), 2000u);
+    }
+    EXPECT_EQ(loadErrorMessage(LOAD_TOO_MANY_NAMES), "   ***  Too many layer or block names  ***");
+}
+
 TEST(Tables, LayerFlagsNamesAndLayerZeroColour) {
     MiniDwg d;
     d.layers = {{"0", -5, LAYER_FROZEN}, {"OFF", -7, 0}, {"FROZEN", 3, LAYER_FROZEN}, {"RED", 1, 0}, {"ZERO", 0, 0}};
@@ -383,31 +487,35 @@ TEST(BadInput, BrokenWalksEndAndTheLoadCompletes) {
     std::vector<uint8_t> pastTheEnd = test::line2d(0, 0, 0, 1, 1);
     storeI16(pastTheEnd.data() + EH_LENGTH, 20000);
 
+    // damaged: what the loader says of the drawing (fault 14), as lumdump's walk finds it; fields
+    // past the end of one entity spoil that entity alone.
     struct Case {
         const char* what;
         MiniDwg d;
         size_t lines;
+        bool damaged;
     };
     std::vector<Case> cases;
-    cases.push_back({"length below 8", withEntities({test::line2d(0, 0, 0, 1, 1), shortLength, test::line2d(0, 0, 0, 2, 2)}), 1});
+    cases.push_back({"intact", withEntities({test::line2d(0, 0, 0, 1, 1), test::line2d(0, 0, 0, 2, 2)}), 2, false});
+    cases.push_back({"length below 8", withEntities({test::line2d(0, 0, 0, 1, 1), shortLength, test::line2d(0, 0, 0, 2, 2)}), 1, true});
     {
         MiniDwg d = withEntities({loopJump, test::line2d(0, 0, 0, 1, 1)});
         d.extras = entity(ET_JUMP, 0, 0, 0, {});
         storeU32(d.extras.data() + 4, 0);
-        cases.push_back({"jump chain that loops", d, 1});
+        cases.push_back({"jump chain that loops", d, 1, true});
     }
-    cases.push_back({"entity past the end of the file", withEntities({test::line2d(0, 0, 0, 1, 1), pastTheEnd}), 1});
+    cases.push_back({"entity past the end of the file", withEntities({test::line2d(0, 0, 0, 1, 1), pastTheEnd}), 1, true});
     {
         // A text too short for its characters, and a circle cut short.
         MiniDwg d = withEntities({entity(ET_TEXT, 0, 0, 0, Data().ds({0, 0, 1}).i16(500).text("AB").bytes()),
                                   entity(ET_CIRCLE, 0, 0, 0, Data().ds({0, 0}).bytes()), test::line2d(0, 0, 0, 1, 1)});
-        cases.push_back({"fields past the entity", d, 1});
+        cases.push_back({"fields past the entity", d, 1, false});
     }
     {
         // A block definition without its ENDBLK: the pass stops at the end of the file.
         MiniDwg d = withEntities({entity(ET_INSERT, 0, 0, 0, Data().i16(0).ds({0, 0}).bytes())});
         d.blocks = {{"B", 0, {entity(ET_BLOCK, 0, 0, 0, Data().ds({0, 0}).bytes()), test::line2d(0, 0, 0, 1, 1)}}};
-        cases.push_back({"block without ENDBLK", d, 0});
+        cases.push_back({"block without ENDBLK", d, 0, true});
     }
     for (Case& c : cases) {
         LoaderRig rig;
@@ -418,6 +526,10 @@ TEST(BadInput, BrokenWalksEndAndTheLoadCompletes) {
         for (const auto& r : main.records())
             if (r.header.type == DL_LINES_2D) lines += r.header.count;
         EXPECT_EQ(lines, c.lines) << c.what;
+        EXPECT_EQ(rig.drawing.damaged, c.damaged) << c.what;
+        // The next drawing is judged on its own.
+        ASSERT_EQ(rig.load(cases.front().d.build()), LOAD_OK);
+        EXPECT_FALSE(rig.drawing.damaged) << c.what;
     }
 }
 

@@ -2,14 +2,21 @@
 // --records lists the loader's records per list, --help explains itself.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "dwg/dwg_format.h"
 #include "fixture_support.h"
 
 namespace lum::dwg {
@@ -20,18 +27,26 @@ const std::string LUMDUMP = std::string(LUM_BIN_DIR) + "/lumdump";
 struct ProgramRun {
     int status = -1;
     std::string out;
+    std::string err;
 };
 
-ProgramRun run(const std::string& args) {
+// Runs lumdump with args after the shell commands of `before` (such as a ulimit).
+ProgramRun run(const std::string& args, const std::string& before = "") {
     ProgramRun r;
-    FILE* p = ::popen((LUMDUMP + " " + args + " 2>/dev/null").c_str(), "r");
+    const std::string errPath = (std::filesystem::temp_directory_path() / ("lumdump-err-" + std::to_string(::getpid()))).string();
+    FILE* p = ::popen((before + LUMDUMP + " " + args + " 2>" + errPath).c_str(), "r");
     if (!p) return r;
     char buf[4096];
     size_t n;
     while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
     r.status = ::pclose(p);
+    std::ifstream err(errPath);
+    r.err.assign(std::istreambuf_iterator<char>(err), {});
+    std::filesystem::remove(errPath);
     return r;
 }
+
+bool exitedWith(int status, int code) { return WIFEXITED(status) && WEXITSTATUS(status) == code; }
 
 // A small JSON reader: each value becomes a canonical text (objects with sorted keys), so two
 // values compare equal when they hold the same data in any key order.
@@ -141,6 +156,8 @@ TEST(Lumdump, JsonAgreesWithTheIndependentReaderOnEverySharedDrawing) {
             ASSERT_TRUE(ours.count(key)) << key;
             EXPECT_EQ(ours.at(key), value) << key;
         }
+        ASSERT_TRUE(ours.count("loadDamaged"));
+        EXPECT_EQ(ours.at("loadDamaged"), ours.at("damaged")) << "the loader judges as the independent walk";
         ++files;
     }
     EXPECT_GT(files, 100);
@@ -213,6 +230,83 @@ TEST(Lumdump, DrawingAtA200CharacterPathLoadsAsAtAShortOne) {
         EXPECT_EQ(withoutNames(atLong.out, longPath), withoutNames(atShort.out, shortPath)) << mode;
     }
     std::filesystem::remove_all(dir.parent_path());
+}
+
+// Fault 4: a directory made lumdump abort in a huge allocation and a 5000-character path in an
+// uncaught exception. Each of these, a FIFO (which must not block) and a device end with one
+// line on standard error, status 1 and nothing on standard output.
+TEST(Lumdump, SpecialFilesAndOverlongPathsEndWithOneLine) {
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("lumdump-special-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir / "sub");
+    const std::string fifo = (dir / "drawing.dwg").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const struct {
+        std::string what, path, says;
+    } cases[] = {
+        {"directory", (dir / "sub").string(), "is not a regular file"},
+        {"fifo", fifo, "is not a regular file"},
+        {"device", "/dev/null", "is not a regular file"},
+        {"5000-character path", "/" + std::string(4999, 'p'), "cannot read"},
+        {"missing", (dir / "none.dwg").string(), "cannot read"},
+    };
+    for (const auto& c : cases) {
+        for (const std::string mode : {"", "--json "}) {
+            SCOPED_TRACE(mode + c.what);
+            const ProgramRun r = run(mode + "'" + c.path + "'", "timeout 10 ");
+            EXPECT_TRUE(exitedWith(r.status, 1)) << r.status;
+            EXPECT_TRUE(r.out.empty()) << r.out;
+            EXPECT_EQ(r.err.rfind("lumdump: ", 0), 0u) << r.err;
+            EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+            EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        }
+    }
+    std::filesystem::remove_all(dir);
+}
+
+// Fault 2: with the display-list file's writes failing (a file-size limit standing in for a
+// full temporary directory) lumdump printed load result 0. It reports result 100, says so on
+// standard error, exits 1 and leaves no file behind.
+TEST(Lumdump, FailedListWriteIsReported) {
+    dwg_writer::DwgBuilder b;
+    b.layer("0", 7);
+    for (int i = 0; i < 3000; ++i) b.line({double(i), 0}, {0, double(i % 13)});
+    fixture::Harness h;
+    const std::string drawing = h.write(b.finish());
+    const std::filesystem::path tmp = std::filesystem::temp_directory_path() / ("lumdump-full-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(tmp);
+    const std::string env = "TMP=" + tmp.string() + " TMPDIR=" + tmp.string() + " ";
+
+    const ProgramRun fits = run(drawing, env);
+    ASSERT_TRUE(exitedWith(fits.status, 0));
+    EXPECT_NE(fits.out.find("load result: 0\n"), std::string::npos);
+    const ProgramRun full = run(drawing, "ulimit -f 16; " + env);  // 16 blocks of 512 bytes
+    EXPECT_TRUE(exitedWith(full.status, 1)) << full.status;
+    EXPECT_NE(full.out.find("load result: 100\n"), std::string::npos) << full.out;
+    EXPECT_EQ(full.err, "lumdump: " + drawing + ": the display-list file could not be written\n");
+    EXPECT_TRUE(std::filesystem::is_empty(tmp));
+    std::filesystem::remove_all(tmp);
+}
+
+// Fault 14: the loader marks a drawing cut inside its entities as damaged, as lumdump's own walk
+// does, and keeps what it read.
+TEST(Lumdump, LoaderFindsACutDrawingDamagedAsTheWalkDoes) {
+    fixture::Harness h;
+    for (const char* name : {"libredwg-r11-entities-2d.dwg", "mjs-status-AC1009-COMPLEX.DWG"}) {
+        std::ifstream in(std::string(LUM_SHARED_DIR) + "/dwg/" + name, std::ios::binary);
+        const std::vector<uint8_t> full{std::istreambuf_iterator<char>(in), {}};
+        const DwgHeader header = decodeDwgHeader(full.data());
+        ASSERT_GT(header.entitiesEnd, header.entitiesStart + 200) << name;
+        for (const int32_t cut : {header.entitiesStart + 100, (header.entitiesStart + header.entitiesEnd) / 2, header.entitiesEnd - 3}) {
+            SCOPED_TRACE(std::string(name) + " cut at " + std::to_string(cut));
+            const std::string path = h.write(std::vector<uint8_t>(full.begin(), full.begin() + cut));
+            const ProgramRun r = run("--json " + path);
+            ASSERT_TRUE(exitedWith(r.status, 0));
+            const auto fields = parse(r.out);
+            EXPECT_EQ(fields.at("result"), "0");
+            EXPECT_EQ(fields.at("damaged"), "true");
+            EXPECT_EQ(fields.at("loadDamaged"), "true");
+        }
+    }
 }
 
 TEST(Lumdump, HelpAndBadArguments) {

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "dwg/dwg_format.h"
 #include "e2e/viewer_run.h"
 #include "shell/settings.h"
 
@@ -319,6 +320,87 @@ TEST(LoadErrors, SpecialFilesLoadAsAMissingFile) {
     ViewerRun device;
     ASSERT_EQ(device.run("row 38\n", {"/dev/zero"}), 0);
     EXPECT_EQ(field(device.row(0), 15, missing.size()), missing);
+}
+
+// Fault 2: with TMP on a full file system the load reported success and drew a truncated list.
+// A file-size limit of 64 KB makes the display-list writes fail: the load fails with its own
+// message, the file is gone, nothing is remembered, and the viewer goes on without a drawing.
+TEST(LoadErrors, FullTempDirectoryFailsTheLoad) {
+    const std::string message = "  ***  No room for the display list on disk  ***";
+    ViewerRun viewer;
+    const fs::path tmp = viewer.dir() / "tmp";
+    fs::create_directories(tmp);
+    viewer.environment = {"TMP=" + tmp.string(), "TMPDIR=" + tmp.string()};
+    viewer.fileSizeLimitBlocks = 128;
+    ASSERT_EQ(viewer.run("row 38\nkey F9\nrow 38\n", {std::string(LUM_SHARED_DIR) + "/dwg-big/big30k.dwg"}), 0);
+    EXPECT_EQ(field(viewer.row(0), 15, message.size()), message);
+    EXPECT_EQ(viewer.row(1), viewer.row(0)) << "a command that needs a drawing does nothing";
+    EXPECT_TRUE(fs::is_empty(tmp));
+    EXPECT_FALSE(settingsOf(viewer.file("lum.ini")).recentFiles[0].used());
+}
+
+// Fault 14: a damaged drawing loaded as a success without a word. The viewer draws what it
+// read and says once, after the drawing, that the file is damaged; the next redraw shows the
+// status fields again. An intact drawing says nothing.
+TEST(LoadErrors, DamagedDrawingIsShownAndSaidOnce) {
+    const std::string message = "   ***  Damaged DWG file, shown in part  ***";
+    ViewerRun viewer;
+    std::ifstream in(DRAWING_3D, std::ios::binary);
+    std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
+    // The sixth entity's length made 0: the walk of the entities section ends there.
+    size_t at = size_t(dwg::decodeDwgHeader(bytes.data()).entitiesStart);
+    for (int i = 0; i < 5; ++i) at += size_t(lum::loadI16(bytes.data() + at + dwg::EH_LENGTH));
+    ASSERT_LT(at + 8, bytes.size());
+    lum::storeI16(bytes.data() + at + dwg::EH_LENGTH, 0);
+    viewer.writeFile("cut.dwg", bytes);
+    const struct {
+        std::string drawing;
+        bool damaged;
+    } cases[] = {{(viewer.dir() / "cut.dwg").string(), true}, {DRAWING_3D, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.drawing);
+        ASSERT_EQ(viewer.run("row 38\nsnap first.png\nkey F9\nrow 38\n", {c.drawing}), 0);
+        EXPECT_EQ(field(viewer.row(0), 15, message.size()) == message, c.damaged) << viewer.row(0);
+        EXPECT_EQ(field(viewer.row(1), 3, 3), "3D ");
+        EXPECT_EQ(viewer.row(1).find("***"), std::string::npos) << viewer.row(1);
+        EXPECT_GT(inkPixels(viewer.picture("first.png")), 100);
+        EXPECT_TRUE(settingsOf(viewer.file("lum.ini")).recentFiles[0].used()) << "a drawing that loads is remembered";
+    }
+}
+
+// Fault 8: names of more than 64 characters were refused. Any name the host holds opens: a file
+// name of the longest the file system takes, and a path of 3000 characters; a path that fits
+// the recent entry's fields is remembered, one that does not fit is not.
+TEST(LoadErrors, LongFileNamesAndPathsOpen) {
+    ViewerRun viewer;
+    const long nameMax = ::pathconf(viewer.dir().c_str(), _PC_NAME_MAX);
+    ASSERT_GE(nameMax, 100);
+    fs::path deep = viewer.dir();
+    while (deep.string().size() < 3000) deep /= std::string(200, 'd');
+    fs::path nearby = viewer.dir() / std::string(150, 'e');
+    fs::create_directories(deep);
+    fs::create_directories(nearby);
+    const struct {
+        fs::path path;
+        bool remembered;
+    } cases[] = {
+        {viewer.dir() / (std::string(size_t(nameMax) - 4, 'n') + ".dwg"), false},
+        {deep / (std::string(50, 'n') + ".dwg"), false},
+        {nearby / (std::string(50, 'n') + ".dwg"), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.string().size());
+        fs::copy_file(DRAWING_3D, c.path);
+        ASSERT_GT(c.path.string().size(), 64u);
+        ASSERT_EQ(viewer.run("row 38\n", {c.path.string()}), 0);
+        EXPECT_EQ(field(viewer.row(0), 3, 3), "3D ") << viewer.row(0);
+        const shell::RecentFileEntry entry = settingsOf(viewer.file("lum.ini")).recentFiles[0];
+        EXPECT_EQ(entry.used(), c.remembered);
+        if (c.remembered) {
+            EXPECT_EQ(entryFile(entry), c.path);
+        }
+        viewer.writeEarlierSettings();
+    }
 }
 
 // The display-list file lives in TMP while the drawing is open and is gone after the run.

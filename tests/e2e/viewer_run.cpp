@@ -46,6 +46,10 @@ ViewerRun::ViewerRun(bool withDemo) {
     for (const char* name : {"lum-script", "lum.rf", "lum1.rf", "lum.vf", "lum.mnu", "lum.hlp"})
         if (fs::exists(bin / name)) fs::copy_file(bin / name, dir_ / name);
     if (withDemo) fs::copy_file(bin / "lum.dwg", dir_ / "lum.dwg");
+    writeEarlierSettings();
+}
+
+void ViewerRun::writeEarlierSettings() const {
     shell::SettingsBlock earlier;
     earlier.setFontDirectory((dir_ / "fonts/").string());
     const auto image = shell::encodeSettings(earlier);
@@ -68,7 +72,9 @@ std::string ViewerRun::command(const std::string& script, const std::vector<std:
     {
         std::ofstream(dir_ / "script.txt") << script;
     }
-    std::string command = "cd " + quoted(dir_.string()) + " && exec env";
+    std::string command = "cd " + quoted(dir_.string());
+    if (fileSizeLimitBlocks > 0) command += " && ulimit -f " + std::to_string(fileSizeLimitBlocks);
+    command += " && exec env";
     for (const std::string& e : environment) command.append(" ").append(quoted(e));
     command += " ./lum-script --watchdog 20 --time-limit 120";
     for (const std::string& o : scriptOptions) command.append(" ").append(quoted(o));

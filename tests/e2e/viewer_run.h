@@ -31,12 +31,17 @@ public:
     const std::filesystem::path& dir() const { return dir_; }
     // Removes lum.ini: the next run is a first run, which asks for the SHX font directory.
     void makeFirstRun() const;
+    // Writes the lum.ini of an earlier run again (default settings, fonts beside the program).
+    void writeEarlierSettings() const;
     // Puts the SHX fonts the build ships (fonts/txt.shx) beside the program.
     void shipFonts() const;
     // Options of lum-script itself (such as --no-mouse) for the following runs.
     std::vector<std::string> scriptOptions;
     // NAME=VALUE settings of the environment the viewer runs in.
     std::vector<std::string> environment;
+    // The viewer's file-size limit in 512-byte blocks (0: none): past it its writes fail, as
+    // on a full disk.
+    int fileSizeLimitBlocks = 0;
 
     // Runs the script with the viewer arguments; stdout lines in rows(), status returned.
     int run(const std::string& script, const std::vector<std::string>& args = {});

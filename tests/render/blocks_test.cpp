@@ -193,6 +193,41 @@ TEST(BlockReferences, NestedArraysAreBoundedTogether) {
     EXPECT_EQ(lines.size(), 1u + size_t(MAX_BLOCK_DEPTH - 1) * 64);
 }
 
+// Fault 13: fan-outs of nested references made a damaged drawing take seconds to open and
+// draw, though each reference stayed within its own limits. All the references of one pass
+// together now do a bounded work: a few references draw whole; thousands of 256-stroke fan-outs
+// draw the first ones whole and stop, in the draw and in the extents pass alike.
+TEST(BlockReferences, BlockWorkOfAPassIsBoundedForAllReferencesTogether) {
+    const struct {
+        int references;
+        bool whole;
+    } cases[] = {{100, true}, {20000, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.references);
+        Harness h(3);
+        h.fixture.addToBlock(0, stroke(0, 0));
+        for (int i = 0; i < 16; ++i) {
+            h.fixture.addToBlock(1, insert({.block = 0, .x = float(i)}));
+            h.fixture.addToBlock(2, insert({.block = 1, .y = float(i)}));
+        }
+        for (int i = 0; i < c.references; ++i) h.fixture.add(insert({.block = 2}));
+        const size_t everyStroke = size_t(c.references) * 256;
+        const size_t drawn = h.draw().size();
+        const uint64_t records = h.renderer.recordsWalked;
+        if (c.whole) {
+            EXPECT_EQ(drawn, everyStroke);
+        } else {
+            EXPECT_GT(drawn, 256u * 100) << "the first references are drawn";
+            EXPECT_LT(drawn, everyStroke / 10);
+            // The main list's records, and the budget with one block list's records beyond it.
+            EXPECT_LE(records, uint64_t(c.references) + MIN_PASS_BLOCK_WORK + 16);
+            h.extents();
+            EXPECT_LE(h.renderer.recordsWalked - records, uint64_t(c.references) + MIN_PASS_BLOCK_WORK + 16);
+        }
+        EXPECT_EQ(h.renderer.depth, 0);
+    }
+}
+
 TEST(BlockReferences, MissingListsAndBadIndexesAreSkipped) {
     Harness h(2);
     h.fixture.addToBlock(1, stroke(1, 1));

@@ -1,5 +1,9 @@
 // lumdump: what a DWG file holds (header, tables, entity counts by type) and what the loader
 // makes of it (load result, display-list records), as text or as one JSON object.
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -83,6 +87,7 @@ ListRecords readList(const std::vector<uint8_t>& file, size_t pos) {
 
 struct LoadOutcome {
     LoadResult result = LOAD_OPEN_FAILED;
+    bool damaged = false;   // the loader found the drawing damaged and kept what it read
     ListRecords main;
     std::vector<ListRecords> blocks;   // per block index; offset 0 = no list
     TypeCounts converted{};            // entities the loader converted, by type (both passes)
@@ -99,6 +104,7 @@ LoadOutcome loadAndRead(platform::Dos& dos, const std::string& path, bool wantRe
     const auto& converted = loader.state().converted;
     for (size_t t = 0; t < converted.size() && t < out.converted.size(); ++t) out.converted[t] = converted[t];
     out.paperSpaceCurrent = drawing.paperSpaceCurrent;
+    out.damaged = drawing.damaged;
     display_list::ListDirectory directory;
     if (out.result == LOAD_OK && drawing.listFile && wantRecords &&
         display_list::readListDirectory(drawing.listFile, drawing.header, directory)) {
@@ -155,6 +161,7 @@ void printText(const std::string& path, const DrawingSummary& s, const LoadOutco
     std::printf("deleted: %u\n", s.deleted);
     if (s.damaged) std::printf("scan: stopped early (damaged entity data)\n");
     std::printf("load result: %d\n", int(load.result));
+    if (load.damaged) std::printf("load: drawing damaged, what could be read was kept\n");
     if (!records || load.result != LOAD_OK) return;
     std::printf("records of the main list:\n");
     printRecordsText(load.main);
@@ -181,6 +188,7 @@ void printJson(const std::string& path, const DrawingSummary& s, const LoadOutco
     o += std::string(", \"opensInPaperSpace\": ") + (load.paperSpaceCurrent ? "true" : "false");
     o += ", \"deleted\": " + std::to_string(s.deleted);
     o += ", \"damaged\": " + std::string(s.damaged ? "true" : "false");
+    o += ", \"loadDamaged\": " + std::string(load.damaged ? "true" : "false");
     o += ", \"sections\": {\"entitiesStart\": " + std::to_string(h.entitiesStart) +
          ", \"entitiesEnd\": " + std::to_string(h.entitiesEnd) + ", \"blocksStart\": " + std::to_string(h.blocksStart) +
          ", \"extrasStart\": " + std::to_string(h.extrasStart) + "}";
@@ -232,15 +240,32 @@ int main(int argc, char** argv) {
     }
     if (path.empty()) { std::fputs(USAGE, stderr); return 2; }
 
+    // A file-size limit makes a write fail (as a full disk does) instead of ending the run.
+    std::signal(SIGXFSZ, SIG_IGN);
+    // Anything but a regular file the loader would refuse as a missing one: say what it is.
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) {
+        std::fprintf(stderr, "lumdump: cannot read %s: %s\n", path.c_str(), std::strerror(errno));
+        return 1;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        std::fprintf(stderr, "lumdump: %s is not a regular file\n", path.c_str());
+        return 1;
+    }
+
     platform::FakeBackend backend;
     platform::Dos dos(backend);
     const DrawingSummary summary = scanDrawingFile(dos, path);
-    if (summary.result == LOAD_OPEN_FAILED && summary.version == 0 && !std::filesystem::exists(path)) {
-        std::fprintf(stderr, "lumdump: cannot read %s\n", path.c_str());
-        return 1;
-    }
-    const LoadOutcome load = loadAndRead(dos, std::filesystem::absolute(path).string(), records);
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+    const LoadOutcome load = loadAndRead(dos, error ? path : absolute.string(), records);
     if (json) printJson(path, summary, load, records);
     else printText(path, summary, load, records);
+    if (load.result == LOAD_WRITE_FAILED || load.result == LOAD_TOO_MANY_NAMES) {
+        std::fprintf(stderr, "lumdump: %s: %s\n", path.c_str(), load.result == LOAD_WRITE_FAILED
+                                                                   ? "the display-list file could not be written"
+                                                                   : "more layer or block names than a display list holds");
+        return 1;
+    }
     return 0;
 }

@@ -310,8 +310,7 @@ inline bool readNameRecord(std::span<const uint8_t> bytes, uint32_t& pos, std::s
 
 }  // namespace lum::display_list
 
-// The loader and the renderer name the format as dwg:: (dwg::DL_INSERT, dwg::RecordHeader);
-// they see it through this directive until their own names move over.
+// The loader writes the format it converts into: inside lum::dwg its names are used unqualified.
 namespace lum::dwg {
 using namespace lum::display_list;
 }

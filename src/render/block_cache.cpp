@@ -76,12 +76,12 @@ void buildBlockCache(Renderer& r) {
     for (size_t i = 0; i < sizes.size(); ++i) {
         if (sizes[i] == 0) continue;
         const int32_t offset = r.view->blockOffsets[i];
-        uint8_t head[dwg::CHUNK_HEADER_BYTES];
+        uint8_t head[display_list::CHUNK_HEADER_BYTES];
         if (!file->seek(offset) || file->read(head, sizeof head) != sizeof head) continue;
-        const dwg::ChunkHeader chunk = dwg::decodeChunkHeader(head);
-        if (chunk.chunkKind != dwg::CHUNK_LAST || !dwg::chunkHeaderValid(chunk) || chunk.chunkLength > CACHE_MAX_LIST) continue;
+        const display_list::ChunkHeader chunk = display_list::decodeChunkHeader(head);
+        if (chunk.chunkKind != display_list::CHUNK_LAST || !display_list::chunkHeaderValid(chunk) || chunk.chunkLength > CACHE_MAX_LIST) continue;
         std::vector<uint8_t> copy(size_t(chunk.chunkLength) + 12);
-        if (!file->seek(offset) || file->read(copy.data(), copy.size()) < dwg::CHUNK_HEADER_BYTES + chunk.chunkLength) continue;
+        if (!file->seek(offset) || file->read(copy.data(), copy.size()) < display_list::CHUNK_HEADER_BYTES + chunk.chunkLength) continue;
         r.caches.blocks[i] = std::move(copy);
         any = true;
     }

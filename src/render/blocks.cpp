@@ -21,7 +21,7 @@ Matrix4 translation(float x, float y, float z) {
 }
 
 bool isCountedType(const Renderer& r, uint8_t type) {
-    return type == dwg::DL_INSERT || (type == dwg::DL_INSERT_ANONYMOUS && r.view->unnamedBlocksOff == 0);
+    return type == display_list::DL_INSERT || (type == display_list::DL_INSERT_ANONYMOUS && r.view->unnamedBlocksOff == 0);
 }
 
 // The cached copy of the block's list when the draw walker may use it, else empty.
@@ -76,53 +76,53 @@ Matrix4 composeWithReference(const Matrix4& a, const Matrix4& b) {
 }  // namespace
 
 const uint8_t* drawBlockReference(Renderer& r, const uint8_t* body) {
-    const uint8_t* next = body + dwg::INSERT_BODY_BYTES;
-    const int16_t block = loadI16(body + dwg::INS_BLOCK);
+    const uint8_t* next = body + display_list::INSERT_BODY_BYTES;
+    const int16_t block = loadI16(body + display_list::INS_BLOCK);
     const int32_t offset = blockListOffset(r, block);
     display_list::ListReader& file = r.caches.list;
     if (offset <= 0 || !file.open() || r.depth >= MAX_BLOCK_DEPTH) return next;
     if (r.depth == 0) r.blockWalks = 0;
     if (r.blockWalks >= r.maxBlockWalks || !passBlockWorkLeft(r)) return next;
 
-    const dwg::RecordHeader rec = r.record;
+    const display_list::RecordHeader rec = r.record;
     const Matrix4 parent = r.block.transform;
 
     // Colour hand-down: a reference on layer 0 without its own colour inside a block passes
     // on what it received.
     uint8_t colour = r.block.colour;
-    if (rec.colour != 0 && (r.depth == 0 || rec.layer != 0 || (rec.flags & dwg::RF_OWN_COLOUR))) colour = rec.colour;
+    if (rec.colour != 0 && (r.depth == 0 || rec.layer != 0 || (rec.flags & display_list::RF_OWN_COLOUR))) colour = rec.colour;
 
-    uint8_t flags = body[dwg::INS_FLAGS];
-    const bool extruded = (flags & dwg::IF_EXTRUSION) && (rec.flags & dwg::RF_EXTRUSION);
+    uint8_t flags = body[display_list::INS_FLAGS];
+    const bool extruded = (flags & display_list::IF_EXTRUSION) && (rec.flags & display_list::RF_EXTRUSION);
     // At top level the product starts with E, or else with T whatever the translation flag.
-    const bool translated = (flags & dwg::IF_TRANSLATION) || (r.depth == 0 && !extruded);
+    const bool translated = (flags & display_list::IF_TRANSLATION) || (r.depth == 0 && !extruded);
     float c = 1.0f, s = 0.0f;
-    if (flags & dwg::IF_ROTATION) {
-        r.caches.insertRotation.of(loadF32(body + dwg::INS_ROTATION));
+    if (flags & display_list::IF_ROTATION) {
+        r.caches.insertRotation.of(loadF32(body + display_list::INS_ROTATION));
         c = r.caches.insertRotation.c;
         s = r.caches.insertRotation.s;
     }
     float sx = 1.0f, sy = 1.0f, sz = 1.0f;
     float curveScale = r.block.curveScale;
-    if (flags & dwg::IF_SCALE) {
-        sx = loadF32(body + dwg::INS_SCALE_X);
-        sy = loadF32(body + dwg::INS_SCALE_Y);
-        sz = loadF32(body + dwg::INS_SCALE_Z);
+    if (flags & display_list::IF_SCALE) {
+        sx = loadF32(body + display_list::INS_SCALE_X);
+        sy = loadF32(body + display_list::INS_SCALE_Y);
+        sz = loadF32(body + display_list::INS_SCALE_Z);
         curveScale = curveScale * std::fabs(std::max(sx, std::max(sy, sz)));
     }
-    const float ix = translated ? loadF32(body + dwg::INS_X) : 0.0f;
-    const float iy = translated ? loadF32(body + dwg::INS_Y) : 0.0f;
-    const float iz = translated ? loadF32(body + dwg::INS_Z) : 0.0f;
+    const float ix = translated ? loadF32(body + display_list::INS_X) : 0.0f;
+    const float iy = translated ? loadF32(body + display_list::INS_Y) : 0.0f;
+    const float iz = translated ? loadF32(body + display_list::INS_Z) : 0.0f;
     Matrix4 extrusion;
     if (extruded) extrusion = extrusionMatrix4(r);
 
     int32_t columns = 1, rows = 1;
     float columnSpacing = 0, rowSpacing = 0;
-    if (flags & dwg::IF_ARRAY) {
-        columns = std::max<int32_t>(1, loadI16(body + dwg::INS_COLUMNS));
-        rows = std::max<int32_t>(1, loadI16(body + dwg::INS_ROWS));
-        columnSpacing = loadF32(body + dwg::INS_COLUMN_SPACING);
-        rowSpacing = loadF32(body + dwg::INS_ROW_SPACING);
+    if (flags & display_list::IF_ARRAY) {
+        columns = std::max<int32_t>(1, loadI16(body + display_list::INS_COLUMNS));
+        rows = std::max<int32_t>(1, loadI16(body + display_list::INS_ROWS));
+        columnSpacing = loadF32(body + display_list::INS_COLUMN_SPACING);
+        rowSpacing = loadF32(body + display_list::INS_ROW_SPACING);
         const int32_t allowed = std::max<int32_t>(1, r.maxArrayInstances / std::max<int32_t>(1, r.block.arrayInstances));
         columns = std::min(columns, allowed);
         rows = std::min(rows, std::max<int32_t>(1, allowed / columns));

@@ -60,12 +60,12 @@ int16_t referencedBlock(const Renderer& r) { return loadI16(r.recordBody); }
 
 // A reference that raises blockNesting: named, or unnamed while unnamed blocks count.
 bool countedReference(const Renderer& r) {
-    return r.record.type == dwg::DL_INSERT || (r.record.type == dwg::DL_INSERT_ANONYMOUS && r.view->unnamedBlocksOff == 0);
+    return r.record.type == display_list::DL_INSERT || (r.record.type == display_list::DL_INSERT_ANONYMOUS && r.view->unnamedBlocksOff == 0);
 }
 
 void colourNatural(Renderer& r) {
     uint8_t k = r.record.colour;
-    if (r.depth > 0 && (k == 0 || (r.record.layer == 0 && !(r.record.flags & dwg::RF_OWN_COLOUR)))) k = r.block.colour;
+    if (r.depth > 0 && (k == 0 || (r.record.layer == 0 && !(r.record.flags & display_list::RF_OWN_COLOUR)))) k = r.block.colour;
     setColourIfChanged(r, r.aciToScreen[k]);
 }
 
@@ -99,7 +99,7 @@ void colourByBlock(Renderer& r) {
 }
 
 void colourBySpace(Renderer& r) {
-    if (r.depth == 0) setColourIfChanged(r, (r.record.flags & dwg::RF_PAPER) ? RED : WHITE);
+    if (r.depth == 0) setColourIfChanged(r, (r.record.flags & display_list::RF_PAPER) ? RED : WHITE);
 }
 
 // Modes 10 (others white) and 12 (others not drawn).

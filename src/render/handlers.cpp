@@ -109,7 +109,7 @@ const uint8_t* drawPolyline2d(Renderer& r, const uint8_t* body) {
 void drawBulge(Renderer& r, float b, float x1, float y1, float x2, float y2) {
     // A vertex may carry an explicit bulge of 0 (stored as a marked 0.0): a straight segment.
     // The arc construction below would divide by tan(0).
-    if (std::fabs(dwg::unmarkFloat(b)) < 1e-12f) {
+    if (std::fabs(display_list::unmarkFloat(b)) < 1e-12f) {
         r.point(r, x1, y1, r.elevation, 0);
         r.point(r, x2, y2, r.elevation, 1);
         r.output(r, 0, 2);
@@ -135,7 +135,7 @@ const uint8_t* drawBulgePolyline(Renderer& r, const uint8_t* body) {
     uint32_t run = 1, used = 2;
     while (used < count) {
         const uint8_t* q = d + 4 * used;
-        if (!dwg::floatMarked(q)) {
+        if (!display_list::floatMarked(q)) {
             if (used + 2 > count) break;
             px = f32(q);
             py = f32(q + 4);
@@ -161,7 +161,7 @@ const uint8_t* drawMesh(Renderer& r, const uint8_t* body) {
     if (4 + uint64_t(cells) * 12 > r.bodyBytes || cells > r.pointSlots) return bodyEnd(r, body);
     const uint8_t* p = body + 4;
     for (uint32_t i = 0; i < cells; ++i, p += 12) r.point(r, f32(p), f32(p + 4), f32(p + 8), i);
-    const uint32_t closed = r.record.type - dwg::DL_MESH;
+    const uint32_t closed = r.record.type - display_list::DL_MESH;
     const uint32_t um = uint32_t(m), un = uint32_t(n);
     for (uint32_t i = 0; i < um; ++i) r.output(r, i * un, un);
     if (closed & 2) {
@@ -196,7 +196,7 @@ const uint8_t* drawFaces(Renderer& r, const uint8_t* body) {
     for (uint32_t i = 0; i < vertices; ++i, p += 12) {
         r.point(r, f32(p), f32(p + 4), f32(p + 8), run);
         ++run;
-        if (dwg::floatMarked(p)) {
+        if (display_list::floatMarked(p)) {
             r.output(r, 0, run);
             run = 0;
         }
@@ -258,33 +258,33 @@ uint32_t extentsBulgeSegments(const Renderer&, float, float) { return 16; }
 HandlerTable drawHandlers() {
     HandlerTable t{};
     t[0] = drawLines3d;
-    t[dwg::DL_LINES_3D] = drawLines3d;
-    t[dwg::DL_LINES_2D] = drawLines2d;
-    t[dwg::DL_ARCS] = drawArcs;
-    t[dwg::DL_CIRCLES] = drawCircles;
-    t[dwg::DL_QUADS] = drawQuads;
-    t[dwg::DL_POLYLINE] = drawPolyline2d;
-    t[dwg::DL_POLYLINE_BULGE] = drawBulgePolyline;
-    for (int m = dwg::DL_MESH; m <= dwg::DL_MESH_CLOSED_MN; ++m) t[m] = drawMesh;
-    t[dwg::DL_POLYLINE_3D] = drawPolyline3d;
-    t[dwg::DL_FACES] = drawFaces;
-    t[dwg::DL_INSERT] = drawBlockReference;
-    t[dwg::DL_PFACE_VERTICES] = storePfaceVertices;
-    t[dwg::DL_PFACE_EDGES] = drawPfaceEdges;
-    t[dwg::DL_TEXT] = skipCountDwords;
-    t[dwg::DL_INSERT_DIMENSION] = drawBlockReference;
-    t[dwg::DL_INSERT_HATCH] = drawBlockReference;
-    t[dwg::DL_INSERT_ANONYMOUS] = drawBlockReference;
-    t[dwg::DL_BASE_POINT] = applyBasePoint;
+    t[display_list::DL_LINES_3D] = drawLines3d;
+    t[display_list::DL_LINES_2D] = drawLines2d;
+    t[display_list::DL_ARCS] = drawArcs;
+    t[display_list::DL_CIRCLES] = drawCircles;
+    t[display_list::DL_QUADS] = drawQuads;
+    t[display_list::DL_POLYLINE] = drawPolyline2d;
+    t[display_list::DL_POLYLINE_BULGE] = drawBulgePolyline;
+    for (int m = display_list::DL_MESH; m <= display_list::DL_MESH_CLOSED_MN; ++m) t[m] = drawMesh;
+    t[display_list::DL_POLYLINE_3D] = drawPolyline3d;
+    t[display_list::DL_FACES] = drawFaces;
+    t[display_list::DL_INSERT] = drawBlockReference;
+    t[display_list::DL_PFACE_VERTICES] = storePfaceVertices;
+    t[display_list::DL_PFACE_EDGES] = drawPfaceEdges;
+    t[display_list::DL_TEXT] = skipCountDwords;
+    t[display_list::DL_INSERT_DIMENSION] = drawBlockReference;
+    t[display_list::DL_INSERT_HATCH] = drawBlockReference;
+    t[display_list::DL_INSERT_ANONYMOUS] = drawBlockReference;
+    t[display_list::DL_BASE_POINT] = applyBasePoint;
     return t;
 }
 
 HandlerTable skipHandlers() {
     HandlerTable t{};
     t.fill(skipBody);
-    t[dwg::DL_TEXT] = skipCountDwords;
-    t[dwg::DL_PFACE_VERTICES] = storePfaceVertices;
-    t[dwg::DL_BASE_POINT] = applyBasePoint;
+    t[display_list::DL_TEXT] = skipCountDwords;
+    t[display_list::DL_PFACE_VERTICES] = storePfaceVertices;
+    t[display_list::DL_BASE_POINT] = applyBasePoint;
     return t;
 }
 

@@ -47,7 +47,7 @@ inline constexpr Matrix4 IDENTITY4 = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 
 // thickness blocks) and returns the first byte after the body. The record header is in
 // Renderer::record, the body's size in Renderer::bodyBytes.
 using RecordHandler = const uint8_t* (*)(Renderer& r, const uint8_t* body);
-using HandlerTable = std::array<RecordHandler, dwg::RECORD_TYPE_COUNT>;
+using HandlerTable = std::array<RecordHandler, display_list::RECORD_TYPE_COUNT>;
 
 // A point routine: one vertex in the record's own coordinates into slot `slot` of the point
 // buffer (draw groups) or into the extents (extents groups). For the 2D record forms z is
@@ -320,7 +320,7 @@ struct Renderer {
     int16_t depth = 0;
 
     // --- the record being walked ---
-    dwg::RecordHeader record;           // header of the record being processed
+    display_list::RecordHeader record;           // header of the record being processed
     const uint8_t* recordStart = nullptr;
     const uint8_t* recordBody = nullptr;  // after the optional extrusion and thickness blocks
     uint32_t bodyBytes = 0;             // body size of that record

@@ -28,14 +28,14 @@ public:
     // A usable projection was composed for the plain 2D routine at elevation 0 (its z column
     // finite): the placer may take those points.
     RecordStrokes(Renderer& r, PointRoutine point, const GlyphProjection& projection)
-        : r_(r), point_(point), placer_(r, projection), composed_(point == POINTS_DRAW_BLOCK[dwg::RF_PLANAR] && projection.usable) {}
+        : r_(r), point_(point), placer_(r, projection), composed_(point == POINTS_DRAW_BLOCK[display_list::RF_PLANAR] && projection.usable) {}
     void vertex(float x, float y, uint32_t slot) override { point_(r_, x, y, 0.0f, slot); }
     // The draw pass's plain 2D routine is done here for the whole batch (the bulk of text
     // vertices): by the composed map where it gives the same slot, else the routine's steps.
     void vertices(const float* xy, uint32_t count, uint32_t firstSlot) override {
         if (composed_) {
             placer_.place(xy, count, firstSlot);
-        } else if (point_ == POINTS_DRAW_BLOCK[dwg::RF_PLANAR]) {
+        } else if (point_ == POINTS_DRAW_BLOCK[display_list::RF_PLANAR]) {
             for (uint32_t i = 0; i < count; ++i) projectBlockPointInline(r_, xy[2 * i], xy[2 * i + 1], r_.elevation, firstSlot + i);
         } else {
             for (uint32_t i = 0; i < count; ++i) point_(r_, xy[2 * i], xy[2 * i + 1], 0.0f, firstSlot + i);
@@ -124,28 +124,28 @@ bool stringBox(Renderer& r, const uint8_t* body, const uint8_t* characters, int 
 
 const uint8_t* drawText(Renderer& r, const uint8_t* body) {
     const uint8_t* next = body + r.bodyBytes;
-    if (r.bodyBytes < dwg::TXT_CHARS) return next;
-    const float z = loadF32(body + dwg::TXT_Z);
-    const float x = loadF32(body + dwg::TXT_X);
-    const float y = loadF32(body + dwg::TXT_Y);
-    const float width = loadF32(body + dwg::TXT_WIDTH);
-    const float height = loadF32(body + dwg::TXT_HEIGHT);
-    const float rotation = loadF32(body + dwg::TXT_ROTATION);
-    const int16_t style = loadI16(body + dwg::TXT_STYLE);
-    const uint32_t stored = loadU16(body + dwg::TXT_LENGTH);
-    const int n = int(std::min<uint32_t>(stored, r.bodyBytes - dwg::TXT_CHARS));
-    const uint8_t* characters = body + dwg::TXT_CHARS;
+    if (r.bodyBytes < display_list::TXT_CHARS) return next;
+    const float z = loadF32(body + display_list::TXT_Z);
+    const float x = loadF32(body + display_list::TXT_X);
+    const float y = loadF32(body + display_list::TXT_Y);
+    const float width = loadF32(body + display_list::TXT_WIDTH);
+    const float height = loadF32(body + display_list::TXT_HEIGHT);
+    const float rotation = loadF32(body + display_list::TXT_ROTATION);
+    const int16_t style = loadI16(body + display_list::TXT_STYLE);
+    const uint32_t stored = loadU16(body + display_list::TXT_LENGTH);
+    const int n = int(std::min<uint32_t>(stored, r.bodyBytes - display_list::TXT_CHARS));
+    const uint8_t* characters = body + display_list::TXT_CHARS;
     // Inside a reference a text costs the pass's block work by its characters (every pass runs
     // their strokes, the extents pass through the point routines), each as two records.
     if (r.depth > 0) r.passBlockWork += int64_t(TEXT_CHARACTER_BLOCK_WORK) * n;
 
     // A shape draws only with its own file; a text falls back on the vector font.
-    const bool shape = loadU16(body + dwg::TXT_FORM) == dwg::TEXT_SHAPE;
+    const bool shape = loadU16(body + display_list::TXT_FORM) == display_list::TEXT_SHAPE;
     const dwg::ShxFont* font = r.shxTextOn ? styleFont(r, style) : nullptr;
     if (shape && (font == nullptr || n < 2)) return next;
 
     const Matrix4 saved = r.block.transform;
-    const bool extruded = (r.record.flags & dwg::RF_EXTRUSION) != 0;
+    const bool extruded = (r.record.flags & display_list::RF_EXTRUSION) != 0;
     const Matrix4 translate = {1, 0, 0, x, 0, 1, 0, y, 0, 0, 1, z, 0, 0, 0, 1};
     const float sx = font ? width : width * VECTOR_FONT_SCALE;
     const float sy = font ? height : height * VECTOR_FONT_SCALE;
@@ -175,8 +175,8 @@ const uint8_t* drawText(Renderer& r, const uint8_t* body) {
     // The block 2D routine of the running pass (its thick variant for a thick text): the
     // extrusion is already in the matrix.
     const PointGroup& group = r.pass.blockPoints ? *r.pass.blockPoints : POINTS_DRAW_BLOCK;
-    const bool thick = (r.record.flags & dwg::RF_THICKNESS) != 0;
-    const PointRoutine point = group[thick ? (dwg::RF_THICKNESS | dwg::RF_PLANAR) : dwg::RF_PLANAR];
+    const bool thick = (r.record.flags & display_list::RF_THICKNESS) != 0;
+    const PointRoutine point = group[thick ? (display_list::RF_THICKNESS | display_list::RF_PLANAR) : display_list::RF_PLANAR];
     const float savedElevation = r.elevation;
     r.elevation = 0.0f;
 
@@ -184,7 +184,7 @@ const uint8_t* drawText(Renderer& r, const uint8_t* body) {
     // whose points all land on one pixel may be left out by the pass's cull.
     GlyphProjection projection;
     r.shxRuns.clear();
-    const bool planarDraw = point == POINTS_DRAW_BLOCK[dwg::RF_PLANAR];
+    const bool planarDraw = point == POINTS_DRAW_BLOCK[display_list::RF_PLANAR];
     bool culled = false;
     GlyphBox box;
     if (shape) {

@@ -16,62 +16,62 @@
 namespace lum::render {
 namespace {
 
-using RecordProcessor = void (*)(Renderer& r, const dwg::RecordView& rec);
+using RecordProcessor = void (*)(Renderer& r, const display_list::RecordView& rec);
 
 bool layerVisible(const Renderer& r, uint16_t layer) {
     const RenderView& v = *r.view;
     return v.layerFlags && layer < uint16_t(std::max<int16_t>(v.layerCount, 0)) && (v.layerFlags[layer] & 1);
 }
 
-void takeHeader(Renderer& r, const dwg::RecordView& rec) {
+void takeHeader(Renderer& r, const display_list::RecordView& rec) {
     r.record = rec.header;
     r.recordStart = rec.start;
     r.recordBody = rec.body;
     r.bodyBytes = rec.bodyBytes;
 }
 
-inline void takeOptionalBlocks(Renderer& r, const dwg::RecordView& rec) {
+inline void takeOptionalBlocks(Renderer& r, const display_list::RecordView& rec) {
     if (rec.extrusion) buildExtrusionMatrix(r, loadF32(rec.extrusion), loadF32(rec.extrusion + 4), loadF32(rec.extrusion + 8));
     if (rec.thickness) r.thickness = loadF32(rec.thickness);
 }
 
-void dispatch(Renderer& r, const dwg::RecordView& rec) {
+void dispatch(Renderer& r, const display_list::RecordView& rec) {
     const unsigned form = r.record.flags & 7;
     r.point = (*r.block.points)[form];
     r.output = (*r.recordOutputs)[form];
     const uint8_t type = r.record.type;
     RecordHandler handler;
-    if (type == dwg::DL_PFACE_VERTICES || type == dwg::DL_BASE_POINT || layerVisible(r, r.record.layer))
+    if (type == display_list::DL_PFACE_VERTICES || type == display_list::DL_BASE_POINT || layerVisible(r, r.record.layer))
         handler = (*r.recordHandlers)[type];
     else
         handler = r.skipTable[type];
     handler(r, rec.body);
 }
 
-void processDrawRecord(Renderer& r, const dwg::RecordView& rec) {
+void processDrawRecord(Renderer& r, const display_list::RecordView& rec) {
     takeHeader(r, rec);
     takeOptionalBlocks(r, rec);
     const uint8_t type = rec.header.type;
-    if ((type == dwg::DL_INSERT || type == dwg::DL_INSERT_ANONYMOUS) && blockListOffset(r, loadI16(rec.body)) == 0) return;
+    if ((type == display_list::DL_INSERT || type == display_list::DL_INSERT_ANONYMOUS) && blockListOffset(r, loadI16(rec.body)) == 0) return;
     r.pass.filterStep(r);
     r.pass.colourStep(r);
     dispatch(r, rec);
 }
 
 // Before dispatch: the path of block references down to the first hit.
-void processPickRecordCommon(Renderer& r, const dwg::RecordView& rec) {
+void processPickRecordCommon(Renderer& r, const display_list::RecordView& rec) {
     takeHeader(r, rec);
     r.pass.filterStep(r);
     r.pass.colourStep(r);
     takeOptionalBlocks(r, rec);
-    if (dwg::isInsertType(rec.header.type) && r.hitCount == 0 && r.depth >= 0 && r.depth < PICK_PATH_LEVELS) {
+    if (display_list::isInsertType(rec.header.type) && r.hitCount == 0 && r.depth >= 0 && r.depth < PICK_PATH_LEVELS) {
         r.result.pathBlocks[size_t(r.depth)] = loadI16(rec.body);
         r.result.pathTypes[size_t(r.depth)] = rec.header.type;
     }
     dispatch(r, rec);
 }
 
-void countHit(Renderer& r, const dwg::RecordHeader& header) {
+void countHit(Renderer& r, const display_list::RecordHeader& header) {
     ++r.hitCount;
     if (r.hitCount != 1) return;
     r.result.layer = int16_t(header.layer);
@@ -82,7 +82,7 @@ void countHit(Renderer& r, const dwg::RecordHeader& header) {
     r.result.depth = uint8_t(std::clamp<int>(r.depth, 0, 255));
 }
 
-void processPickRecord(Renderer& r, const dwg::RecordView& rec) {
+void processPickRecord(Renderer& r, const display_list::RecordView& rec) {
     processPickRecordCommon(r, rec);
     if (r.sink->pickState() == screen::HIT_FOUND) {
         r.sink->setPickState(screen::HIT_ARMED);
@@ -91,28 +91,28 @@ void processPickRecord(Renderer& r, const dwg::RecordView& rec) {
 }
 
 // Only hits inside a named (or counted unnamed) top-level reference count.
-void processBlockPickRecord(Renderer& r, const dwg::RecordView& rec) {
+void processBlockPickRecord(Renderer& r, const display_list::RecordView& rec) {
     processPickRecordCommon(r, rec);
     if (r.sink->pickState() != screen::HIT_FOUND) return;
     r.sink->setPickState(screen::HIT_ARMED);
     const uint8_t top = r.result.pathTypes[0];
-    if (r.depth > 0 && (top == dwg::DL_INSERT || (top == dwg::DL_INSERT_ANONYMOUS && r.view->unnamedBlocksOff == 0)))
+    if (r.depth > 0 && (top == display_list::DL_INSERT || (top == display_list::DL_INSERT_ANONYMOUS && r.view->unnamedBlocksOff == 0)))
         countHit(r, rec.header);
 }
 
 // Records of one chunk's record bytes; false when a damaged record ended the walk.
 bool walkRecords(Renderer& r, std::span<const uint8_t> bytes, RecordProcessor process) {
     uint32_t pos = 0;
-    dwg::RecordView rec;
+    display_list::RecordView rec;
     for (;;) {
-        switch (dwg::nextRecord(bytes, pos, rec)) {
-            case dwg::RecordScan::Ok:
+        switch (display_list::nextRecord(bytes, pos, rec)) {
+            case display_list::RecordScan::Ok:
                 ++r.recordsWalked;
                 r.passBlockWork += r.depth > 0;
                 process(r, rec);
                 break;
-            case dwg::RecordScan::End: return true;
-            case dwg::RecordScan::Damaged: return false;
+            case display_list::RecordScan::End: return true;
+            case display_list::RecordScan::Damaged: return false;
         }
     }
 }
@@ -121,7 +121,7 @@ uint8_t* walkBuffer(Renderer& r) {
     if (r.depth < 0 || r.depth > MAX_BLOCK_DEPTH) return nullptr;
     auto& buffer = r.caches.walkBuffers[size_t(r.depth)];
     // A chunk body and the header of the chunk after it.
-    if (!buffer) buffer.reset(new (std::nothrow) uint8_t[WALK_BUFFER_BYTES + dwg::CHUNK_HEADER_BYTES]);
+    if (!buffer) buffer.reset(new (std::nothrow) uint8_t[WALK_BUFFER_BYTES + display_list::CHUNK_HEADER_BYTES]);
     return buffer.get();
 }
 
@@ -135,7 +135,7 @@ void walkFile(Renderer& r) {
         return;
     }
     // One read per chunk: its body and, when more chunks follow, the next chunk's header.
-    uint8_t head[dwg::CHUNK_HEADER_BYTES];
+    uint8_t head[display_list::CHUNK_HEADER_BYTES];
     if (file.read(head, sizeof head) != sizeof head) return;
     for (;;) {
         if constexpr (Extents) {
@@ -144,13 +144,13 @@ void walkFile(Renderer& r) {
                 ++r.progressCounter;
             }
         }
-        const dwg::ChunkHeader chunk = dwg::decodeChunkHeader(head);
-        if (!dwg::chunkHeaderValid(chunk)) return;
-        const bool more = chunk.chunkKind == dwg::CHUNK_MORE;
-        const size_t want = chunk.chunkLength + (more ? dwg::CHUNK_HEADER_BYTES : 0);
+        const display_list::ChunkHeader chunk = display_list::decodeChunkHeader(head);
+        if (!display_list::chunkHeaderValid(chunk)) return;
+        const bool more = chunk.chunkKind == display_list::CHUNK_MORE;
+        const size_t want = chunk.chunkLength + (more ? display_list::CHUNK_HEADER_BYTES : 0);
         const size_t got = file.read(buffer, want);
         if (got < chunk.chunkLength) return;
-        const uint32_t recordBytes = chunk.chunkLength - dwg::CHUNK_TRAILER_BYTES;
+        const uint32_t recordBytes = chunk.chunkLength - display_list::CHUNK_TRAILER_BYTES;
         if (!walkRecords(r, {buffer, recordBytes}, Process)) return;
         if (!more || got != want) return;
         std::memcpy(head, buffer + chunk.chunkLength, sizeof head);
@@ -166,11 +166,11 @@ void walkBlockPickList(Renderer& r) { walkFile<processBlockPickRecord, false>(r)
 void filterNone(Renderer&) {}
 
 void filterPaper(Renderer& r) {
-    if (r.depth == 0) r.recordHandlers = (r.record.flags & dwg::RF_PAPER) ? r.pass.kindHandlers : &r.skipTable;
+    if (r.depth == 0) r.recordHandlers = (r.record.flags & display_list::RF_PAPER) ? r.pass.kindHandlers : &r.skipTable;
 }
 
 void filterModel(Renderer& r) {
-    if (r.depth == 0) r.recordHandlers = (r.record.flags & dwg::RF_PAPER) ? &r.skipTable : r.pass.kindHandlers;
+    if (r.depth == 0) r.recordHandlers = (r.record.flags & display_list::RF_PAPER) ? &r.skipTable : r.pass.kindHandlers;
 }
 
 void filterMView(Renderer& r) {
@@ -325,9 +325,9 @@ void installDrawTables(Renderer& r) {
     r.skipTable = skipHandlers();
     for (int hidden = 0; hidden < 8; ++hidden) {
         HandlerTable t = draw;
-        t[dwg::DL_TEXT] = (hidden & 1) ? r.skipTable[dwg::DL_TEXT] : r.textHandler;
-        if (hidden & 2) t[dwg::DL_INSERT_HATCH] = r.skipTable[dwg::DL_INSERT_HATCH];
-        if (hidden & 4) t[dwg::DL_INSERT_DIMENSION] = r.skipTable[dwg::DL_INSERT_DIMENSION];
+        t[display_list::DL_TEXT] = (hidden & 1) ? r.skipTable[display_list::DL_TEXT] : r.textHandler;
+        if (hidden & 2) t[display_list::DL_INSERT_HATCH] = r.skipTable[display_list::DL_INSERT_HATCH];
+        if (hidden & 4) t[display_list::DL_INSERT_DIMENSION] = r.skipTable[display_list::DL_INSERT_DIMENSION];
         r.drawTables[size_t(hidden)] = t;
     }
 }
@@ -337,10 +337,10 @@ void installDrawTables(Renderer& r) {
 void walkDrawList(Renderer& r) { walkFile<processDrawRecord, false>(r); }
 
 void walkCachedList(Renderer& r, std::span<const uint8_t> copy) {
-    if (copy.size() < dwg::CHUNK_HEADER_BYTES) return;
-    const dwg::ChunkHeader chunk = dwg::decodeChunkHeader(copy.data());
-    if (!dwg::chunkHeaderValid(chunk) || copy.size() < dwg::CHUNK_HEADER_BYTES + chunk.chunkLength) return;
-    walkRecords(r, copy.subspan(dwg::CHUNK_HEADER_BYTES, chunk.chunkLength - dwg::CHUNK_TRAILER_BYTES), processDrawRecord);
+    if (copy.size() < display_list::CHUNK_HEADER_BYTES) return;
+    const display_list::ChunkHeader chunk = display_list::decodeChunkHeader(copy.data());
+    if (!display_list::chunkHeaderValid(chunk) || copy.size() < display_list::CHUNK_HEADER_BYTES + chunk.chunkLength) return;
+    walkRecords(r, copy.subspan(display_list::CHUNK_HEADER_BYTES, chunk.chunkLength - display_list::CHUNK_TRAILER_BYTES), processDrawRecord);
 }
 
 Renderer::Renderer(Sink& sink_, const platform::Dos* dos_) : sink(&sink_), dos(dos_) {

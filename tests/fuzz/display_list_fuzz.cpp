@@ -81,7 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     view.extentsMax = {100, 100, 10};
     view.mviewCount = int16_t(mviewCount & 3);
     view.mviewWords = int16_t(MVIEW_WORDS);
-    std::vector<uint8_t> file(dwg::LIST_HEADER_BYTES);
+    std::vector<uint8_t> file(display_list::LIST_HEADER_BYTES);
     const auto header = display_list::encodeListHeader(view);
     std::copy(header.begin(), header.end(), file.begin());
     file.insert(file.end(), list.begin(), list.end());
@@ -96,7 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::TempInputFile listFile(file.data(), file.size(), ".lst");
     platform::File opened(std::fopen(listFile.path().c_str(), "rb"));
     if (!opened) return 0;
-    opened.seek(dwg::MAIN_LIST_OFFSET);
+    opened.seek(display_list::MAIN_LIST_OFFSET);
 
     std::array<dwg::ShxFont*, 2> fonts = {(viewFlags & 0x40) ? font.get() : nullptr, font.get()};
     view.listFile = &opened;
@@ -129,7 +129,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     render::initRenderer(renderer, vectorFont, cache);
     if (cache) {
         render::redrawView(renderer, view, render::MODE_EXTENTS);
-        opened.seek(dwg::MAIN_LIST_OFFSET);
+        opened.seek(display_list::MAIN_LIST_OFFSET);
     }
     render::redrawView(renderer, view, PASSES[pass % std::size(PASSES)]);
     render::shutdownRenderer(renderer);

@@ -38,14 +38,14 @@ int main(int argc, char** argv) {
         list.seek(0);
         file.resize(list.read(file.data(), file.size()));
 
-        std::vector<uint8_t> seed = {dwg::MAIN_LIST_OFFSET > 0 ? uint8_t(written) : uint8_t(0), 0, 0, 0, 0, 0};
+        std::vector<uint8_t> seed = {display_list::MAIN_LIST_OFFSET > 0 ? uint8_t(written) : uint8_t(0), 0, 0, 0, 0, 0};
         for (int b = 0; b < 8; ++b) {
             uint8_t word[4] = {0, 0, 0, 0};
             if (b < header.blockCount && tables.blockOffsets) storeI32(word, tables.blockOffsets[b]);
             seed.insert(seed.end(), word, word + 4);
         }
         for (int l = 0; l < 16; ++l) seed.push_back(l < header.layerCount && tables.layerFlags ? tables.layerFlags[l] : 1);
-        if (file.size() > dwg::LIST_HEADER_BYTES) seed.insert(seed.end(), file.begin() + dwg::LIST_HEADER_BYTES, file.end());
+        if (file.size() > display_list::LIST_HEADER_BYTES) seed.insert(seed.end(), file.begin() + display_list::LIST_HEADER_BYTES, file.end());
         dwg::closeDrawing(loader, drawing);
 
         const std::string out = std::string(argv[1]) + "/list" + std::to_string(i - 1);

@@ -45,9 +45,9 @@ TEST(BlockReferences, NestedTransformIsTheMatrixProduct) {
         h.fixture.add(insert({.block = 1, .x = any(random) * 1000, .y = any(random) * 1000, .z = any(random), .sx = size(random),
                               .sy = size(random), .sz = size(random), .rotation = any(random)}));
         h.build();
-        h.renderer.drawTables[0][dwg::DL_LINES_3D] = [](Renderer& r, const uint8_t* body) {
+        h.renderer.drawTables[0][display_list::DL_LINES_3D] = [](Renderer& r, const uint8_t* body) {
             if (r.depth >= 1 && r.depth <= 2) seen[r.depth] = r.block.transform;
-            return drawHandlers()[dwg::DL_LINES_3D](r, body);
+            return drawHandlers()[display_list::DL_LINES_3D](r, body);
         };
         h.draw();
         const float c = rotation != 0 ? std::cos(rotation) : 1.0f, s = rotation != 0 ? std::sin(rotation) : 0.0f;
@@ -259,13 +259,13 @@ TEST(Pick, PathThroughTwoNestedNamedBlocks) {
     EXPECT_EQ(res.depth, 2);
     EXPECT_EQ(res.layer, 3);
     EXPECT_EQ(res.colour, 4);
-    EXPECT_EQ(res.kind, dwg::KIND_LINE);
-    EXPECT_EQ(res.type, dwg::DL_LINES_3D);
+    EXPECT_EQ(res.kind, display_list::KIND_LINE);
+    EXPECT_EQ(res.type, display_list::DL_LINES_3D);
     EXPECT_EQ(res.pathBlocks[0], 2);
     EXPECT_EQ(res.pathBlocks[1], 1);
-    EXPECT_EQ(res.pathTypes[0], dwg::DL_INSERT);
+    EXPECT_EQ(res.pathTypes[0], display_list::DL_INSERT);
     EXPECT_EQ(h.sink.pickState(), screen::HIT_OFF);
-    EXPECT_EQ(h.view().listFile->tell(), dwg::MAIN_LIST_OFFSET) << "the pick puts the file back";
+    EXPECT_EQ(h.view().listFile->tell(), display_list::MAIN_LIST_OFFSET) << "the pick puts the file back";
     const Vertex miss = screenOf(30, 30);
     EXPECT_EQ(h.pick(miss[0], miss[1]).found, 0);
 }
@@ -273,14 +273,14 @@ TEST(Pick, PathThroughTwoNestedNamedBlocks) {
 TEST(Pick, PathKeepsTheFirstTwentyLevels) {
     Harness h(25);
     h.fixture.addToBlock(24, lines3d({{0, 0, 0, 5, 0, 0}}));
-    for (int b = 0; b < 24; ++b) h.fixture.addToBlock(b, insert({.block = int16_t(b + 1), .type = b % 2 ? dwg::DL_INSERT : dwg::DL_INSERT_ANONYMOUS}));
+    for (int b = 0; b < 24; ++b) h.fixture.addToBlock(b, insert({.block = int16_t(b + 1), .type = b % 2 ? display_list::DL_INSERT : display_list::DL_INSERT_ANONYMOUS}));
     h.fixture.add(insert({.block = 0}));
     const RedrawResult& res = h.pick(322, 240);
     EXPECT_EQ(res.found, 1);
     EXPECT_EQ(res.depth, 25);
     for (int level = 0; level < PICK_PATH_LEVELS; ++level) EXPECT_EQ(res.pathBlocks[size_t(level)], level) << level;
-    EXPECT_EQ(res.pathTypes[0], dwg::DL_INSERT);
-    EXPECT_EQ(res.pathTypes[1], dwg::DL_INSERT_ANONYMOUS);  // block 0 refers to block 1 unnamed
+    EXPECT_EQ(res.pathTypes[0], display_list::DL_INSERT);
+    EXPECT_EQ(res.pathTypes[1], display_list::DL_INSERT_ANONYMOUS);  // block 0 refers to block 1 unnamed
 }
 
 TEST(BlockReferences, ExtrudedReferenceMapsItsInsertionPointToo) {
@@ -288,7 +288,7 @@ TEST(BlockReferences, ExtrudedReferenceMapsItsInsertionPointToo) {
     Harness h(1);
     h.fixture.addToBlock(0, dot(1, 0, 0));
     RecordSpec ref = insert({.block = 0, .x = 10});
-    ref.body[2] |= dwg::IF_EXTRUSION;
+    ref.body[2] |= display_list::IF_EXTRUSION;
     ref.flags = 0;
     ref.extrusion = std::array<float, 3>{0, 0, -1};
     h.fixture.add(ref);
@@ -347,13 +347,13 @@ TEST(Pick, ArrayInstancesReportTheSamePath) {
 TEST(SpaceFilters, ApplyAtTopLevelOnly) {
     Harness h(2);
     auto paperInBlock = lines3d({{0, 0, 0, 1, 0, 0}});
-    paperInBlock.flags = dwg::RF_PAPER;
+    paperInBlock.flags = display_list::RF_PAPER;
     h.fixture.addToBlock(0, paperInBlock);
     h.fixture.addToBlock(1, lines3d({{0, 0, 0, 2, 0, 0}}));
     auto paperRef = insert({.block = 1});
-    paperRef.flags |= dwg::RF_PAPER;
+    paperRef.flags |= display_list::RF_PAPER;
     auto paperLine = lines3d({{0, 0, 0, 3, 0, 0}});
-    paperLine.flags = dwg::RF_PAPER;
+    paperLine.flags = display_list::RF_PAPER;
     h.fixture.add(insert({.block = 0}));
     h.fixture.add(paperRef);
     h.fixture.add(paperLine);
@@ -507,7 +507,7 @@ TEST(BlockCache, ListOfExactly9216BytesIsNotCached) {
     // Block 0's list: chunk header + records + trailer = 9216 bytes up to block 1.
     // 4 + 8 + 24 n + 4 = 9216 has no whole n; pad with a 2D polyline of the right size.
     const int body = 9216 - 4 - 8 - 4;  // polyline body: 4 + count * 4
-    RecordSpec p = makeSpec(dwg::DL_POLYLINE, uint16_t((body - 4) / 4), floats({0}), 0, 7, dwg::KIND_POLYLINE_2D, dwg::RF_PLANAR);
+    RecordSpec p = makeSpec(display_list::DL_POLYLINE, uint16_t((body - 4) / 4), floats({0}), 0, 7, display_list::KIND_POLYLINE_2D, display_list::RF_PLANAR);
     while (p.body.size() < size_t(body)) putF(p.body, 1.0f);
     h.fixture.addToBlock(0, p);
     h.fixture.addToBlock(1, dot(1, 1));

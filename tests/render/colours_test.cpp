@@ -4,7 +4,7 @@
 namespace lum::render::testing {
 namespace {
 
-RecordSpec lineOn(uint16_t layer, uint8_t colour, uint8_t flags = dwg::RF_OWN_COLOUR, uint8_t kind = dwg::KIND_LINE) {
+RecordSpec lineOn(uint16_t layer, uint8_t colour, uint8_t flags = display_list::RF_OWN_COLOUR, uint8_t kind = display_list::KIND_LINE) {
     RecordSpec r = lines3d({{0, 0, 0, 1, 1, 0}});
     r.layer = layer;
     r.colour = colour;
@@ -13,7 +13,7 @@ RecordSpec lineOn(uint16_t layer, uint8_t colour, uint8_t flags = dwg::RF_OWN_CO
     return r;
 }
 
-RecordSpec referenceTo(int16_t block, uint8_t colour = 0, uint16_t layer = 0, uint8_t type = dwg::DL_INSERT) {
+RecordSpec referenceTo(int16_t block, uint8_t colour = 0, uint16_t layer = 0, uint8_t type = display_list::DL_INSERT) {
     RecordSpec r = insert({.block = block, .type = type});
     r.colour = colour;
     r.layer = layer;
@@ -129,11 +129,11 @@ TEST(ColourModes, ByBlockNumber) {
 
 TEST(ColourModes, BySpaceAtTopLevelOnly) {
     Harness h(1);
-    h.fixture.addToBlock(0, lineOn(1, 1, dwg::RF_PAPER));
-    h.fixture.add(lineOn(1, 1, dwg::RF_PAPER));
+    h.fixture.addToBlock(0, lineOn(1, 1, display_list::RF_PAPER));
+    h.fixture.add(lineOn(1, 1, display_list::RF_PAPER));
     h.fixture.add(lineOn(1, 1));
     auto paperRef = referenceTo(0, 7, 1);
-    paperRef.flags |= dwg::RF_PAPER;
+    paperRef.flags |= display_list::RF_PAPER;
     h.fixture.add(paperRef);
     h.fixture.add(referenceTo(0, 7, 1));
     h.view().colourMode = ColourMode::PaperSpace;

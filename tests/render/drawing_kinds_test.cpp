@@ -74,7 +74,7 @@ struct Viewer {
         return result;
     }
     void extents() {
-        view.listFile->seek(dwg::MAIN_LIST_OFFSET);
+        view.listFile->seek(display_list::MAIN_LIST_OFFSET);
         redrawView(renderer, view, MODE_EXTENTS_COUNTER);
     }
     // Zoomed to extents in plan view and drawn on white: the frame's colour indexes.
@@ -84,7 +84,7 @@ struct Viewer {
         setColourScheme(renderer, 0, 15);
         screen::setColour(screen, 15);
         screen::fillBoxInterior(screen, -1, -13, 640, 468);
-        view.listFile->seek(dwg::MAIN_LIST_OFFSET);
+        view.listFile->seek(display_list::MAIN_LIST_OFFSET);
         redrawView(renderer, view, MODE_DRAW);
         std::vector<uint8_t> pixels(platform::FRAME_PIXELS);
         platform::presentIndexes(machine.vga, pixels);
@@ -98,7 +98,7 @@ struct Viewer {
     const RedrawResult& pick(int16_t x, int16_t y) {
         const auto clip = view.viewClip;
         view.viewClip = {int16_t(x - 2), int16_t(y - 2), int16_t(x + 2), int16_t(y + 2)};
-        view.listFile->seek(dwg::MAIN_LIST_OFFSET);
+        view.listFile->seek(display_list::MAIN_LIST_OFFSET);
         const RedrawResult& result = redrawView(renderer, view, MODE_PICK);
         view.viewClip = clip;
         return result;

@@ -125,16 +125,16 @@ TEST(Handlers, PolyfaceVerticesOnAHiddenLayerAreStillStored) {
 
 TEST(Handlers, TracesFacesAndPolylines) {
     Harness h;
-    RecordSpec quad = makeSpec(dwg::DL_QUADS, 1, floats({0, 0, 0, 10, 0, 0, 10, 10, 10}), 0, 7, dwg::KIND_TRACE, dwg::RF_PLANAR);
+    RecordSpec quad = makeSpec(display_list::DL_QUADS, 1, floats({0, 0, 0, 10, 0, 0, 10, 10, 10}), 0, 7, display_list::KIND_TRACE, display_list::RF_PLANAR);
     h.fixture.add(quad);
     Bytes faces = floats({0, 0, 0, 5, 0, 0});
-    putF(faces, dwg::markFloat(5));
+    putF(faces, display_list::markFloat(5));
     for (float f : {5.0f, 0.0f, 20.0f, 20.0f, 0.0f}) putF(faces, f);
-    putF(faces, dwg::markFloat(30));
+    putF(faces, display_list::markFloat(30));
     for (float f : {20.0f, 0.0f}) putF(faces, f);
-    h.fixture.add(makeSpec(dwg::DL_FACES, uint16_t(faces.size() / 4), faces, 0, 7, dwg::KIND_FACE, 0));
+    h.fixture.add(makeSpec(display_list::DL_FACES, uint16_t(faces.size() / 4), faces, 0, 7, display_list::KIND_FACE, 0));
     h.fixture.add(polyline2d({{0, 0}, {1, 1}, {2, 0}}));
-    h.fixture.add(makeSpec(dwg::DL_POLYLINE_3D, 2, floats({0, 0, 0, 7, 7, 7}), 0, 7, dwg::KIND_POLYLINE_3D, 0));
+    h.fixture.add(makeSpec(display_list::DL_POLYLINE_3D, 2, floats({0, 0, 0, 7, 7, 7}), 0, 7, display_list::KIND_POLYLINE_3D, 0));
     const auto lines = h.draw();
     ASSERT_EQ(vertexCounts(lines), (std::vector<size_t>{5, 3, 2, 3, 2}));
     // q1, q2, q4, q3, q1
@@ -179,9 +179,9 @@ TEST(Walker, HiddenKindsSkipHatchAndDimensionBlocks) {
     for (const Case c : {Case{0, 3}, Case{2, 2}, Case{4, 2}, Case{6, 1}, Case{1, 3}}) {
         Harness h(1);
         h.fixture.addToBlock(0, lines3d({{0, 0, 0, 1, 0, 0}}));
-        h.fixture.add(insert({.block = 0, .type = dwg::DL_INSERT_HATCH}));
-        h.fixture.add(insert({.block = 0, .type = dwg::DL_INSERT_DIMENSION}));
-        h.fixture.add(insert({.block = 0, .type = dwg::DL_INSERT_ANONYMOUS}));
+        h.fixture.add(insert({.block = 0, .type = display_list::DL_INSERT_HATCH}));
+        h.fixture.add(insert({.block = 0, .type = display_list::DL_INSERT_DIMENSION}));
+        h.fixture.add(insert({.block = 0, .type = display_list::DL_INSERT_ANONYMOUS}));
         h.view().hiddenKinds = c.hidden;
         EXPECT_EQ(h.draw().size(), c.lines) << int(c.hidden);
     }
@@ -273,9 +273,9 @@ TEST(Walker, HiddenLayersAndEmptyLists) {
 
 // Lists that lie about their sizes end the walk without reading or writing out of bounds.
 TEST(Walker, DamagedListsEndTheWalk) {
-    auto chunk = [](const Bytes& records, uint16_t kind = dwg::CHUNK_LAST, int lengthDelta = 0) {
+    auto chunk = [](const Bytes& records, uint16_t kind = display_list::CHUNK_LAST, int lengthDelta = 0) {
         Bytes b(4);
-        dwg::encodeChunkHeader(b.data(), {kind, uint16_t(int(records.size()) + 4 + lengthDelta)});
+        display_list::encodeChunkHeader(b.data(), {kind, uint16_t(int(records.size()) + 4 + lengthDelta)});
         for (uint8_t c : records) b.push_back(c);
         for (uint8_t c : {0xFF, 0, 0, 0}) b.push_back(c);
         return b;
@@ -293,9 +293,9 @@ TEST(Walker, DamagedListsEndTheWalk) {
     const Case cases[] = {
         {"count beyond the chunk", chunk(longCount), 0},
         {"record after a damaged one", chunk(unknownType), 0},
-        {"chunk longer than the file", chunk(line, dwg::CHUNK_LAST, 40000 - int(line.size())), 0},
+        {"chunk longer than the file", chunk(line, display_list::CHUNK_LAST, 40000 - int(line.size())), 0},
         {"chunk shorter than its trailer", Bytes{0xFF, 0, 2, 0, 0xFF, 0}, 0},
-        {"more chunks promised, file ends", chunk(line, dwg::CHUNK_MORE), 1},
+        {"more chunks promised, file ends", chunk(line, display_list::CHUNK_MORE), 1},
         {"unknown chunk kind", chunk(line, 7), 0},
         {"mesh larger than its body", chunk(meshTooBig), 0},
         {"bulge at the end", chunk(bulgeTail), 1},
@@ -330,7 +330,7 @@ TEST(Walker, RandomlyDamagedListsAreWalkedSafely) {
     thick.thickness = 2;
     thick.extrusion = std::array<float, 3>{0, 0.6f, 0.8f};
     h.fixture.add(thick);
-    h.fixture.add(makeSpec(dwg::DL_TEXT, 8, Bytes(32, 1), 0, 7, dwg::KIND_TEXT, dwg::RF_PLANAR));
+    h.fixture.add(makeSpec(display_list::DL_TEXT, 8, Bytes(32, 1), 0, 7, display_list::KIND_TEXT, display_list::RF_PLANAR));
     h.fixture.add(insert({.block = 0, .x = 3, .rotation = 0.5f, .columns = 3, .rows = 2, .columnSpacing = 4, .rowSpacing = 4}));
     h.build();
     const Bytes good = h.fixture.fileBytes;
@@ -340,13 +340,13 @@ TEST(Walker, RandomlyDamagedListsAreWalkedSafely) {
         Bytes bad = good;
         const int flips = 1 + int(random() % 6);
         for (int i = 0; i < flips; ++i) {
-            const size_t at = dwg::MAIN_LIST_OFFSET + random() % (listEnd - dwg::MAIN_LIST_OFFSET);
+            const size_t at = display_list::MAIN_LIST_OFFSET + random() % (listEnd - display_list::MAIN_LIST_OFFSET);
             bad[at] = random() % 4 == 0 ? 0xFF : uint8_t(random());
         }
-        if (round % 50 == 49) bad.resize(dwg::MAIN_LIST_OFFSET + random() % (listEnd - dwg::MAIN_LIST_OFFSET));
+        if (round % 50 == 49) bad.resize(display_list::MAIN_LIST_OFFSET + random() % (listEnd - display_list::MAIN_LIST_OFFSET));
         h.fixture.replaceFile(bad);
         for (RedrawMode mode : {MODE_EXTENTS, MODE_DRAW, MODE_PICK, MODE_PICK_BLOCK, MODE_MARKERS}) {
-            h.view().listFile->seek(dwg::MAIN_LIST_OFFSET);
+            h.view().listFile->seek(display_list::MAIN_LIST_OFFSET);
             redrawView(h.renderer, h.view(), mode);
             EXPECT_EQ(h.renderer.depth, 0);
         }
@@ -359,7 +359,7 @@ TEST(Walker, LongPolylinesAreDrawnWhole) {
     // 4604 vertices: the most the loader puts into one 2D polyline, thick as well.
     Harness h;
     std::vector<std::array<float, 2>> pts;
-    RecordSpec p = makeSpec(dwg::DL_POLYLINE, 4604 * 2, floats({0}), 0, 7, dwg::KIND_POLYLINE_2D, 0);
+    RecordSpec p = makeSpec(display_list::DL_POLYLINE, 4604 * 2, floats({0}), 0, 7, display_list::KIND_POLYLINE_2D, 0);
     for (int i = 0; i < 4604; ++i) { putF(p.body, float(i % 100)); putF(p.body, float(i / 100)); }
     p.thickness = 1;
     h.fixture.add(p);
@@ -395,7 +395,7 @@ TEST(Walker, TextHandlerRunsInEveryPassUnlessHidden) {
         }
     };
     Harness h(1);
-    RecordSpec text = makeSpec(dwg::DL_TEXT, 8, Bytes(32, 0), 0, 7, dwg::KIND_TEXT, dwg::RF_PLANAR);
+    RecordSpec text = makeSpec(display_list::DL_TEXT, 8, Bytes(32, 0), 0, 7, display_list::KIND_TEXT, display_list::RF_PLANAR);
     h.fixture.add(text);
     h.fixture.addToBlock(0, text);
     h.fixture.add(insert({.block = 0, .x = 5}));

@@ -64,9 +64,9 @@ inline RecordSpec makeSpec(uint8_t type, uint16_t count, Bytes body, uint16_t la
 inline Bytes encodeRecord(const RecordSpec& r) {
     Bytes b(8);
     uint8_t flags = r.flags;
-    if (r.extrusion) flags |= dwg::RF_EXTRUSION;
-    if (r.thickness) flags |= dwg::RF_THICKNESS;
-    dwg::encodeRecordHeader(b.data(), {r.layer, r.colour, r.kind, flags, r.type, r.count});
+    if (r.extrusion) flags |= display_list::RF_EXTRUSION;
+    if (r.thickness) flags |= display_list::RF_THICKNESS;
+    display_list::encodeRecordHeader(b.data(), {r.layer, r.colour, r.kind, flags, r.type, r.count});
     if (r.extrusion) for (float v : *r.extrusion) putF(b, v);
     if (r.thickness) putF(b, *r.thickness);
     b.insert(b.end(), r.body.begin(), r.body.end());
@@ -76,12 +76,12 @@ inline Bytes encodeRecord(const RecordSpec& r) {
 // --- record makers (2D types carry RF_PLANAR unless extruded or thick) ---
 
 inline RecordSpec lines3d(std::initializer_list<std::array<float, 6>> lines) {
-    RecordSpec r = makeSpec(dwg::DL_LINES_3D, uint16_t(lines.size()), {}, 0, 7, dwg::KIND_LINE, 0);
+    RecordSpec r = makeSpec(display_list::DL_LINES_3D, uint16_t(lines.size()), {}, 0, 7, display_list::KIND_LINE, 0);
     for (const auto& l : lines) for (float v : l) putF(r.body, v);
     return r;
 }
 inline RecordSpec lines2d(float elevation, std::initializer_list<std::array<float, 4>> lines) {
-    RecordSpec r = makeSpec(dwg::DL_LINES_2D, uint16_t(lines.size()), {}, 0, 7, dwg::KIND_LINE, dwg::RF_PLANAR);
+    RecordSpec r = makeSpec(display_list::DL_LINES_2D, uint16_t(lines.size()), {}, 0, 7, display_list::KIND_LINE, display_list::RF_PLANAR);
     for (const auto& l : lines) {
         putF(r.body, elevation);
         for (float v : l) putF(r.body, v);
@@ -89,30 +89,30 @@ inline RecordSpec lines2d(float elevation, std::initializer_list<std::array<floa
     return r;
 }
 inline RecordSpec arc(float cx, float cy, float radius, float a0, float a1, float elevation = 0) {
-    return makeSpec(dwg::DL_ARCS, 1, floats({elevation, cx, cy, radius, a0, a1}), 0, 7, dwg::KIND_ARC, dwg::RF_PLANAR);
+    return makeSpec(display_list::DL_ARCS, 1, floats({elevation, cx, cy, radius, a0, a1}), 0, 7, display_list::KIND_ARC, display_list::RF_PLANAR);
 }
 inline RecordSpec circle(float cx, float cy, float radius, float elevation = 0) {
-    return makeSpec(dwg::DL_CIRCLES, 1, floats({elevation, cx, cy, radius}), 0, 7, dwg::KIND_CIRCLE, dwg::RF_PLANAR);
+    return makeSpec(display_list::DL_CIRCLES, 1, floats({elevation, cx, cy, radius}), 0, 7, display_list::KIND_CIRCLE, display_list::RF_PLANAR);
 }
 // vertices as x, y pairs; a bulge is given as {NaN-free value, marked} by bulgeAfter index.
 inline RecordSpec polyline2d(std::initializer_list<std::array<float, 2>> vertices, float elevation = 0) {
-    RecordSpec r = makeSpec(dwg::DL_POLYLINE, uint16_t(vertices.size() * 2), floats({elevation}), 0, 7, dwg::KIND_POLYLINE_2D, dwg::RF_PLANAR);
+    RecordSpec r = makeSpec(display_list::DL_POLYLINE, uint16_t(vertices.size() * 2), floats({elevation}), 0, 7, display_list::KIND_POLYLINE_2D, display_list::RF_PLANAR);
     for (const auto& v : vertices) { putF(r.body, v[0]); putF(r.body, v[1]); }
     return r;
 }
 // Items: a vertex {x, y} or a bulge {b} (one value).
 inline RecordSpec bulgePolyline(std::initializer_list<std::vector<float>> items, float elevation = 0) {
-    RecordSpec r = makeSpec(dwg::DL_POLYLINE_BULGE, 0, floats({elevation}), 0, 7, dwg::KIND_POLYLINE_2D, dwg::RF_PLANAR);
+    RecordSpec r = makeSpec(display_list::DL_POLYLINE_BULGE, 0, floats({elevation}), 0, 7, display_list::KIND_POLYLINE_2D, display_list::RF_PLANAR);
     uint16_t count = 0;
     for (const auto& it : items) {
-        if (it.size() == 1) { putF(r.body, dwg::markFloat(it[0])); ++count; }
-        else { putF(r.body, dwg::unmarkFloat(it[0])); putF(r.body, it[1]); count += 2; }
+        if (it.size() == 1) { putF(r.body, display_list::markFloat(it[0])); ++count; }
+        else { putF(r.body, display_list::unmarkFloat(it[0])); putF(r.body, it[1]); count += 2; }
     }
     r.count = count;
     return r;
 }
 inline RecordSpec mesh(int16_t m, int16_t n, bool closedM, bool closedN, const std::vector<std::array<float, 3>>& pts) {
-    RecordSpec r = makeSpec(uint8_t(dwg::DL_MESH + (closedM ? 1 : 0) + (closedN ? 2 : 0)), 0, {}, 0, 7, dwg::KIND_MESH, 0);
+    RecordSpec r = makeSpec(uint8_t(display_list::DL_MESH + (closedM ? 1 : 0) + (closedN ? 2 : 0)), 0, {}, 0, 7, display_list::KIND_MESH, 0);
     putI16(r.body, m);
     putI16(r.body, n);
     for (const auto& p : pts) for (float v : p) putF(r.body, v);
@@ -120,12 +120,12 @@ inline RecordSpec mesh(int16_t m, int16_t n, bool closedM, bool closedN, const s
     return r;
 }
 inline RecordSpec pfaceVertices(const std::vector<std::array<float, 3>>& pts) {
-    RecordSpec r = makeSpec(dwg::DL_PFACE_VERTICES, uint16_t(pts.size()), {}, dwg::NO_LAYER, 0, 0, 0);
+    RecordSpec r = makeSpec(display_list::DL_PFACE_VERTICES, uint16_t(pts.size()), {}, display_list::NO_LAYER, 0, 0, 0);
     for (const auto& p : pts) for (float v : p) putF(r.body, v);
     return r;
 }
 inline RecordSpec pfaceEdges(std::initializer_list<std::array<int16_t, 2>> edges) {
-    RecordSpec r = makeSpec(dwg::DL_PFACE_EDGES, uint16_t(edges.size()), {}, 0, 7, dwg::KIND_POLYFACE, 0);
+    RecordSpec r = makeSpec(display_list::DL_PFACE_EDGES, uint16_t(edges.size()), {}, 0, 7, display_list::KIND_POLYFACE, 0);
     for (const auto& e : edges) { putI16(r.body, e[0]); putI16(r.body, e[1]); }
     return r;
 }
@@ -136,14 +136,14 @@ struct InsertSpec {
     float rotation = 0;
     int16_t columns = 1, rows = 1;
     float columnSpacing = 0, rowSpacing = 0;
-    uint8_t type = dwg::DL_INSERT;
+    uint8_t type = display_list::DL_INSERT;
 };
 inline RecordSpec insert(const InsertSpec& s) {
-    uint8_t flags = dwg::IF_TRANSLATION;
-    if (s.rotation != 0) flags |= dwg::IF_ROTATION;
-    if (s.sx != 1 || s.sy != 1 || s.sz != 1) flags |= dwg::IF_SCALE;
-    if (s.columns > 1 || s.rows > 1) flags |= dwg::IF_ARRAY;
-    RecordSpec r = makeSpec(s.type, 44, {}, 0, 0, 0, dwg::RF_PLANAR);
+    uint8_t flags = display_list::IF_TRANSLATION;
+    if (s.rotation != 0) flags |= display_list::IF_ROTATION;
+    if (s.sx != 1 || s.sy != 1 || s.sz != 1) flags |= display_list::IF_SCALE;
+    if (s.columns > 1 || s.rows > 1) flags |= display_list::IF_ARRAY;
+    RecordSpec r = makeSpec(s.type, 44, {}, 0, 0, 0, display_list::RF_PLANAR);
     putI16(r.body, s.block);
     r.body.push_back(flags);
     r.body.push_back(0);
@@ -155,7 +155,7 @@ inline RecordSpec insert(const InsertSpec& s) {
     return r;
 }
 inline RecordSpec basePoint(float x, float y, float z) {
-    return makeSpec(dwg::DL_BASE_POINT, 3, floats({x, y, z}), dwg::NO_LAYER, 0, 0, 0);
+    return makeSpec(display_list::DL_BASE_POINT, 3, floats({x, y, z}), display_list::NO_LAYER, 0, 0, 0);
 }
 
 // --- the file ---
@@ -185,7 +185,7 @@ public:
 
     // Writes the file and points the view at it; the file is left at the main list.
     void build() {
-        Bytes out(dwg::LIST_HEADER_BYTES);
+        Bytes out(display_list::LIST_HEADER_BYTES);
         if (rawMain) out.insert(out.end(), rawMain->begin(), rawMain->end());
         else writeList(out, main_);
         blockOffsets.assign(blockLists_.size(), 0);
@@ -208,7 +208,7 @@ public:
         (void)!write(fd, out.data(), out.size());
         close(fd);
         file = platform::File(std::fopen(name, "rb"));
-        file.seek(dwg::MAIN_LIST_OFFSET);
+        file.seek(display_list::MAIN_LIST_OFFSET);
         view.listFile = &file;
         view.layerFlags = layerFlags.data();
         view.blockOffsets = blockOffsets.empty() ? nullptr : blockOffsets.data();
@@ -223,7 +223,7 @@ public:
         std::fwrite(bytes.data(), 1, bytes.size(), f);
         std::fclose(f);
         file = platform::File(std::fopen(path_.c_str(), "rb"));
-        file.seek(dwg::MAIN_LIST_OFFSET);
+        file.seek(display_list::MAIN_LIST_OFFSET);
         view.listFile = &file;
     }
 
@@ -239,12 +239,12 @@ private:
     static void writeList(Bytes& out, const std::vector<Bytes>& records) {
         std::vector<Bytes> chunks(1);
         for (const auto& rec : records) {
-            if (chunks.back().size() + rec.size() > dwg::MAX_CHUNK_RECORD_BYTES) chunks.emplace_back();
+            if (chunks.back().size() + rec.size() > display_list::MAX_CHUNK_RECORD_BYTES) chunks.emplace_back();
             chunks.back().insert(chunks.back().end(), rec.begin(), rec.end());
         }
         for (size_t i = 0; i < chunks.size(); ++i) {
             uint8_t head[4];
-            dwg::encodeChunkHeader(head, {uint16_t(i + 1 == chunks.size() ? dwg::CHUNK_LAST : dwg::CHUNK_MORE),
+            display_list::encodeChunkHeader(head, {uint16_t(i + 1 == chunks.size() ? display_list::CHUNK_LAST : display_list::CHUNK_MORE),
                                           uint16_t(chunks[i].size() + 4)});
             out.insert(out.end(), head, head + 4);
             out.insert(out.end(), chunks[i].begin(), chunks[i].end());

@@ -133,7 +133,7 @@ TEST(Projection, UndefinedModeChangesNothing) {
     const auto& result = redrawView(h.renderer, h.view(), RedrawMode(6));
     EXPECT_EQ(&result, &h.renderer.result);
     EXPECT_TRUE(h.sink.polylines.empty());
-    EXPECT_EQ(h.view().listFile->tell(), dwg::MAIN_LIST_OFFSET);
+    EXPECT_EQ(h.view().listFile->tell(), display_list::MAIN_LIST_OFFSET);
 }
 
 }  // namespace

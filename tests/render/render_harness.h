@@ -26,7 +26,7 @@ struct Harness {
     const std::vector<RecordedPolyline>& draw(RedrawMode mode = MODE_DRAW) {
         if (!built) build();
         sink.clear();
-        view().listFile->seek(dwg::MAIN_LIST_OFFSET);
+        view().listFile->seek(display_list::MAIN_LIST_OFFSET);
         redrawView(renderer, view(), mode);
         return sink.polylines;
     }
@@ -37,7 +37,7 @@ struct Harness {
     // Extents of the main list (mode 1).
     void extents() {
         if (!built) build();
-        view().listFile->seek(dwg::MAIN_LIST_OFFSET);
+        view().listFile->seek(display_list::MAIN_LIST_OFFSET);
         redrawView(renderer, view(), MODE_EXTENTS);
     }
     // Pick with a box of +-half around (x, y).
@@ -45,7 +45,7 @@ struct Harness {
         draw();
         const auto clip = view().viewClip;
         view().viewClip = {int16_t(x - half), int16_t(y - half), int16_t(x + half), int16_t(y + half)};
-        view().listFile->seek(dwg::MAIN_LIST_OFFSET);
+        view().listFile->seek(display_list::MAIN_LIST_OFFSET);
         const RedrawResult& res = redrawView(renderer, view(), mode);
         view().viewClip = clip;
         return res;

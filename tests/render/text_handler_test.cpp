@@ -21,8 +21,8 @@ using Bytes = std::vector<uint8_t>;
 
 RecordSpec text(float x, float y, float z, float width, float height, float rotation, int16_t style,
                 const std::string& chars) {
-    RecordSpec r = testing::makeSpec(dwg::DL_TEXT, 0, testing::floats({z, x, y, width, height, rotation}), 0, 7,
-                                     dwg::KIND_TEXT, dwg::RF_PLANAR);
+    RecordSpec r = testing::makeSpec(display_list::DL_TEXT, 0, testing::floats({z, x, y, width, height, rotation}), 0, 7,
+                                     display_list::KIND_TEXT, display_list::RF_PLANAR);
     testing::putI16(r.body, style);
     r.body.insert(r.body.end(), {0, 0});
     testing::putI16(r.body, int16_t(chars.size()));
@@ -176,7 +176,7 @@ TEST(TextHandler, EmptyAndShortRecords) {
     TextHarness h;
     h.fixture.add(text(0, 0, 0, 1, 1, 0, 0, ""));
     RecordSpec lying = text(0, 0, 0, 1, 1, 0, 0, "II");
-    storeU16(&lying.body[dwg::TXT_LENGTH], 900);  // more characters than the body holds
+    storeU16(&lying.body[display_list::TXT_LENGTH], 900);  // more characters than the body holds
     h.fixture.add(lying);
     h.fixture.add(testing::lines3d({{{50, 50, 0, 60, 50, 0}}}));
     const auto& lines = h.draw();

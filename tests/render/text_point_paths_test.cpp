@@ -32,7 +32,7 @@ TEST(TextPointPaths, PlanarBlockPointsMatchTheBlockPointRoutine) {
         {1e30f, -1e30f, 3.0f, 1e-30f, -2.0f, 0.5f, -0.0f, 100.0f, 0.25f, -0.0f, -4.0f, 0.0f, 0, 0, 0, 1},
     };
     const std::array<float, 7> values = {0.0f, -0.0f, 1.0f, -1.0f, 0.3333333f, 55.5f, -1e20f};
-    const PointRoutine routine = POINTS_DRAW_BLOCK[dwg::RF_PLANAR];
+    const PointRoutine routine = POINTS_DRAW_BLOCK[display_list::RF_PLANAR];
     ASSERT_GT(r.pointSlots, 2u);
     int moved = 0;  // points away from the centre, so the comparison is not of untouched slots
     for (const Matrix4& m : transforms) {
@@ -87,7 +87,7 @@ struct RandomPlacement {
 TEST(TextPointPaths, ComposedMapGivesTheRoutinesSlots) {
     RandomPlacement p;
     Renderer& r = p.h.renderer;
-    const PointRoutine routine = POINTS_DRAW_BLOCK[dwg::RF_PLANAR];
+    const PointRoutine routine = POINTS_DRAW_BLOCK[display_list::RF_PLANAR];
     constexpr uint32_t POINTS = 203;  // not a multiple of four: the batch's tail too
     uint64_t placed = 0, total = 0;
     int nearBoundary = 0;
@@ -132,7 +132,7 @@ TEST(TextPointPaths, ComposedMapGivesTheRoutinesSlots) {
 TEST(TextPointPaths, BoxOnOnePixelHoldsOnlyPointsOfThatPixel) {
     RandomPlacement p;
     Renderer& r = p.h.renderer;
-    const PointRoutine routine = POINTS_DRAW_BLOCK[dwg::RF_PLANAR];
+    const PointRoutine routine = POINTS_DRAW_BLOCK[display_list::RF_PLANAR];
     int onePixel = 0, wider = 0;
     for (int placement = 0; placement < 3000; ++placement) {
         p.next();

@@ -18,7 +18,8 @@
 
 namespace lum::shell {
 
-inline constexpr int VIEW_FILE_NAME_CHARS = 64;
+// The whole host path of the drawing: the longest path the host opens, NUL-terminated.
+inline constexpr int VIEW_FILE_NAME_CHARS = 4096;
 
 using render::Rect16;
 using render::SPACE_BOTH;
@@ -26,7 +27,7 @@ using render::SPACE_MODEL;
 using render::SPACE_PAPER;
 
 struct DrawingView : render::RenderView {
-    std::array<char, VIEW_FILE_NAME_CHARS> fileName{};  // the path's first 64 characters, NUL-terminated when shorter
+    std::array<char, VIEW_FILE_NAME_CHARS> fileName{};  // the path as opened, NUL-terminated
     std::array<uint8_t, 64> blockName{};                 // length-prefixed name, L = 0 empty
     int32_t savedListPos = 0;
     int16_t currentBlock = 0;
@@ -35,10 +36,11 @@ struct DrawingView : render::RenderView {
 };
 static_assert(std::is_trivially_copyable_v<DrawingView>);
 
-// setViewFileName: fileName = the first 64 characters of path (NUL-terminated when shorter).
+// setViewFileName: fileName = path (its first VIEW_FILE_NAME_CHARS - 1 characters, which is more
+// than a host path that opens can have), NUL-terminated.
 inline void setViewFileName(DrawingView& view, std::string_view path) {
     view.fileName.fill('\0');
-    const size_t n = std::min(path.size(), view.fileName.size());
+    const size_t n = std::min(path.size(), view.fileName.size() - 1);
     std::memcpy(view.fileName.data(), path.data(), n);
 }
 

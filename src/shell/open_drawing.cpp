@@ -22,12 +22,14 @@ void showExtentsCounter(void* context, int16_t counter) {
     ui::showProgressCount(*static_cast<screen::Screen*>(context), counter);
 }
 
-// The loader opens the whole host path; the view keeps its first 64 characters (what the status
-// line shows). While it loads, a path longer than that is shown by its file name.
+// The loader opens the whole host path and the view keeps it (the status line shows its tail).
+// While it loads, a path longer than the progress line's 64 characters is shown by its file name.
+constexpr size_t LOADING_PATH_CHARS = 64;
+
 dwg::LoadResult loadPath(Shell& shell, const std::string& path) {
     const std::string fontDirectory(shell.settings.fontDirectoryText());
     std::string_view shownName;
-    if (path.size() > size_t(VIEW_FILE_NAME_CHARS)) shownName = std::string_view(path).substr(path.rfind('/') + 1);
+    if (path.size() > LOADING_PATH_CHARS) shownName = std::string_view(path).substr(path.rfind('/') + 1);
     const dwg::LoadResult result = dwg::loadDrawing(shell.loader, shell.drawing, path, {fontDirectory, shownName});
     attachLoadedDrawing(shell.currentView, shell.drawing, result == dwg::LOAD_OK);
     setViewFileName(shell.currentView, path);

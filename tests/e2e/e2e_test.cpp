@@ -394,6 +394,10 @@ TEST(LoadErrors, LongFileNamesAndPathsOpen) {
         ASSERT_GT(c.path.string().size(), 64u);
         ASSERT_EQ(viewer.run("row 38\n", {c.path.string()}), 0);
         EXPECT_EQ(field(viewer.row(0), 3, 3), "3D ") << viewer.row(0);
+        // The view keeps the whole path: the name field shows its end, the file name's last
+        // characters (these names are longer than the field).
+        const std::string name = c.path.filename().string();
+        EXPECT_NE(viewer.row(0).find(name.substr(name.size() - 20)), std::string::npos) << viewer.row(0);
         const shell::RecentFileEntry entry = settingsOf(viewer.file("lum.ini")).recentFiles[0];
         EXPECT_EQ(entry.used(), c.remembered);
         if (c.remembered) {

@@ -85,7 +85,7 @@ TEST_F(ShellRun, OpenFromCommandLineLoadsAndAsksForRedraw) {
     open(DRAWING_3D);
     ASSERT_TRUE(shell->drawingLoaded());
     EXPECT_EQ(shell->code, CommandCode::Redraw);
-    EXPECT_EQ(viewFileName(shell->currentView), DRAWING_3D.substr(0, 64));
+    EXPECT_EQ(viewFileName(shell->currentView), DRAWING_3D);
     EXPECT_EQ(shell->currentView.is3D, 1);
     EXPECT_EQ(shell->currentView.spaceFilter, render::SPACE_MODEL);
     EXPECT_EQ(shell->initialView.listFile, shell->currentView.listFile);
@@ -345,7 +345,7 @@ TEST_F(ShellRun, ExitKeepsStoredColoursUnlessADrawingWasOpened) {
     EXPECT_EQ(bytes[2], 0);
 }
 
-// Host paths may be longer than the 64 characters of the view's file name.
+// Host paths may be longer than the 64 characters DOS paths had; the view keeps them whole.
 TEST_F(ShellRun, DrawingWithALongPathOpensAndIsRememberedWhole) {
     fs::path deep = dir;
     for (int i = 0; i < 4; ++i) deep /= "a-rather-long-directory-name";
@@ -356,7 +356,7 @@ TEST_F(ShellRun, DrawingWithALongPathOpensAndIsRememberedWhole) {
 
     open(path);
     ASSERT_TRUE(shell->drawingLoaded());
-    EXPECT_EQ(viewFileName(shell->currentView), path.substr(0, 64));
+    EXPECT_EQ(viewFileName(shell->currentView), path) << "the view keeps the whole path";
     const RecentFileEntry& entry = shell->settings.recentFiles[0];
     EXPECT_EQ(entry.nameText(), "drawing.dwg");
     EXPECT_EQ(entry.directoryText(), "C:" + deep.string());
@@ -369,7 +369,7 @@ TEST_F(ShellRun, DrawingWithALongPathOpensAndIsRememberedWhole) {
     EXPECT_FALSE(shell->settings.recentFiles[1].used()) << "the same entry moved to the top";
 }
 
-// A path of 200 characters whose file name alone is longer than the view's 64 opens where it
+// A path of 200 characters whose file name alone is longer than 64 characters opens where it
 // is: the current directory stays as it was, while the drawing loads too (the font hook sees it).
 TEST_F(ShellRun, DrawingAtA200CharacterPathOpensWithoutChangingDirectory) {
     const fs::path deep = dir / "d";
@@ -396,7 +396,7 @@ TEST_F(ShellRun, DrawingAtA200CharacterPathOpensWithoutChangingDirectory) {
     open(path);
     ASSERT_TRUE(shell->drawingLoaded());
     EXPECT_EQ(shell->code, CommandCode::Redraw);
-    EXPECT_EQ(viewFileName(shell->currentView), path.substr(0, 64));
+    EXPECT_EQ(viewFileName(shell->currentView), path) << "the view keeps the whole path";
     EXPECT_GT(shell->currentView.scale, 0.0f);
     ASSERT_FALSE(probe.directories.empty()) << "the drawing's text asks for its font";
     for (const std::string& d : probe.directories) EXPECT_EQ(d, start);

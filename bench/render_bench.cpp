@@ -26,8 +26,8 @@ struct LoadedView : bench::OpenedDrawing {
     bool ok = false;
 
     LoadedView(const std::string& path, bool cache, TextFont font) {
-        if (!load(path, render::SPACE_MODEL, font == TextFont::Shx ? std::string_view(shxFontDirectory) : std::string_view()))
-            return;
+        const std::string_view fontDirectory = font == TextFont::Shx ? std::string_view(shxFontDirectory) : std::string_view();
+        if (!load(path, render::SPACE_MODEL, fontDirectory)) return;
         startRenderer(cache);
         renderer.shxTextOn = font == TextFont::Shx;
         zoomToExtents(render::MODE_EXTENTS);

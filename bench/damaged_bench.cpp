@@ -15,16 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "dwg/load_progress.h"
-#include "dwg/loader.h"
 #include "dwg_writer/dwg_builder.h"
-#include "platform/fake_backend.h"
-#include "platform/machine.h"
-#include "render/renderer.h"
-#include "render/screen_sink.h"
-#include "render/text.h"
-#include "screen/driver.h"
-#include "ui/font_files.h"
+#include "opened_drawing.h"
 
 namespace {
 
@@ -93,49 +85,20 @@ std::vector<Input> hostileInputs() {
     return inputs;
 }
 
-struct OpenedDrawing {
-    platform::FakeBackend backend;
-    platform::Machine machine{backend};
-    screen::Screen screen{machine};
-    render::ScreenSink sink{screen};
-    render::Renderer renderer{sink, &machine.dos};
-    dwg::NoLoadProgress progress;
-    dwg::LoaderContext loader{machine.dos, progress};
-    dwg::LoadedDrawing drawing;
-    render::RenderView view;
-    ui::FontFiles fonts;
-
-    OpenedDrawing() {
-        screen::initGraphics(screen);
-        std::string dataFilePath = (fs::path(LUM_BIN_DIR) / "lum").string();
-        ui::loadVectorFont(fonts, machine.dos, dataFilePath);
-    }
-    ~OpenedDrawing() { dwg::closeDrawing(loader, drawing); }
-
-    // As the viewer opens a drawing: load, extents with the counter, zoom, then the first draw.
-    bool openAndDraw(const std::string& path) {
-        if (dwg::loadDrawing(loader, drawing, path, {}) != dwg::LOAD_OK) return false;
-        view = {};
-        view.spaceFilter = render::SPACE_MODEL;
-        view.header() = drawing.header;
-        view.tables() = drawing.tables();
-        render::shutdownRenderer(renderer);
-        render::initRenderer(renderer, fonts.vectorFont, view.blockCount != 0);
-        render::installTextHandler(renderer);
-        view.tileRect = {6, 6, 626, 432};
-        view.viewClip = {7, 7, 630, 436};
-        redrawView(renderer, view, render::MODE_EXTENTS_COUNTER);
-        redrawView(renderer, view, render::MODE_ZOOM_EXTENTS);
-        setColourScheme(renderer, 0, 15);
-        redrawView(renderer, view, render::MODE_DRAW);
-        return true;
-    }
-};
+// As the viewer opens a drawing: load, extents with the counter, zoom, then the first draw.
+bool openAndDraw(bench::OpenedDrawing& d, const std::string& path) {
+    if (!d.load(path, render::SPACE_MODEL)) return false;
+    d.startRenderer(d.view.blockCount != 0);
+    d.zoomToExtents(render::MODE_EXTENTS_COUNTER);
+    setColourScheme(d.renderer, 0, 15);
+    redrawView(d.renderer, d.view, render::MODE_DRAW);
+    return true;
+}
 
 void openAndDraw(benchmark::State& state, const std::string& path) {
-    OpenedDrawing d;
+    bench::OpenedDrawing d;
     for (auto _ : state) {
-        if (!d.openAndDraw(path)) {
+        if (!openAndDraw(d, path)) {
             state.SkipWithError("drawing did not load");
             return;
         }

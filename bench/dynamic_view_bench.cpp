@@ -12,18 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "dwg/load_progress.h"
-#include "dwg/loader.h"
-#include "dwg/shx_font.h"
 #include "dwg_writer/dwg_builder.h"
-#include "platform/fake_backend.h"
-#include "platform/machine.h"
-#include "render/renderer.h"
-#include "render/screen_sink.h"
-#include "render/text.h"
-#include "screen/driver.h"
+#include "opened_drawing.h"
 #include "screen/pages.h"
-#include "ui/font_files.h"
 
 namespace {
 
@@ -32,42 +23,18 @@ using namespace lum;
 
 // A drawing loaded as the viewer loads it (SHX fonts beside the program, the block cache when
 // it has blocks), zoomed to extents in the normal area and then put in the animation layout.
-struct AnimatedView {
-    platform::FakeBackend backend;
-    platform::Machine machine{backend};
-    screen::Screen screen{machine};
-    render::ScreenSink sink{screen};
-    render::Renderer renderer{sink, &machine.dos};
-    dwg::NoLoadProgress progress;
-    dwg::LoaderContext loader{machine.dos, progress};
-    dwg::LoadedDrawing drawing;
-    render::RenderView view;
+struct AnimatedView : bench::OpenedDrawing {
     int16_t background = 15;
-    ui::FontFiles fonts;
-    std::string fontDirectory = (fs::path(LUM_BIN_DIR) / "fonts").string() + "/";
-    int64_t listPosition = 0;
     uint16_t page = 0;
     bool ok = false;
 
     explicit AnimatedView(const std::string& path) {
-        screen::initGraphics(screen);
-        loader.fontHooks = dwg::shxFontHooks(machine.dos);
-        const dwg::LoadOptions options{std::string_view(fontDirectory)};
-        if (dwg::loadDrawing(loader, drawing, path, options) != dwg::LOAD_OK) return;
-        view.header() = drawing.header;
-        view.tables() = drawing.tables();
-        std::string dataFilePath = (fs::path(LUM_BIN_DIR) / "lum").string();
-        ui::loadVectorFont(fonts, machine.dos, dataFilePath);
-        initRenderer(renderer, fonts.vectorFont, view.blockCount != 0);
-        render::installTextHandler(renderer);
+        if (!load(path, render::SPACE_BOTH, shxFontDirectory)) return;
+        startRenderer(view.blockCount != 0);
         renderer.shxTextOn = true;
         setColourScheme(renderer, 0, 15);
-        listPosition = view.listFile->tell();
-        view.tileRect = {6, 6, 626, 432};
-        view.viewClip = {7, 7, 630, 436};
-        redrawView(renderer, view, render::MODE_EXTENTS_COUNTER);
-        redrawView(renderer, view, render::MODE_ZOOM_EXTENTS);
-        view.listFile->seek(listPosition);
+        zoomToExtents(render::MODE_EXTENTS_COUNTER);
+        view.listFile->seek(listStart);
         // The animation area: the whole 592 x 442 page, clipped two pixels in.
         view.tileRect = {0, 0, 592, 442};
         view.viewClip = {2, 2, 590, 440};
@@ -76,13 +43,12 @@ struct AnimatedView {
         screen::setScreenLayout(screen, screen::LAYOUT_ANIMATION);
         ok = true;
     }
-    ~AnimatedView() { dwg::closeDrawing(loader, drawing); }
 
     void frame() {
         screen::setColour(screen, uint16_t(background));
         screen::fillPage(screen, page);
         redrawView(renderer, view, render::MODE_DRAW);
-        view.listFile->seek(listPosition);
+        view.listFile->seek(listStart);
         screen::showPage(screen, page);
         page = page == 0 ? screen::PAGE_BYTES : 0;
         view.azimuthAngle += 0.024f;  // 8 pixels of motion at the motion rate

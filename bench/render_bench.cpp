@@ -12,17 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "dwg/load_progress.h"
-#include "dwg/loader.h"
-#include "dwg/shx_font.h"
 #include "dwg_writer/dwg_builder.h"
-#include "platform/fake_backend.h"
-#include "platform/machine.h"
-#include "render/renderer.h"
-#include "render/screen_sink.h"
-#include "render/text.h"
-#include "screen/driver.h"
-#include "ui/font_files.h"
+#include "opened_drawing.h"
 
 namespace {
 
@@ -31,43 +22,18 @@ using namespace lum;
 
 enum class TextFont { Vector, Shx };
 
-struct LoadedView {
-    platform::FakeBackend backend;
-    platform::Machine machine{backend};
-    screen::Screen screen{machine};
-    render::ScreenSink sink{screen};
-    render::Renderer renderer{sink, &machine.dos};
-    dwg::NoLoadProgress progress;
-    dwg::LoaderContext loader{machine.dos, progress};
-    dwg::LoadedDrawing drawing;
-    render::RenderView view;
-    ui::FontFiles fonts;  // lum.vf of the build, loaded as the viewer loads it
-    std::string fontDirectory = (fs::path(LUM_BIN_DIR) / "fonts").string() + "/";
-    int64_t mainList = 0;
+struct LoadedView : bench::OpenedDrawing {
     bool ok = false;
 
     LoadedView(const std::string& path, bool cache, TextFont font) {
-        screen::initGraphics(screen);
-        view.spaceFilter = render::SPACE_MODEL;
-        loader.fontHooks = dwg::shxFontHooks(machine.dos);
-        const dwg::LoadOptions options{font == TextFont::Shx ? std::string_view(fontDirectory) : std::string_view()};
-        if (dwg::loadDrawing(loader, drawing, path, options) != dwg::LOAD_OK) return;
-        view.header() = drawing.header;
-        view.tables() = drawing.tables();
-        mainList = view.listFile->tell();
-        std::string dataFilePath = (fs::path(LUM_BIN_DIR) / "lum").string();
-        ui::loadVectorFont(fonts, machine.dos, dataFilePath);
-        initRenderer(renderer, fonts.vectorFont, cache);
-        render::installTextHandler(renderer);
+        const std::string_view fontDirectory = font == TextFont::Shx ? std::string_view(shxFontDirectory) : std::string_view();
+        if (!load(path, render::SPACE_MODEL, fontDirectory)) return;
+        startRenderer(cache);
         renderer.shxTextOn = font == TextFont::Shx;
-        view.tileRect = {6, 6, 626, 432};
-        view.viewClip = {7, 7, 630, 436};
-        redrawView(renderer, view, render::MODE_EXTENTS);
-        redrawView(renderer, view, render::MODE_ZOOM_EXTENTS);
+        zoomToExtents(render::MODE_EXTENTS);
         setColourScheme(renderer, 0, 15);
         ok = true;
     }
-    ~LoadedView() { dwg::closeDrawing(loader, drawing); }
 };
 
 // Takes everything and draws nothing: the renderer's own share of a draw.
@@ -98,11 +64,11 @@ void runPass(benchmark::State& state, LoadedView& v, render::RedrawMode mode, bo
     if (mode == render::MODE_PICK) v.view.viewClip = {314, 210, 326, 222};  // a 12 x 12 box mid-tile
     // One redraw first, as the dynamic view has drawn before: the glyph cache holds the texts'
     // characters and the file's pages are read, as in every redraw after the first.
-    v.view.listFile->seek(v.mainList);
+    v.view.listFile->seek(v.listStart);
     redrawView(v.renderer, v.view, mode);
     const uint64_t records0 = v.renderer.recordsWalked, vertices0 = v.renderer.verticesOutput;
     for (auto _ : state) {
-        v.view.listFile->seek(v.mainList);
+        v.view.listFile->seek(v.listStart);
         redrawView(v.renderer, v.view, mode);
         benchmark::ClobberMemory();
     }

@@ -2,13 +2,11 @@
 // directories it refuses.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <filesystem>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "display_list/list_directory.h"
+#include "display_list/temp_list_file.h"
 #include "platform/file.h"
 
 namespace lum::display_list {
@@ -51,25 +49,7 @@ struct DirectoryFile {
     }
 };
 
-class TempList {
-public:
-    explicit TempList(const Bytes& bytes) {
-        char name[] = "/tmp/lum-directory-XXXXXX";
-        const int fd = mkstemp(name);
-        path_ = name;
-        (void)!write(fd, bytes.data(), bytes.size());
-        close(fd);
-        file = platform::File(std::fopen(name, "rb"));
-    }
-    ~TempList() {
-        file.close();
-        std::filesystem::remove(path_);
-    }
-    platform::File file;
-
-private:
-    std::string path_;
-};
+using TempList = testing::TempListFile;
 
 const Bytes BLOCK_NAMES = {1, 3, 'A', 0, 6, 'D', 'O', 'O', 'R', 0};   // no list, "A", "DOOR"
 const Bytes LAYER_NAMES = {3, '0', 0, 0, 5, 'R', 'E', 'D', 0};        // "0", empty, "RED"

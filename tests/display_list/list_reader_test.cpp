@@ -1,14 +1,12 @@
 // The walkers' read window over the list file reads what the file holds, wherever the reads
 // and seeks fall, and leaves the file where the walk ended.
-#include <cstdio>
-#include <filesystem>
 #include <random>
-#include <unistd.h>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "display_list/list_reader.h"
+#include "display_list/temp_list_file.h"
 #include "platform/file.h"
 
 namespace lum::display_list {
@@ -17,11 +15,8 @@ namespace {
 TEST(ListReader, ReadsWhatTheFileHoldsAcrossWindowAndDirectReads) {
     std::vector<uint8_t> bytes(100000);
     for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = uint8_t(i * 7 + (i >> 8));
-    char name[] = "/tmp/lum-list-reader-XXXXXX";
-    const int fd = mkstemp(name);
-    ASSERT_EQ(write(fd, bytes.data(), bytes.size()), ssize_t(bytes.size()));
-    close(fd);
-    platform::File file(std::fopen(name, "rb"));
+    testing::TempListFile list(bytes, "lum-list-reader");
+    platform::File& file = list.file;
     file.seek(98);
 
     ListReader reader;
@@ -50,8 +45,6 @@ TEST(ListReader, ReadsWhatTheFileHoldsAcrossWindowAndDirectReads) {
     reader.read(got.data(), 4);
     reader.end();
     EXPECT_EQ(file.tell(), 1238);
-    file.close();
-    std::filesystem::remove(name);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "e2e/settings_image.h"
 #include "e2e/viewer_run.h"
 #include "shell/settings.h"
 #include "ui/about_box.h"
@@ -35,30 +36,10 @@ std::string menuItem(int titleCol, int itemRow) {
 }
 constexpr int FILE_TITLE = 2, OPTIONS_TITLE = 31;
 
-std::string field(const std::string& row, size_t col, size_t width) {
-    return col < row.size() ? row.substr(col, width) : std::string();
-}
 std::string padded(std::string_view text, size_t width) {
     std::string s(text.substr(0, width));
     s.resize(width, ' ');
     return s;
-}
-
-// The file a recent entry names: the name itself when absolute, else from the entry's directory
-// (after its drive letter).
-fs::path entryFile(const shell::RecentFileEntry& e) {
-    std::string_view directory = e.directoryText();
-    if (directory.starts_with("C:")) directory.remove_prefix(2);
-    const fs::path name(e.nameText());
-    return name.is_absolute() ? name : fs::path(directory) / name;
-}
-
-shell::SettingsBlock settingsOf(const std::vector<char>& bytes) {
-    return shell::decodeSettings(std::string_view(bytes.data(), bytes.size()));
-}
-std::vector<uint8_t> bytesOf(const shell::SettingsBlock& block) {
-    const auto image = shell::encodeSettings(block);
-    return {image.begin(), image.end()};
 }
 
 // The display lines of a help file: each file line in pieces of 63 characters.

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "dwg/dwg_format.h"
+#include "e2e/settings_image.h"
 #include "e2e/viewer_run.h"
 #include "shell/settings.h"
 
@@ -25,23 +26,10 @@ namespace fs = std::filesystem;
 const std::string DRAWING_3D = std::string(LUM_SHARED_DIR) + "/dwg/libredwg-r11-entities-3d.dwg";
 const std::string DRAWING_2D = std::string(LUM_SHARED_DIR) + "/dwg/libredwg-r2.6-dim.dwg";
 
-// The file a recent entry names: the name itself when absolute, else from the entry's directory
-// (after its drive letter). Paths too long for the name field keep the directory apart.
-fs::path entryFile(const shell::RecentFileEntry& e) {
-    std::string_view directory = e.directoryText();
-    if (directory.starts_with("C:")) directory.remove_prefix(2);
-    const fs::path name(e.nameText());
-    return name.is_absolute() ? name : fs::path(directory) / name;
-}
-
 // The presentation after the start-up lum.dwg ends at the first key (q has no other meaning).
 const std::string END_PRESENTATION = "key q\n";
 
 const std::string HINT = "    ***  Open AutoCAD r.12  DWG file using FILE menu option  ***";
-
-std::string field(const std::string& row, size_t col, size_t width) {
-    return col < row.size() ? row.substr(col, width) : std::string();
-}
 
 std::string numberedName(int i) {
     char name[16];
@@ -59,15 +47,6 @@ int inkPixels(const Picture& p) {
         for (int x = 80; x < 630; ++x)
             if (p.at(x, y) != background) ++n;
     return n;
-}
-
-std::vector<uint8_t> bytesOf(const shell::SettingsBlock& block) {
-    const auto image = shell::encodeSettings(block);
-    return {image.begin(), image.end()};
-}
-
-shell::SettingsBlock settingsOf(const std::vector<char>& bytes) {
-    return shell::decodeSettings(std::string_view(bytes.data(), bytes.size()));
 }
 
 TEST(Start, RealDrawingShowsFrameMenuDrawingAndStatus) {

@@ -18,10 +18,6 @@ const std::string LINE_DRAWING = DWG + "mjs-AC1009-entity-line-LINE1.DWG";
 const std::string NESTED_DRAWING = std::string(LUM_SHARED_DIR) + "/dwg-big/big30k.dwg";
 constexpr int MENU_BAR_ROWS = 12;
 
-std::string field(const std::string& row, size_t col, size_t width) {
-    return col < row.size() ? row.substr(col, width) : std::string();
-}
-
 // Pixels unlike the box's own background inside the drawing box of tile k (screen pixels),
 // leaving out 12 pixels around the cursor positions (50, 50), where it starts, and (cursorX,
 // cursorY) (drawing-area pixels).

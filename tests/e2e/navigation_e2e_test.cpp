@@ -14,10 +14,6 @@ namespace {
 const std::string DRAWING = std::string(LUM_SHARED_DIR) + "/dwg/libredwg-r11-entities-2d.dwg";
 constexpr int MENU_BAR_ROWS = 12;  // screen rows above the drawing area in the normal layout
 
-std::string field(const std::string& row, size_t col, size_t width) {
-    return col < row.size() ? row.substr(col, width) : std::string();
-}
-
 // Of the ink pixels of `shown` inside the normal clip rectangle (a margin off its edges, and
 // away from the cursor at screen pixel cursorX, cursorY) that `toSource` maps inside it too, how
 // many have ink in `source` within a pixel of there; the count of ink pixels compared goes to `compared`.

@@ -64,4 +64,9 @@ private:
     std::vector<std::string> lines_;
 };
 
+// width columns of a printed text row from col on (empty past its end).
+inline std::string field(const std::string& row, size_t col, size_t width) {
+    return col < row.size() ? row.substr(col, width) : std::string();
+}
+
 }  // namespace lum::e2e

@@ -11,20 +11,14 @@
 #include <gtest/gtest.h>
 
 #include "dwg/entity_layouts.h"
-#include "dwg/load_progress.h"
 #include "dwg/load_state.h"
 #include "dwg/loader.h"
-#include "dwg/shx_font.h"
 #include "dwg_writer/dwg_builder.h"
-#include "platform/fake_backend.h"
-#include "platform/machine.h"
 #include "platform/presenter.h"
 #include "render/renderer.h"
-#include "render/screen_sink.h"
-#include "render/text.h"
+#include "render/screen_viewer.h"
 #include "screen/driver.h"
 #include "screen/lines.h"
-#include "ui/font_files.h"
 
 namespace lum::render {
 namespace {
@@ -35,42 +29,18 @@ using dwg_writer::P2;
 
 const fs::path SHX_DIR = fs::path(LUM_SHARED_DIR) / "shx";
 
-struct Viewer {
-    platform::FakeBackend backend;
-    platform::Machine machine{backend};
-    screen::Screen screen{machine};
-    ScreenSink sink{screen};
-    Renderer renderer{sink, &machine.dos};
-    dwg::NoLoadProgress progress;
-    dwg::LoaderContext loader{machine.dos, progress};
-    dwg::LoadedDrawing drawing;
-    RenderView view;
-    ui::FontFiles fonts;
+struct Viewer : testing::ScreenViewer {
     fs::path file;
 
-    Viewer() {
-        screen::initGraphics(screen);
-        installTextHandler(renderer);
-        loader.fontHooks = dwg::shxFontHooks(machine.dos);
-        std::string dataFilePath = (fs::path(LUM_BIN_DIR) / "lum").string();
-        ui::loadVectorFont(fonts, machine.dos, dataFilePath);
-    }
     ~Viewer() {
-        dwg::closeDrawing(loader, drawing);
         if (!file.empty()) fs::remove(file);
     }
     uint8_t open(DwgBuilder& b, const std::string& name) {
         file = fs::temp_directory_path() / ("lum-kinds-" + name + ".dwg");
         const std::vector<uint8_t> bytes = b.finish();
         std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-        view.spaceFilter = SPACE_MODEL;
-        const std::string fontDirectory = SHX_DIR.string() + "/";
-        const uint8_t result = dwg::loadDrawing(loader, drawing, file.string(), {fontDirectory});
-        view.tables() = drawing.tables();
-        if (result == dwg::LOAD_OK) view.header() = drawing.header;
-        initRenderer(renderer, fonts.vectorFont, true);
-        view.tileRect = {6, 6, 626, 432};
-        view.viewClip = {7, 7, 630, 436};
+        const uint8_t result = load(file.string(), SHX_DIR.string() + "/");
+        startInNormalArea();
         return result;
     }
     void extents() {

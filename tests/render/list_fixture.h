@@ -3,17 +3,15 @@
 // and a view that points at it.
 #pragma once
 
-#include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <initializer_list>
 #include <optional>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "display_list/list_format.h"
 #include "display_list/list_header.h"
+#include "display_list/temp_list_file.h"
 #include "platform/bytes.h"
 #include "platform/file.h"
 #include "render/render_view.h"
@@ -171,10 +169,6 @@ public:
         view.extentsMax = {10, 10, 0};
         view.spaceFilter = SPACE_BOTH;
     }
-    ~ListFixture() {
-        file.close();
-        if (!path_.empty()) std::filesystem::remove(path_);
-    }
     ListFixture(const ListFixture&) = delete;
     ListFixture& operator=(const ListFixture&) = delete;
 
@@ -202,14 +196,9 @@ public:
         const auto header = display_list::encodeListHeader(view);
         std::memcpy(out.data(), header.data(), header.size());
 
-        char name[] = "/tmp/lum-render-test-XXXXXX";
-        const int fd = mkstemp(name);
-        path_ = name;
-        (void)!write(fd, out.data(), out.size());
-        close(fd);
-        file = platform::File(std::fopen(name, "rb"));
-        file.seek(display_list::MAIN_LIST_OFFSET);
-        view.listFile = &file;
+        list_.emplace(out, "lum-render-test");
+        list_->file.seek(display_list::MAIN_LIST_OFFSET);
+        view.listFile = &list_->file;
         view.layerFlags = layerFlags.data();
         view.blockOffsets = blockOffsets.empty() ? nullptr : blockOffsets.data();
         view.mviewFrozenLayers = mviewWords.empty() ? nullptr : mviewWords.data();
@@ -218,17 +207,12 @@ public:
 
     // Replaces the file's bytes (for damaged copies); the view's tables stay as built.
     void replaceFile(const Bytes& bytes) {
-        file.close();
-        std::FILE* f = std::fopen(path_.c_str(), "wb");
-        std::fwrite(bytes.data(), 1, bytes.size(), f);
-        std::fclose(f);
-        file = platform::File(std::fopen(path_.c_str(), "rb"));
-        file.seek(display_list::MAIN_LIST_OFFSET);
-        view.listFile = &file;
+        list_->replace(bytes);
+        list_->file.seek(display_list::MAIN_LIST_OFFSET);
+        view.listFile = &list_->file;
     }
 
     RenderView view;
-    platform::File file;
     std::vector<int32_t> blockOffsets;
     std::vector<uint8_t> layerFlags;
     std::vector<int16_t> mviewWords;
@@ -254,7 +238,7 @@ private:
 
     std::vector<Bytes> main_;
     std::vector<std::vector<Bytes>> blockLists_;
-    std::string path_;
+    std::optional<display_list::testing::TempListFile> list_;
 };
 
 }  // namespace lum::render::testing

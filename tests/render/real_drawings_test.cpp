@@ -10,19 +10,15 @@
 #include <gtest/gtest.h>
 
 #include "dwg/expected_table.h"
-#include "dwg/load_progress.h"
 #include "dwg/loader.h"
-#include "platform/fake_backend.h"
-#include "platform/machine.h"
 #include "platform/presenter.h"
 #include "platform/script/png_writer.h"
 #include "render/render_harness.h"
 #include "render/renderer.h"
-#include "render/screen_sink.h"
+#include "render/screen_viewer.h"
 #include "render/text.h"
 #include "screen/driver.h"
 #include "screen/lines.h"
-#include "ui/font_files.h"
 
 namespace lum::render {
 namespace {
@@ -39,43 +35,17 @@ size_t expectedLoadable() {
     return count;
 }
 
-struct Viewer {
-    platform::FakeBackend backend;
-    platform::Machine machine{backend};
-    screen::Screen screen{machine};
-    ScreenSink sink{screen};
-    Renderer renderer{sink, &machine.dos};
-    dwg::NoLoadProgress progress;
-    dwg::LoaderContext loader{machine.dos, progress};
-    dwg::LoadedDrawing drawing;
-    RenderView view;
+// Texts with lum.vf only: the real drawings are loaded without SHX fonts.
+struct Viewer : testing::ScreenViewer {
     std::vector<uint8_t> before = std::vector<uint8_t>(platform::FRAME_PIXELS);
     std::vector<uint8_t> after = std::vector<uint8_t>(platform::FRAME_PIXELS);
 
-    ui::FontFiles fonts;  // lum.vf of the build, loaded as the viewer loads it
-
-    Viewer() {
-        screen::initGraphics(screen);
-        installTextHandler(renderer);
-        std::string dataFilePath = (fs::path(LUM_BIN_DIR) / "lum").string();
-        ui::loadVectorFont(fonts, machine.dos, dataFilePath);
-    }
-    ~Viewer() { dwg::closeDrawing(loader, drawing); }
-
-    uint8_t open(const std::string& path) {
-        view.spaceFilter = render::SPACE_MODEL;
-        const uint8_t result = dwg::loadDrawing(loader, drawing, path, {});
-        view.tables() = drawing.tables();
-        if (result == dwg::LOAD_OK) view.header() = drawing.header;
-        return result;
-    }
+    uint8_t open(const std::string& path) { return load(path); }
 
     // Extents, zoom to extents in the normal drawing area, then one draw. Returns the number of
     // pixels not in the background colour.
     size_t draw(bool tilted) {
-        initRenderer(renderer, fonts.vectorFont, true);
-        view.tileRect = {6, 6, 626, 432};
-        view.viewClip = {7, 7, 630, 436};
+        startInNormalArea();
         const int64_t start = view.listFile->tell();
         redrawView(renderer, view, MODE_EXTENTS_COUNTER);
         if (!tilted) {

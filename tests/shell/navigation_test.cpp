@@ -14,7 +14,7 @@
 
 #include "platform/fake_backend.h"
 #include "platform/machine.h"
-#include "shell/settings.h"
+#include "program_directory.h"
 #include "shell/shell.h"
 
 namespace lum::shell {
@@ -143,17 +143,8 @@ constexpr uint32_t WAITS_PER_ACTION = 2;
 class NavigationRun : public ::testing::Test {
 protected:
     void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir = fs::temp_directory_path() / (std::string("lum-nav-") + info->name() + "-" + std::to_string(::getpid()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        for (const char* name : {"lum.rf", "lum1.rf", "lum.vf", "lum.mnu"})
-            fs::copy_file(fs::path(LUM_BIN_DIR) / name, dir / name);
-        // Settings of an earlier run: a first run would ask for the font directory.
-        SettingsBlock earlier;
-        earlier.setFontDirectory((dir / "fonts/").string());
-        const auto image = encodeSettings(earlier);
-        std::ofstream(dir / "lum.ini", std::ios::binary).write(reinterpret_cast<const char*>(image.data()), image.size());
+        dir = test::testDirectory("lum-nav-");
+        test::makeProgramDirectory(dir);
         shell = std::make_unique<Shell>(machine);
         shell->programPath = (dir / "lum").string();
         shell->start(&DRAWING_3D);

@@ -82,16 +82,12 @@ TEST(PullDown, SeparatorLinesAreNeverHighlighted) {
 
 TEST(PullDown, AClickOnAnItemGivesItsCommandAndRestoresTheScreen) {
     MenuRig rig;
-    std::vector<uint8_t> before;
-    for (int y = 12; y < 60; ++y)
-        for (int x = 0; x < 100; ++x) before.push_back(rig.pixel(x, y));
+    const std::vector<uint8_t> before = rig.pixels(0, 12, 100, 60);
     rig.openMenuAt(3);
     rig.toItem(1);
     rig.backend.click(1);
     EXPECT_EQ(rig.run(), CommandCode::Open);
-    std::vector<uint8_t> after;
-    for (int y = 12; y < 60; ++y)
-        for (int x = 0; x < 100; ++x) after.push_back(rig.pixel(x, y));
+    const std::vector<uint8_t> after = rig.pixels(0, 12, 100, 60);
     EXPECT_EQ(after, before);
     EXPECT_EQ(rig.cellForeground(2, 0), 2);  // the bar is drawn again
     EXPECT_EQ(rig.screen.state.saveStackTop, 0);

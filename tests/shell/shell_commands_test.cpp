@@ -14,6 +14,7 @@
 #include "display_list/list_format.h"
 #include "platform/fake_backend.h"
 #include "platform/machine.h"
+#include "program_directory.h"
 
 namespace lum::shell {
 namespace {
@@ -36,16 +37,8 @@ fs::path entryFile(const RecentFileEntry& e) {
 class ShellRun : public ::testing::Test {
 protected:
     void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir = fs::temp_directory_path() / (std::string("lum-shell-") + info->name() + "-" + std::to_string(::getpid()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        for (const char* name : {"lum.rf", "lum1.rf", "lum.vf", "lum.mnu"})
-            fs::copy_file(fs::path(LUM_BIN_DIR) / name, dir / name);
-        // Settings of an earlier run: a first run would ask for the font directory.
-        SettingsBlock earlier;
-        earlier.setFontDirectory((dir / "fonts/").string());
-        writeIni(earlier);
+        dir = test::testDirectory("lum-shell-");
+        test::makeProgramDirectory(dir);
         shell = std::make_unique<Shell>(machine);
         shell->programPath = (dir / "lum").string();
     }
@@ -66,10 +59,7 @@ protected:
         shell->runPass();
         return shell->code;
     }
-    void writeIni(const SettingsBlock& block) {
-        const auto image = encodeSettings(block);
-        std::ofstream(dir / "lum.ini", std::ios::binary).write(reinterpret_cast<const char*>(image.data()), image.size());
-    }
+    void writeIni(const SettingsBlock& block) { test::writeSettingsFile(dir, block); }
     std::vector<char> iniBytes() {
         std::ifstream in(dir / "lum.ini", std::ios::binary);
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -322,8 +312,7 @@ TEST_F(ShellRun, ExitKeepsStoredColoursUnlessADrawingWasOpened) {
     SettingsBlock stored;
     stored.backgroundColour = 8;
     stored.swapBlackWhite = 1;
-    const auto image = encodeSettings(stored);
-    std::ofstream(dir / "lum.ini", std::ios::binary).write(reinterpret_cast<const char*>(image.data()), image.size());
+    writeIni(stored);
 
     shell->start(nullptr);
     pass(CommandCode::OpenDefault);

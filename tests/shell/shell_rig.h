@@ -17,7 +17,7 @@
 #include "dwg_writer/dwg_builder.h"
 #include "platform/machine.h"
 #include "platform/screen_text.h"
-#include "shell/settings.h"
+#include "program_directory.h"
 #include "shell/shell.h"
 #include "ui/ui_rig.h"
 
@@ -35,20 +35,8 @@ class ShellRig : public ::testing::Test {
 protected:
     void SetUp() override {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = "lum-rig-";
-        name.append(info->test_suite_name()).append("-").append(info->name()).append("-");
-        name.append(std::to_string(::getpid()));
-        dir = fs::temp_directory_path() / name;
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        for (const char* name : {"lum.rf", "lum1.rf", "lum.vf", "lum.mnu"})
-            fs::copy_file(fs::path(LUM_BIN_DIR) / name, dir / name);
-        // Settings of an earlier run: a first run would ask for the font directory.
-        SettingsBlock earlier;
-        earlier.setFontDirectory((dir / "fonts/").string());
-        const auto image = encodeSettings(earlier);
-        std::ofstream(dir / "lum.ini", std::ios::binary)
-            .write(reinterpret_cast<const char*>(image.data()), std::streamsize(image.size()));
+        dir = testDirectory(std::string("lum-rig-") + info->test_suite_name() + "-");
+        makeProgramDirectory(dir);
         shell = std::make_unique<Shell>(machine);
         shell->programPath = (dir / "lum").string();
     }

@@ -23,9 +23,7 @@ TEST(AboutBox, TheTextNamesTheViewerWhatItReadsAndWhereTheKeysAreExplained) {
 
 TEST(AboutBox, ShowsItsLinesAndLeavesNoKeyOrButtonBehind) {
     UiRig rig;
-    std::vector<uint8_t> before;
-    for (int y = 90; y < 420; ++y)
-        for (int x = 100; x < 520; ++x) before.push_back(rig.pixel(x, y));
+    const std::vector<uint8_t> before = rig.pixels(100, 90, 520, 420);
     std::vector<std::string> shown;
     rig.backend.onPoll = [&](platform::FakeBackend&) {
         if (shown.empty() && rig.screen.state.saveStackTop != 0)
@@ -45,9 +43,7 @@ TEST(AboutBox, ShowsItsLinesAndLeavesNoKeyOrButtonBehind) {
     EXPECT_EQ(rig.backend.keysQueued(), 0u);
     EXPECT_EQ(rig.screen.input.keyWord(), 0);
     EXPECT_EQ(rig.screen.input.buttons, 0);
-    std::vector<uint8_t> after;
-    for (int y = 90; y < 420; ++y)
-        for (int x = 100; x < 520; ++x) after.push_back(rig.pixel(x, y));
+    const std::vector<uint8_t> after = rig.pixels(100, 90, 520, 420);
     EXPECT_EQ(after, before);
     EXPECT_EQ(rig.screen.state.saveStackTop, 0);
 }

@@ -123,14 +123,10 @@ TEST(HelpClosing, AKeyWithAnAsciiCodeOrTheMenuBarClosesTheWindow) {
         SCOPED_TRACE(c.name);
         HelpRig rig;
         rig.writeHelp(thirtyLines());
-        std::vector<uint8_t> before;
-        for (int y = 50; y < 380; ++y)
-            for (int x = 50; x < 590; ++x) before.push_back(rig.pixel(x, y));
+        const std::vector<uint8_t> before = rig.pixels(50, 50, 590, 380);
         c.input(rig);
         EXPECT_EQ(rig.run(), HelpResult::Closed);
-        std::vector<uint8_t> after;
-        for (int y = 50; y < 380; ++y)
-            for (int x = 50; x < 590; ++x) after.push_back(rig.pixel(x, y));
+        const std::vector<uint8_t> after = rig.pixels(50, 50, 590, 380);
         EXPECT_EQ(after, before);
         EXPECT_EQ(rig.screen.state.saveStackTop, 0);
     }

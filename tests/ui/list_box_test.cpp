@@ -141,17 +141,13 @@ TEST(ListBoxChoice, TheRowUnderTheCursorIsHighlighted) {
 
 TEST(ListBoxChoice, TheScreenIsRestoredAfterPagingAndChoosing) {
     ListRig rig(100);
-    std::vector<uint8_t> before;
-    for (int y = 40; y < 400; ++y)
-        for (int x = 30; x < 130; ++x) before.push_back(rig.pixel(x, y));
+    const std::vector<uint8_t> before = rig.pixels(30, 40, 130, 400);
     rig.toLine(26);
     rig.backend.click(1);
     rig.toLine(5);
     rig.backend.key(ENTER);
     EXPECT_EQ(rig.run(), 28);
-    std::vector<uint8_t> after;
-    for (int y = 40; y < 400; ++y)
-        for (int x = 30; x < 130; ++x) after.push_back(rig.pixel(x, y));
+    const std::vector<uint8_t> after = rig.pixels(30, 40, 130, 400);
     EXPECT_EQ(after, before);
     EXPECT_EQ(rig.screen.state.saveStackTop, 0);
     EXPECT_EQ(rig.ui.openBoxes[0].data(), nullptr);

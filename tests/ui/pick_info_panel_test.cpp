@@ -164,13 +164,7 @@ TEST(PickPanel, DrawnOverTheScreenAndClosedWithItBack) {
     test::UiRig rig;
     screen::setColour(rig.screen, 3);
     screen::fillBoxInterior(rig.screen, 0, 0, 640, 467);
-    const auto before = [&] {
-        std::vector<uint8_t> f;
-        for (int y = 0; y < 480; ++y)
-            for (int x = 0; x < 640; ++x) f.push_back(rig.pixel(x, y));
-        return f;
-    };
-    const std::vector<uint8_t> original = before();
+    const std::vector<uint8_t> original = rig.pixels(0, 0, 640, 480);
     PickInfo info = lineInfo();
     info.depth = 1;
     info.path = {{14, "DOOR"}};
@@ -181,7 +175,7 @@ TEST(PickPanel, DrawnOverTheScreenAndClosedWithItBack) {
     EXPECT_EQ(rig.cellBackground(46, 4 + 16 - 1), 8) << "the last row blanked";
     EXPECT_EQ(rig.cellBackground(48, 10), 3) << "nothing right of the panel and its frame";
     closePickPanel(rig.screen, panel);
-    EXPECT_EQ(before(), original);
+    EXPECT_EQ(rig.pixels(0, 0, 640, 480), original);
 }
 
 }  // namespace

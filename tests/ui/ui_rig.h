@@ -97,6 +97,13 @@ struct UiRig {
     }
 
     uint8_t pixel(int x, int y) const { return machine.vga.pixelIndex(uint32_t(x), uint32_t(y)); }
+    // The colour indexes of the screen pixels x0 <= x < x1, y0 <= y < y1, row by row.
+    std::vector<uint8_t> pixels(int x0, int y0, int x1, int y1) const {
+        std::vector<uint8_t> p;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) p.push_back(pixel(x, y));
+        return p;
+    }
     uint8_t cellBackground(int col, int row) const { return pixel(8 * col, cellTop(row) + 11); }
     uint8_t cellForeground(int col, int row) const { return pixel(8 * col, cellTop(row) + 5); }
     // The character shown in a cell whose top-left pixel is (x, y) on the screen.

@@ -63,21 +63,29 @@ constexpr PassRoutines makeRoutines(bool blockPass) {
 constexpr PassRoutines ENTITY_PASS = makeRoutines(false);
 constexpr PassRoutines BLOCK_PASS = makeRoutines(true);
 
-// Reads the common optional data into s.head; false when the entity is too short for it.
+// Reads the common optional data into s.head; false when the entity is too short for it. The
+// cursor's position is kept in p and stored back once.
 bool readCommonData(LoadState& s, Entity& e) {
     const EntityHeader& h = e.header;
-    const uint8_t extra = (h.flags & EF_EXTRA) ? e.u8() : 0;
+    uint8_t* p = e.p;
+    const auto fits = [&](size_t n) { return size_t(e.end - p) >= n; };
+    uint8_t extra = 0;
+    if (h.flags & EF_EXTRA) {
+        if (!fits(1)) return false;
+        extra = *p++;
+    }
     if (extra & XF_EXTENDED_DATA) {
-        uint8_t* xdata = e.p;
-        const int16_t n = e.i16();
-        if (!e.ok || n < 0 || !e.has(size_t(n))) return false;
-        if (h.type == ET_VIEWPORT) readViewportLayers(s, e, xdata, xdata + 2 + n);
-        e.skip(size_t(n));
+        if (!fits(2)) return false;
+        const int16_t n = loadI16(p);
+        if (n < 0 || !fits(2 + size_t(n))) return false;
+        if (h.type == ET_VIEWPORT) readViewportLayers(s, e, p, p + 2 + n);
+        p += 2 + size_t(n);
     }
     const uint8_t layerValue = s.layerFlags[size_t(h.layer)];
     s.head.layer = uint16_t(h.layer);
     if (h.flags & EF_COLOUR) {
-        s.head.colour = e.u8();
+        if (!fits(1)) return false;
+        s.head.colour = *p++;
         s.head.flags |= RF_OWN_COLOUR;
         s.storedColour = s.head.colour;
     } else {
@@ -85,18 +93,34 @@ bool readCommonData(LoadState& s, Entity& e) {
         s.storedColour = -1;
     }
     if (s.head.colour == 0 && !s.pass->blockPass) s.head.colour = layerValue;
-    if (h.flags & EF_LINETYPE) e.skip(linetypeBytesFor(s.version));
-    s.elevation = elevationPresent(h.type, h.flags, s.version) ? e.f64() : 0.0;
-    if (h.flags & EF_THICKNESS) {
-        s.head.flags |= RF_THICKNESS;
-        s.head.thickness = float(e.f64());
+    if (h.flags & EF_LINETYPE) {
+        const size_t n = linetypeBytesFor(s.version);
+        if (!fits(n)) return false;
+        p += n;
     }
-    if (h.flags & EF_HANDLE) e.skip(e.u8());
+    s.elevation = 0.0;
+    if (elevationPresent(h.type, h.flags, s.version)) {
+        if (!fits(8)) return false;
+        s.elevation = loadF64(p);
+        p += 8;
+    }
+    if (h.flags & EF_THICKNESS) {
+        if (!fits(8)) return false;
+        s.head.flags |= RF_THICKNESS;
+        s.head.thickness = float(loadF64(p));
+        p += 8;
+    }
+    if (h.flags & EF_HANDLE) {
+        if (!fits(1) || !fits(1 + size_t(*p))) return false;
+        p += 1 + size_t(*p);
+    }
     if (extra & XF_PAPER_SPACE) {
-        e.skip(2);
+        if (!fits(2)) return false;
+        p += 2;
         s.head.flags |= RF_PAPER;
     }
-    return e.ok;
+    e.p = p;
+    return true;
 }
 
 }  // namespace
@@ -122,7 +146,8 @@ int convertEntity(LoadState& s, Entity& e) {
     const int converted = convert ? convert(s, e) : 0;
     if (converted != 0) {
         ++s.converted[h.type];
-        if (!s.pass->blockPass) ++((s.head.flags & RF_PAPER) ? s.paperConverted : s.modelConverted);
+        // The model-space count is what is left of the entities walk's total (walkEntitiesSection).
+        if ((s.head.flags & RF_PAPER) && !s.pass->blockPass) ++s.paperConverted;
     }
     return converted;
 }
@@ -171,9 +196,13 @@ void followJump(LoadState& s, const uint8_t* jumpHeader) {
     s.dwg->seek(resume);
 }
 
-}  // namespace
+uint32_t convertedTotal(const LoadState& s) {
+    uint32_t total = 0;
+    for (const uint32_t n : s.converted) total += n;
+    return total;
+}
 
-void walkEntitiesSection(LoadState& s) {
+void walkEntities(LoadState& s) {
     int32_t pos = s.header.entitiesStart;
     const int32_t end = s.header.entitiesEnd;
     uint8_t* a = s.bufferA.data();
@@ -228,6 +257,15 @@ void walkEntitiesSection(LoadState& s) {
         }
         if (!(pos < end)) break;
     }
+}
+
+}  // namespace
+
+void walkEntitiesSection(LoadState& s) {
+    const uint32_t before = convertedTotal(s);
+    const uint32_t paperBefore = s.paperConverted;
+    walkEntities(s);
+    s.modelConverted += convertedTotal(s) - before - (s.paperConverted - paperBefore);
 }
 
 }  // namespace lum::dwg

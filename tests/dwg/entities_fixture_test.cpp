@@ -379,6 +379,50 @@ TEST(Viewports, FramesAfterTheFirstAreRectanglesInPaperSpace) {
     EXPECT_EQ(f, (std::vector<float>{20, 25, 0, 80, 25, 0,  80, 25, 0, 80, 55, 0,  80, 55, 0, 20, 55, 0,  20, 55, 0, 20, 25, 0}));
 }
 
+// With TILEMODE 1 a drawing opens in paper space only when the entities section converted paper
+// entities and no model ones: entities skipped by their converter and the contents of blocks
+// (converted in the block pass) are not model entities.
+TEST(Spaces, PaperSpaceOpensWhenTheEntitiesSectionConvertedNoModelEntity) {
+    enum Model { NO_MODEL, MODEL_LINE, SKIPPED_MODEL_TEXT };
+    const struct {
+        const char* name;
+        bool paperInsert;  // else a paper-space line
+        bool paperEntity;
+        Model model;
+        bool opensInPaper;
+    } cases[] = {
+        {"paper and model lines", false, true, MODEL_LINE, false},
+        {"paper line only", false, true, NO_MODEL, true},
+        {"model text of no style", false, true, SKIPPED_MODEL_TEXT, true},
+        {"paper insert of a block of lines", true, true, NO_MODEL, true},
+        {"model line only", false, false, MODEL_LINE, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DwgBuilder b;
+        b.layer("0", 7);
+        b.textStyle("STANDARD", "txt");
+        b.beginBlock("PART");
+        b.line({0, 0}, {1, 0});
+        b.line({0, 1}, {1, 1});
+        b.endBlock();
+        if (c.model == MODEL_LINE) b.line({5, 5}, {6, 6});
+        if (c.model == SKIPPED_MODEL_TEXT) b.text({5, 5}, 1.0, "none", {.style = 9});
+        b.style.paperSpace = true;
+        if (c.paperEntity) {
+            if (c.paperInsert) b.insert("PART", {2, 2});
+            else b.line({0, 0}, {3, 4});
+        }
+        std::vector<uint8_t> bytes = b.finish();
+        ASSERT_GT(bytes.size(), size_t(HDR_TILEMODE));
+        bytes[HDR_TILEMODE] = 1;
+        Harness h;
+        const Loaded l = h.load(bytes);
+        ASSERT_EQ(l.result, LOAD_OK);
+        EXPECT_EQ(h.drawing().paperSpaceCurrent, c.opensInPaper);
+    }
+}
+
 TEST(Dimensions, BodyAndBlockKind) {
     DwgBuilder b;
     b.layer("0", 7);

@@ -106,6 +106,45 @@ TEST(EntityDecoder, StopsAtTheFirstFieldThatDoesNotFit) {
     EXPECT_EQ(decodeFields<TEXT_FIELDS>(e, options).decoded, size_t(TEXT_STRING));
 }
 
+// A VERTEX cut short around its leading (always present) x and y, an optional bulge and the
+// trailing flag byte: the leading pair is taken whole or field by field, the fields after it one
+// by one, and the cursor stands after the last field taken.
+TEST(EntityDecoder, LeadingFieldsAndTheFieldsAfterThemStopAlike) {
+    ByteWriter bulged;
+    bulged.f64(1.0); bulged.f64(2.0);  // x, y: bytes 0..15
+    bulged.f64(0.5);                   // bulge (bit 2): 16..23
+    bulged.u8(VX_SPLINE_VERTEX);       // flags: 24
+    ByteWriter plain;
+    plain.f64(1.0); plain.f64(2.0);    // x, y, then the flags at 16
+    plain.u8(VX_SPLINE_VERTEX);
+    const struct { const ByteWriter* layout; uint16_t options; size_t cut; size_t decoded; size_t taken; } cases[] = {
+        {&bulged, VERTEX_HAS_BULGE, 7, VERTEX_X, 0},
+        {&bulged, VERTEX_HAS_BULGE, 15, VERTEX_Y, 8},
+        {&bulged, VERTEX_HAS_BULGE, 16, VERTEX_BULGE, 16},
+        {&bulged, VERTEX_HAS_BULGE, 24, VERTEX_FLAGS, 24},
+        {&bulged, VERTEX_HAS_BULGE, 25, VERTEX_FLAGS + 1, 25},
+        {&plain, 0, 16, VERTEX_FLAGS, 16},
+        {&plain, 0, 17, VERTEX_FLAGS + 1, 17},
+    };
+    for (const auto& c : cases) {
+        const std::vector<uint8_t> full = c.layout->bytes();
+        std::vector<uint8_t> bytes(full.begin(), full.begin() + long(c.cut));
+        Entity e = cursorOver(bytes, c.options);
+        const auto d = decodeFields<VERTEX_FIELDS>(e, c.options);
+        EXPECT_EQ(d.decoded, c.decoded) << "options " << c.options << ", cut at " << c.cut;
+        EXPECT_EQ(size_t(e.p - e.begin), c.taken) << "options " << c.options << ", cut at " << c.cut;
+        EXPECT_EQ(e.ok, c.decoded == VERTEX_FLAGS + 1) << "options " << c.options << ", cut at " << c.cut;
+        if (d.through(VERTEX_BULGE)) {
+            EXPECT_EQ(d.value[VERTEX_Y], 2.0);
+            EXPECT_EQ(d.value[VERTEX_START_WIDTH], 0.0);
+            EXPECT_EQ(d.value[VERTEX_BULGE], c.options ? 0.5 : 0.0);
+        }
+        if (d.through(VERTEX_FLAGS)) {
+            EXPECT_EQ(d.value[VERTEX_FLAGS], VX_SPLINE_VERTEX);
+        }
+    }
+}
+
 // What the writer's encoder writes for a layout, the decoder reads back, with the option bits
 // of exactly the fields given.
 TEST(EntityDecoder, ReadsWhatTheWriterEncodes) {

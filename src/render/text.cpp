@@ -28,11 +28,7 @@ public:
     // A usable projection was composed for the plain 2D routine at elevation 0 (its z column
     // finite): the placer may take those points.
     RecordStrokes(Renderer& r, PointRoutine point, const GlyphProjection& projection)
-        : r_(r),
-          point_(point),
-          projection_(projection),
-          placer_(r, projection),
-          composed_(point == POINTS_DRAW_BLOCK[display_list::RF_PLANAR] && projection.usable) {}
+        : r_(r), point_(point), placer_(r, projection), composed_(point == POINTS_DRAW_BLOCK[display_list::RF_PLANAR] && projection.usable) {}
     void vertex(float x, float y, uint32_t slot) override { point_(r_, x, y, 0.0f, slot); }
     // The draw pass's plain 2D routine is done here for the whole batch (the bulk of text
     // vertices): by the composed map where it gives the same slot, else the routine's steps.
@@ -46,10 +42,9 @@ public:
         }
     }
     void stroke(uint32_t count) override { r_.output(r_, 0, count); }
-    // Both vertices are the same point: placed once, by the composed map where it gives the
-    // routine's slot.
+    // Both vertices are the same point: projected once.
     void dot(float x, float y) override {
-        if (!composed_ || !placeGlyphPoint(r_, projection_, x, y, 0)) vertex(x, y, 0);
+        vertex(x, y, 0);
         repeatPointSlot(r_, 0, 1);
         stroke(2);
     }
@@ -57,7 +52,6 @@ public:
 private:
     Renderer& r_;
     PointRoutine point_;
-    const GlyphProjection& projection_;
     GlyphPlacer placer_;
     bool composed_;
 };

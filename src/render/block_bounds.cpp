@@ -229,7 +229,8 @@ bool skipOnePixelBlock(const Renderer& r, const BlockBounds& b) {
 void setBlockPixel(Renderer& r, const BlockBounds& b) {
     if (r.output == nullptr || r.pass.blockPoints == nullptr || r.pointSlots < 2) return;
     const PointRoutine point = (*r.pass.blockPoints)[0];
-    for (uint32_t slot = 0; slot < 2; ++slot) point(r, b.centre4[0], b.centre4[1], b.centre4[2], slot);
+    point(r, b.centre4[0], b.centre4[1], b.centre4[2], 0);
+    repeatPointSlot(r, 0, 1);
     r.output(r, 0, 2);
 }
 

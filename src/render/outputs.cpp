@@ -27,8 +27,8 @@ void outputClipped(Renderer& r, uint32_t slot, uint32_t count) {
 }
 
 // Only used for drawing (picks use the clipped table): a run whose vertices all coincide sets
-// that one pixel, sent as its first segment alone. At small scales most tiny entities collapse
-// to one.
+// that one pixel, sent as a dot (its first segment alone). At small scales most tiny entities
+// collapse to one.
 void outputUnclipped(Renderer& r, uint32_t slot, uint32_t count) {
     if (!runFits(r, slot, count)) return;
     // Each vertex's (x, y) words compared as one 32-bit value.
@@ -42,7 +42,11 @@ void outputUnclipped(Renderer& r, uint32_t slot, uint32_t count) {
         std::memcpy(&v, words + i * step, 4);
         if (v != head) break;
     }
-    if (i == count) count = std::min<uint32_t>(count, 2);
+    if (i == count) {
+        r.verticesOutput += 2;
+        r.sink->dot(words[0], words[1]);
+        return;
+    }
     r.verticesOutput += count;
     r.sink->polyline(runWords(r, slot), uint16_t(count), r.vertexStride);
 }

@@ -37,6 +37,18 @@ inline void projectPointInline(Renderer& r, float x, float y, float z, uint32_t 
     r.points[2 * slot + 1] = int16_t(t.cy + sy);
 }
 
+// Slot `to` and its thick twin get what slots `from` and its twin hold: what a point routine
+// writes there for the same point again, without projecting it twice (a twin only a thick
+// routine wrote is stale either way, and no thin output reads it).
+inline void repeatPointSlot(Renderer& r, uint32_t from, uint32_t to) {
+    if (from >= r.pointSlots || to >= r.pointSlots) return;
+    r.points[2 * to] = r.points[2 * from];
+    r.points[2 * to + 1] = r.points[2 * from + 1];
+    if (uint64_t(to) + THICK_SLOT_OFFSET >= r.pointSlots || uint64_t(from) + THICK_SLOT_OFFSET >= r.pointSlots) return;
+    r.points[2 * (to + THICK_SLOT_OFFSET)] = r.points[2 * (from + THICK_SLOT_OFFSET)];
+    r.points[2 * (to + THICK_SLOT_OFFSET) + 1] = r.points[2 * (from + THICK_SLOT_OFFSET) + 1];
+}
+
 // Block coordinates to screen slot: the block transform's first three rows, then the projection
 // (the draw pass's point routine inside blocks).
 inline void projectBlockPointInline(Renderer& r, float x, float y, float z, uint32_t slot) {

@@ -14,6 +14,8 @@ void ScreenSink::polylineClipped(std::span<const int16_t> words, uint16_t count,
     screen::drawPolylineClipped(screen_, words, count, strideBytes);
 }
 
+void ScreenSink::dot(int16_t x, int16_t y) { screen::drawDot(screen_, x, y); }
+
 void ScreenSink::setColour(uint8_t colour) { screen::setColour(screen_, colour); }
 
 uint8_t ScreenSink::currentColour() const { return screen_.state.currentColour; }

@@ -12,6 +12,7 @@ public:
 
     void polyline(std::span<const int16_t> words, uint16_t count, uint16_t strideBytes) override;
     void polylineClipped(std::span<const int16_t> words, uint16_t count, uint16_t strideBytes) override;
+    void dot(int16_t x, int16_t y) override;
     void setColour(uint8_t colour) override;
     uint8_t currentColour() const override;
     void setClipRect(const Rect16& clip) override;

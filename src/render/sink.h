@@ -20,6 +20,12 @@ public:
     // The same clipped to the clip rectangle; in pick state (ARMED) draws nothing and sets
     // FOUND when a segment reaches the clip rectangle.
     virtual void polylineClipped(std::span<const int16_t> words, uint16_t count, uint16_t strideBytes) = 0;
+    // The one pixel an unclipped run of vertices all at (x, y) sets: that run as its first
+    // segment alone. A sink may set the pixel directly; it must set the same one.
+    virtual void dot(int16_t x, int16_t y) {
+        const int16_t words[4] = {x, y, x, y};
+        polyline(words, 2, 4);
+    }
 
     virtual void setColour(uint8_t colour) = 0;
     virtual uint8_t currentColour() const = 0;

@@ -23,7 +23,7 @@ public:
     // The stroke made of slots 0 .. count - 1 is complete.
     virtual void stroke(uint32_t count) = 0;
     // A stroke of two coinciding vertices: what lands on one pixel sets that pixel.
-    void dot(float x, float y) {
+    virtual void dot(float x, float y) {
         vertex(x, y, 0);
         vertex(x, y, 1);
         stroke(2);

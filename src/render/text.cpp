@@ -42,6 +42,12 @@ public:
         }
     }
     void stroke(uint32_t count) override { r_.output(r_, 0, count); }
+    // Both vertices are the same point: projected once.
+    void dot(float x, float y) override {
+        vertex(x, y, 0);
+        repeatPointSlot(r_, 0, 1);
+        stroke(2);
+    }
 
 private:
     Renderer& r_;

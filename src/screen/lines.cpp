@@ -285,4 +285,16 @@ void drawPolylineClipped(Screen& screen, std::span<const int16_t> vertices, uint
     polylineClipped(screen, WordVertices(vertices, strideBytes), count);
 }
 
+// What a PixelWriter does for a segment whose ends coincide, without building one: the page
+// test of set, the byte written through its one-bit mask, and the bit mask back to 0xFF.
+void drawDot(Screen& screen, int16_t x, int16_t y) {
+    const ScreenState& state = screen.state;
+    const int32_t row = int32_t(y) + int32_t(state.drawAreaTop);
+    if (x >= 0 && x < int32_t(state.bytesPerRow) * 8 && row >= 0 && row < int32_t(pageRows(state))) {
+        const uint32_t offset = uint32_t(state.drawPageBase) + uint32_t(row) * state.bytesPerRow + uint32_t(x >> 3);
+        if (offset < platform::Vga::PLANE_BYTES) screen.vga.writeThroughBitMask(uint16_t(offset), uint8_t(0x80 >> (x & 7)), 0xFF);
+    }
+    setBitMask(screen, 0xFF);
+}
+
 }  // namespace lum::screen

@@ -19,6 +19,9 @@ void drawLine(Screen& screen, const LineSegment& segment);
 // the chain ends before them. The clipped one doubles as the pick hit test (Screen::hitTestState).
 void drawPolyline(Screen& screen, std::span<const int16_t> vertices, uint16_t count, uint16_t strideBytes);
 void drawPolylineClipped(Screen& screen, std::span<const int16_t> vertices, uint16_t count, uint16_t strideBytes);
+// The pixel drawPolyline sets for a chain whose vertices all lie at (x, y), with the same
+// register writes (the bit mask back to 0xFF even when the pixel is off the page).
+void drawDot(Screen& screen, int16_t x, int16_t y);
 
 // Fills the pixels strictly inside the rectangle (x1 < x2, y1 < y2, drawing-area coordinates)
 // with the current colour. Rows off the page and columns outside 0-639 are left alone.

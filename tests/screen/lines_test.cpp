@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "platform/bytes.h"
@@ -102,6 +103,60 @@ TEST_F(LinesTest, XorFlipsEveryPixelOnceAcrossByteBoundaries) {
     drawLine(screen, s);
     setRasterOp(screen, OP_REPLACE);
     EXPECT_TRUE(planes() == before);
+}
+
+// A dot is the chain of two coinciding vertices without its loop: the same planes, latches,
+// graphics registers and change count, on and off the page, in both layouts and on a page whose
+// last rows would lie beyond the plane.
+TEST_F(LinesTest, DotWritesWhatACollapsedChainWrites) {
+    platform::FakeBackend chainBackend;
+    platform::Machine chainMachine{chainBackend};
+    Screen chain{chainMachine};
+    initGraphics(chain);
+    struct Page {
+        uint16_t layout;
+        uint16_t base;
+    };
+    const Page pages[] = {{LAYOUT_NORMAL, 0}, {LAYOUT_ANIMATION, PAGE_BYTES}, {LAYOUT_NORMAL, 0xF000}};
+    const Pixel points[] = {{0, 0},   {639, 467}, {7, 100}, {8, 100},  {-1, 5},   {640, 5},   {5, -12}, {5, -13},
+                            {5, 467}, {5, 468},   {5, 39},  {5, 40},   {100, 429}, {100, 430}, {591, 3}, {592, 3}};
+    for (const Page& page : pages) {
+        for (Screen* s : {&screen, &chain}) {
+            setScreenLayout(*s, page.layout);
+            s->state.drawPageBase = page.base;
+        }
+        for (const uint16_t op : {OP_REPLACE, OP_XOR}) {
+            for (const Pixel& p : points) {
+                const int16_t x = int16_t(p.first), y = int16_t(p.second);
+                for (Screen* s : {&screen, &chain}) {
+                    setRasterOp(*s, op);
+                    setColour(*s, 9);
+                    // An unrelated bit mask first: the dot must leave 0xFF behind, as the chain does.
+                    setBitMask(*s, 0x3C);
+                }
+                drawDot(screen, x, y);
+                const int16_t words[4] = {x, y, x, y};
+                drawPolyline(chain, words, 2, 4);
+                const std::string where = std::to_string(page.base) + " op " + std::to_string(op) + " at " +
+                                          std::to_string(x) + "," + std::to_string(y);
+                ASSERT_EQ(machine.vga.changeCount(), chainMachine.vga.changeCount()) << where;
+                for (uint8_t i = 0; i < platform::vga::GC_REGISTER_COUNT; ++i)
+                    ASSERT_EQ(machine.vga.graphicsRegister(i), chainMachine.vga.graphicsRegister(i)) << where;
+                for (int plane = 0; plane < 4; ++plane) {
+                    ASSERT_EQ(machine.vga.latch(plane), chainMachine.vga.latch(plane)) << where;
+                    for (uint32_t at = 0; at < platform::Vga::PLANE_BYTES; ++at)
+                        ASSERT_EQ(machine.vga.plane(plane)[at], chainMachine.vga.plane(plane)[at]) << where << " byte " << at;
+                }
+            }
+        }
+    }
+    // The chain itself sets the pixel: the comparison above is not between two screens left alone.
+    setScreenLayout(screen, LAYOUT_NORMAL);
+    screen.state.drawPageBase = 0;
+    setRasterOp(screen, OP_REPLACE);
+    clear();
+    drawDot(screen, 7, 100);
+    EXPECT_EQ(litPixels(), (PixelSet{{7, 100}}));
 }
 
 TEST_F(LinesTest, LinesOffThePageWriteNothingThere) {

@@ -81,9 +81,14 @@ TEST(Start, WithoutArgumentLumDwgOpensSilently) {
     fs::copy_file(DRAWING_3D, viewer.dir() / "lum.dwg");
     ASSERT_EQ(viewer.run(END_PRESENTATION + "row 38\nsnap start.png\n"), 0);
     EXPECT_EQ(field(viewer.row(0), 7, 10), "Space: M  ");
-    std::string tail = (viewer.dir().filename() / "lum.dwg").string();  // the last directory and the name
-    tail.resize(25, ' ');
-    EXPECT_EQ(field(viewer.row(0), 44, 25), tail);
+    // The name field shows the path's end: the file name and as many of the last directories as
+    // fit its 25 characters (how many depends on the length of the temporary directory's name).
+    std::string shown = field(viewer.row(0), 44, 25);
+    shown.erase(shown.find_last_not_of(' ') + 1);
+    const std::string path = (viewer.dir() / "lum.dwg").string();
+    EXPECT_TRUE(shown.ends_with("/lum.dwg")) << shown;
+    EXPECT_TRUE(path.ends_with(shown)) << shown;
+    EXPECT_GE(shown.size(), (viewer.dir().filename() / "lum.dwg").string().size()) << shown;
     EXPECT_GT(inkPixels(viewer.picture("start.png")), 300);
     const auto settings = settingsOf(viewer.file("lum.ini"));
     EXPECT_FALSE(settings.recentFiles[0].used()) << "the start-up drawing is not a recent file";

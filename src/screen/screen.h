@@ -1,6 +1,7 @@
-// The screen-and-input state of one run: the display driver's state words, the clip rectangle,
-// vertex stride and pick state of the line routines, the raster font, the input record and the
-// hook through which the cursor tracker asks the menu engine for its hit test.
+// The screen-and-input state of one run: the display driver's state words, the clip rectangle
+// and pick state of the line routines (the vertex stride is an argument of each call), the raster
+// font, the input record and the hook through which the cursor tracker asks the menu engine for
+// its hit test.
 //
 // One Screen is created per run (after the Machine) and passed by reference to every routine of
 // src/screen. Nothing here is global.

@@ -18,11 +18,6 @@ bool validStyle(const LoadState& s, const DecodedFields<FIELDS>& d, size_t style
     return style >= 0 && style < s.fontCount;
 }
 
-// The record head's extrusion from a decoded vector, as for TEXT.
-void takeAttributeExtrusion(LoadState& s, uint8_t* vector) {
-    if (vector) takeExtrusion(s, vector, s.head);
-}
-
 }  // namespace
 
 int convertAttrib(LoadState& s, Entity& e) {
@@ -31,7 +26,7 @@ int convertAttrib(LoadState& s, Entity& e) {
     if (uint8_t(d.value[ATTRIB_FLAGS]) & ATTRIBUTE_INVISIBLE) return 0;
     if (!validStyle(s, d, ATTRIB_STYLE)) return 0;
     if (s.storedColour == 0) s.head.colour = s.insertColour;
-    takeAttributeExtrusion(s, d.held(ATTRIB_EXTRUSION));
+    takeExtrusion(s, d.held(ATTRIB_EXTRUSION), s.head);
     const TextPlacement place{d.value[ATTRIB_X], d.value[ATTRIB_Y], d.value[ATTRIB_HEIGHT],
                               d.value[ATTRIB_WIDTH_FACTOR], d.value[ATTRIB_ROTATION], int(d.value[ATTRIB_STYLE])};
     writeTextRecord(s, place, d.at[ATTRIB_VALUE], uint32_t(d.value[ATTRIB_VALUE]));
@@ -48,7 +43,7 @@ int convertDefinition(LoadState& s, Entity& e, bool inBlock) {
     if (flags & ATTRIBUTE_INVISIBLE) return 0;
     if (inBlock && !(flags & ATTRIBUTE_CONSTANT)) return 0;
     if (!validStyle(s, d, ATTDEF_STYLE)) return 0;
-    takeAttributeExtrusion(s, d.held(ATTDEF_EXTRUSION));
+    takeExtrusion(s, d.held(ATTDEF_EXTRUSION), s.head);
     const TextPlacement place{d.value[ATTDEF_X], d.value[ATTDEF_Y], d.value[ATTDEF_HEIGHT],
                               d.value[ATTDEF_WIDTH_FACTOR], d.value[ATTDEF_ROTATION], int(d.value[ATTDEF_STYLE])};
     const size_t shown = inBlock ? ATTDEF_DEFAULT : ATTDEF_TAG;

@@ -197,7 +197,12 @@ const PassRoutines& entityPassRoutines();
 const PassRoutines& blockPassRoutines();
 
 // converters.cpp
-bool takeExtrusion(LoadState& s, uint8_t* vector, RecordHead& head);
+// Takes the extrusion vector into head; false, head untouched, for one not taken (out of range,
+// or the default direction). takeExtrusion also for a null vector (the entity holds none).
+bool takeExtrusionVector(LoadState& s, uint8_t* vector, RecordHead& head);
+inline bool takeExtrusion(LoadState& s, uint8_t* vector, RecordHead& head) {
+    return vector && takeExtrusionVector(s, vector, head);
+}
 void markPlanar(RecordHead& head);
 int convertLine(LoadState& s, Entity& e);
 int convertCircle(LoadState& s, Entity& e);

@@ -216,6 +216,9 @@ struct TextPlacement {
     double x, y, height, widthFactor, rotation;
     int style;
 };
+// A STYLE index of the drawing's style table: a text, attribute or shape naming any other is
+// not converted.
+inline bool validStyle(const LoadState& s, int style) { return style >= 0 && style < s.fontCount; }
 // Writes a DL_TEXT record of the n characters (text translated, a shape's number as it is; s.head
 // and s.elevation as prepared); nothing for n = 0.
 void writeTextRecord(LoadState& s, const TextPlacement& place, const uint8_t* chars, uint32_t n,

@@ -10,30 +10,15 @@
 
 namespace lum::dwg {
 
-namespace {
-
-template <const auto& FIELDS>
-bool validStyle(const LoadState& s, const DecodedFields<FIELDS>& d, size_t styleField) {
-    const int style = int(d.value[styleField]);
-    return style >= 0 && style < s.fontCount;
-}
-
-// The record head's extrusion from a decoded vector, as for TEXT.
-void takeAttributeExtrusion(LoadState& s, uint8_t* vector) {
-    if (vector) takeExtrusion(s, vector, s.head);
-}
-
-}  // namespace
-
 int convertAttrib(LoadState& s, Entity& e) {
     const auto d = decodeFields<ATTRIB_FIELDS>(e, e.header.options);
     if (!d.through(ATTRIB_V_ALIGNMENT - 1)) return 0;
     if (uint8_t(d.value[ATTRIB_FLAGS]) & ATTRIBUTE_INVISIBLE) return 0;
-    if (!validStyle(s, d, ATTRIB_STYLE)) return 0;
-    if (s.storedColour == 0) s.head.colour = s.insertColour;
-    takeAttributeExtrusion(s, d.held(ATTRIB_EXTRUSION));
     const TextPlacement place{d.value[ATTRIB_X], d.value[ATTRIB_Y], d.value[ATTRIB_HEIGHT],
                               d.value[ATTRIB_WIDTH_FACTOR], d.value[ATTRIB_ROTATION], int(d.value[ATTRIB_STYLE])};
+    if (!validStyle(s, place.style)) return 0;
+    if (s.storedColour == 0) s.head.colour = s.insertColour;
+    takeExtrusion(s, d.held(ATTRIB_EXTRUSION), s.head);
     writeTextRecord(s, place, d.at[ATTRIB_VALUE], uint32_t(d.value[ATTRIB_VALUE]));
     return 1;
 }
@@ -47,10 +32,10 @@ int convertDefinition(LoadState& s, Entity& e, bool inBlock) {
     const uint8_t flags = uint8_t(d.value[ATTDEF_FLAGS]);
     if (flags & ATTRIBUTE_INVISIBLE) return 0;
     if (inBlock && !(flags & ATTRIBUTE_CONSTANT)) return 0;
-    if (!validStyle(s, d, ATTDEF_STYLE)) return 0;
-    takeAttributeExtrusion(s, d.held(ATTDEF_EXTRUSION));
     const TextPlacement place{d.value[ATTDEF_X], d.value[ATTDEF_Y], d.value[ATTDEF_HEIGHT],
                               d.value[ATTDEF_WIDTH_FACTOR], d.value[ATTDEF_ROTATION], int(d.value[ATTDEF_STYLE])};
+    if (!validStyle(s, place.style)) return 0;
+    takeExtrusion(s, d.held(ATTDEF_EXTRUSION), s.head);
     const size_t shown = inBlock ? ATTDEF_DEFAULT : ATTDEF_TAG;
     writeTextRecord(s, place, d.at[shown], uint32_t(d.value[shown]));
     return 1;

@@ -24,11 +24,6 @@ void wantBlock(LoadState& s, int16_t index) {
     if (s.blockState[size_t(index)] == BLOCK_UNUSED) s.blockState[size_t(index)] = BLOCK_WANTED;
 }
 
-// The extrusion vector of a decoded entity: taken when present and held by the entity.
-void takeExtrusionAt(LoadState& s, uint8_t* vector, RecordHead& head) {
-    if (vector) takeExtrusion(s, vector, head);
-}
-
 void writeInsertBody(uint8_t* p, int16_t block, uint8_t flags, float z, float x, float y,
                      const std::array<float, 3>& scale, float rotation, int16_t columns, int16_t rows,
                      float columnSpacing, float rowSpacing) {
@@ -62,7 +57,7 @@ void markPlanar(RecordHead& head) {
     if ((head.flags & 0x0F) == 0) head.flags |= RF_PLANAR;
 }
 
-bool takeExtrusion(LoadState& s, uint8_t* vector, RecordHead& head) {
+bool takeExtrusionVector(LoadState& s, uint8_t* vector, RecordHead& head) {
     double v[3];
     for (int i = 0; i < 3; ++i) {
         v[i] = loadF64(vector + 8 * i);
@@ -129,7 +124,7 @@ int convertLine(LoadState& s, Entity& e) {
     const double* p = d.value.data();  // x1, y1, x2, y2
     s.head.kind = KIND_LINE;
     s.head.type = DL_LINES_2D;
-    takeExtrusionAt(s, d.held(LINE2_EXTRUSION), s.head);
+    takeExtrusion(s, d.held(LINE2_EXTRUSION), s.head);
     markPlanar(s.head);
     const float f[5] = {float(s.elevation), float(p[0]), float(p[1]), float(p[2]), float(p[3])};
     appendToBatch(s, s.batchLines2D, f);
@@ -143,7 +138,7 @@ int convertCircle(LoadState& s, Entity& e) {
     s.head.kind = KIND_CIRCLE;
     s.head.type = DL_CIRCLES;
     if (float(r) == 0.0f) return 1;
-    takeExtrusionAt(s, d.held(CIRCLE_EXTRUSION), s.head);
+    takeExtrusion(s, d.held(CIRCLE_EXTRUSION), s.head);
     markPlanar(s.head);
     const float f[4] = {float(s.elevation), float(cx), float(cy), float(r)};
     appendToBatch(s, s.batchCircles, f);
@@ -157,7 +152,7 @@ int convertArc(LoadState& s, Entity& e) {
     s.head.kind = KIND_ARC;
     s.head.type = DL_ARCS;
     if (float(v[ARC_START_ANGLE]) == float(v[ARC_END_ANGLE]) || float(v[ARC_RADIUS]) == 0.0f) return 1;
-    takeExtrusionAt(s, d.held(ARC_EXTRUSION), s.head);
+    takeExtrusion(s, d.held(ARC_EXTRUSION), s.head);
     markPlanar(s.head);
     const float f[6] = {float(s.elevation), float(v[0]), float(v[1]), float(v[2]), float(v[3]), float(v[4])};
     appendToBatch(s, s.batchArcs, f);
@@ -170,7 +165,7 @@ int convertQuad(LoadState& s, Entity& e) {
     const double* v = d.value.data();  // x0, y0 ... x3, y3
     s.head.kind = KIND_TRACE;
     s.head.type = DL_QUADS;
-    takeExtrusionAt(s, d.held(QUAD_EXTRUSION), s.head);
+    takeExtrusion(s, d.held(QUAD_EXTRUSION), s.head);
     markPlanar(s.head);
     float f[9];
     f[0] = float(s.elevation);
@@ -185,7 +180,7 @@ int convertText(LoadState& s, Entity& e) {
     const TextPlacement place{d.value[TEXT_X], d.value[TEXT_Y], d.value[TEXT_HEIGHT], d.value[TEXT_WIDTH_FACTOR],
                               d.value[TEXT_ROTATION], int(d.value[TEXT_STYLE])};
     if (place.style < 0 || place.style >= s.fontCount) return 0;  // no such style: the text is ignored
-    takeExtrusionAt(s, d.held(TEXT_EXTRUSION), s.head);
+    takeExtrusion(s, d.held(TEXT_EXTRUSION), s.head);
     writeTextRecord(s, place, d.at[TEXT_STRING], uint32_t(d.value[TEXT_STRING]));
     return 1;
 }
@@ -251,7 +246,7 @@ int convertInsert(LoadState& s, Entity& e) {
     if (options & INSERT_ARRAY_BITS) flags |= IF_ARRAY;
     s.head.flags &= 0xF0;
     s.head.thickness = 0.0f;
-    takeExtrusionAt(s, d.held(INSERT_EXTRUSION), s.head);
+    takeExtrusion(s, d.held(INSERT_EXTRUSION), s.head);
     if (s.head.flags & RF_EXTRUSION) flags |= IF_EXTRUSION;
     else s.head.flags |= RF_PLANAR;
     flags |= IF_TRANSLATION;

@@ -197,7 +197,12 @@ const PassRoutines& entityPassRoutines();
 const PassRoutines& blockPassRoutines();
 
 // converters.cpp
-bool takeExtrusion(LoadState& s, uint8_t* vector, RecordHead& head);
+// Takes the extrusion vector into head; false, head untouched, for one not taken (out of range,
+// or the default direction). takeExtrusion also for a null vector (the entity holds none).
+bool takeExtrusionVector(LoadState& s, uint8_t* vector, RecordHead& head);
+inline bool takeExtrusion(LoadState& s, uint8_t* vector, RecordHead& head) {
+    return vector && takeExtrusionVector(s, vector, head);
+}
 void markPlanar(RecordHead& head);
 int convertLine(LoadState& s, Entity& e);
 int convertCircle(LoadState& s, Entity& e);
@@ -211,6 +216,9 @@ struct TextPlacement {
     double x, y, height, widthFactor, rotation;
     int style;
 };
+// A STYLE index of the drawing's style table: a text, attribute or shape naming any other is
+// not converted.
+inline bool validStyle(const LoadState& s, int style) { return style >= 0 && style < s.fontCount; }
 // Writes a DL_TEXT record of the n characters (text translated, a shape's number as it is; s.head
 // and s.elevation as prepared); nothing for n = 0.
 void writeTextRecord(LoadState& s, const TextPlacement& place, const uint8_t* chars, uint32_t n,

@@ -83,7 +83,7 @@ void sequence2D(LoadState& s, Entity& e) {
             s.closed = (flag & PL_CLOSED) != 0;
             s.hasBulge = false;
             s.runVertices = 0;
-            if (uint8_t* v = d.held(POLYLINE_EXTRUSION)) takeExtrusion(s, v, s.buildHead);
+            takeExtrusion(s, d.held(POLYLINE_EXTRUSION), s.buildHead);
             markPlanar(s.buildHead);
             putFloat(s.buildBuffer, 0, float(s.elevation));
             s.buildCount = 0;

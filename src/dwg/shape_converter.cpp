@@ -11,7 +11,7 @@ int convertShape(LoadState& s, Entity& e) {
     if (!d.through(SHAPE_OBLIQUE)) return 0;
     const TextPlacement place{d.value[SHAPE_X], d.value[SHAPE_Y], d.value[SHAPE_SIZE], d.value[SHAPE_WIDTH_FACTOR],
                               d.value[SHAPE_ROTATION], int(d.value[SHAPE_STYLE])};
-    if (place.style < 0 || place.style >= s.fontCount) return 0;
+    if (!validStyle(s, place.style)) return 0;
     uint8_t number[2];
     storeU16(number, uint16_t(d.value[SHAPE_NUMBER]));
     writeTextRecord(s, place, number, sizeof number, TEXT_SHAPE);

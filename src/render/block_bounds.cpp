@@ -15,8 +15,6 @@
 #include <vector>
 
 #include "render/glyph_projection.h"
-#include <limits>
-
 #include "render/renderer.h"
 
 namespace lum::render {

@@ -271,8 +271,6 @@ void runPickPass(Renderer& r, bool blockPick) {
     r.result.found = r.hitCount >= 1 ? 1 : 0;
 }
 
-void runExtents(Renderer& r) { runExtentsPass(r); }
-
 void runExtentsCounted(Renderer& r) {
     r.progressCounter = 3;
     runExtentsPass(r);
@@ -305,7 +303,7 @@ struct RedrawModeFacts {
 };
 
 constexpr RedrawModeFacts REDRAW_MODES[] = {
-    {MODE_EXTENTS, RedrawSelects::Steps, false, true, runExtents},
+    {MODE_EXTENTS, RedrawSelects::Steps, false, true, runExtentsPass},
     {MODE_EXTENTS_COUNTER, RedrawSelects::Steps, false, true, runExtentsCounted},
     {MODE_DRAW, RedrawSelects::Tables, true, true, runDraw},
     {MODE_ZOOM_EXTENTS, RedrawSelects::Nothing, true, false, zoomToExtents},

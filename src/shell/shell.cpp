@@ -74,10 +74,6 @@ void Shell::start(const std::string* drawingArg) {
 
 void Shell::showHint() { ui::showStatusField(screen, ui::HINT_FIELD, OPEN_HINT); }
 
-void Shell::execute() {
-    if (const CommandRow* row = findCommand(code)) row->routine(*this);
-}
-
 void Shell::commandLoop() {
     for (;;) {
         if (code == CommandCode::None) {

@@ -74,7 +74,6 @@ public:
     // One pass of the loop after the code was read: the command runs (when it may without a
     // drawing or a drawing is loaded) and its follow-up code is kept or reset to 0.
     void runPass();
-    void execute();
 
     bool drawingLoaded() const { return currentView.listFile != nullptr; }
 

@@ -76,6 +76,8 @@ public:
     void runPass();
 
     bool drawingLoaded() const { return currentView.listFile != nullptr; }
+    // Closes the drawing and leaves the view without one.
+    void closeDrawing();
 
     platform::Machine& machine;
     screen::Screen screen;

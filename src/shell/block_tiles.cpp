@@ -72,7 +72,7 @@ void zoomIntoTile(Shell& shell, const BlockTiles& tiles, int k) {
     shell.areas.area = ANIMATION_AREA;
     shell.areas.clip = ANIMATION_CLIP;
     fitViewToArea(shell);
-    Navigation nav{shell.screen, shell.ui, shell.renderer, shell.areas, shell.currentView, shell.machine.dos};
+    Navigation nav = shell.navigation();
     dynamicView(nav);
 }
 

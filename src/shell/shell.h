@@ -156,10 +156,12 @@ public:
     void cmdSpeedTest();
     void cmdMarkerView();
 
+    // The run's instances the navigation loops work with (navigation_commands.cpp).
+    Navigation navigation();
+
 private:
     std::string settingsPath();
     void zoomToExtentsInNormalArea();
-    Navigation navigation();
 };
 
 }  // namespace lum::shell

@@ -10,12 +10,16 @@ constexpr size_t NAME_RECORD_CHARS = std::tuple_size_v<NameRecord> - 2;
 
 NameRecord readName(const DrawingView& view, int i, bool blocks) {
     display_list::ListDirectory directory;
-    if (!view.listFile || !display_list::readListDirectory(*view.listFile, view, directory)) return {};
+    if (!readViewDirectory(view, directory)) return {};
     const std::vector<uint8_t>& records = blocks ? directory.blockNameRecords : directory.layerNameRecords;
     return toNameRecord(display_list::nameRecordAt(records, i));
 }
 
 }  // namespace
+
+bool readViewDirectory(const DrawingView& view, display_list::ListDirectory& directory) {
+    return view.listFile && display_list::readListDirectory(*view.listFile, view, directory);
+}
 
 NameRecord toNameRecord(std::string_view name) {
     NameRecord record{};
@@ -47,8 +51,7 @@ std::vector<int16_t> selectableBlocks(const DrawingView& view, const display_lis
 
 std::vector<int16_t> listSelectableBlocks(const DrawingView& view) {
     display_list::ListDirectory directory;
-    if (view.blockCount <= 0 || !view.listFile || !display_list::readListDirectory(*view.listFile, view, directory))
-        return {};
+    if (view.blockCount <= 0 || !readViewDirectory(view, directory)) return {};
     return selectableBlocks(view, directory);
 }
 

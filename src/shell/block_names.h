@@ -13,6 +13,10 @@
 
 namespace lum::shell {
 
+// The directory of the view's list file; false when there is no file or its directory cannot
+// be read.
+bool readViewDirectory(const DrawingView& view, display_list::ListDirectory& directory);
+
 // A block is offered when it has a display list, a name, and, for a name beginning with an
 // asterisk, the name is not an anonymous hatch (*X) or dimension (*D) and unnamed blocks are on.
 bool blockSelectable(std::string_view name, int32_t listOffset, uint8_t unnamedBlocksOff);

@@ -26,9 +26,6 @@ constexpr uint8_t GREY = 8;
 constexpr uint8_t TITLE_COLOUR = 2;
 constexpr uint8_t NAME_COLOUR = 0;
 constexpr uint8_t NAME_HIGHLIGHT = 1;
-constexpr uint8_t BUTTON_LEFT_BIT = 1;
-constexpr uint8_t BUTTON_RIGHT_BIT = 2;
-constexpr uint8_t SCAN_ESC_KEY = 1;
 
 constexpr std::string_view TITLE = "LIST of BLOCKS";
 constexpr int TITLE_COL = (80 - int(TITLE.size())) / 2;
@@ -75,7 +72,7 @@ void zoomIntoTile(Shell& shell, const BlockTiles& tiles, int k) {
     shell.areas.area = ANIMATION_AREA;
     shell.areas.clip = ANIMATION_CLIP;
     fitViewToArea(shell);
-    Navigation nav{shell.screen, shell.ui, shell.renderer, shell.areas, shell.currentView, shell.machine.dos};
+    Navigation nav = shell.navigation();
     dynamicView(nav);
 }
 
@@ -196,9 +193,9 @@ void runTileInput(Shell& shell, BlockTiles& tiles) {
         // The buttons of the bottom strip. Esc ends this loop too, so that it leaves the screen
         // below wherever the cursor is.
         while (in.cursorY >= BOTTOM_STRIP_FIRST_Y) {
-            if ((in.buttons & BUTTON_RIGHT_BIT) || in.keyScan == SCAN_ESC_KEY) break;
+            if ((in.buttons & BUTTON_RIGHT) || in.keyScan == SCAN_ESC) break;
             screen::trackCursor(screen, screen::drawCursorBold, true);
-            const bool left = (in.buttons & BUTTON_LEFT_BIT) != 0;
+            const bool left = (in.buttons & BUTTON_LEFT) != 0;
             for (int i = PREVIOUS; i <= EXIT; ++i) {
                 const TileButton& b = BUTTONS[i];
                 if (in.cursorX < b.xFirst || in.cursorX > b.xLast) {
@@ -219,15 +216,15 @@ void runTileInput(Shell& shell, BlockTiles& tiles) {
             for (int k = 0; k < tiles.tileCount; ++k) {
                 const bool under = strictlyInside(tileLayout(k).drawingBox, in.cursorX, in.cursorY);
                 drawTileName(shell, k, tiles.tiles[size_t(k)], under ? NAME_HIGHLIGHT : NAME_COLOUR);
-                if (under && (in.buttons & BUTTON_LEFT_BIT)) {
+                if (under && (in.buttons & BUTTON_LEFT)) {
                     zoomIntoTile(shell, tiles, k);
                     drawTilePage(shell, tiles);
                 }
             }
             screen::trackCursor(screen, screen::drawCursorBold, true);
-            if (in.buttons != 0 || in.keyScan == SCAN_ESC_KEY) break;
+            if (in.buttons != 0 || in.keyScan == SCAN_ESC) break;
         }
-        if (in.keyScan == SCAN_ESC_KEY || (in.buttons & BUTTON_RIGHT_BIT)) return;
+        if (in.keyScan == SCAN_ESC || (in.buttons & BUTTON_RIGHT)) return;
     }
 }
 

@@ -26,10 +26,6 @@ std::vector<std::string_view> namesOf(std::span<const uint8_t> records, int coun
     return names;
 }
 
-bool readDirectory(const DrawingView& view, display_list::ListDirectory& directory) {
-    return view.listFile && display_list::readListDirectory(*view.listFile, view, directory);
-}
-
 }  // namespace
 
 int chooseMView(Shell& shell) {
@@ -40,7 +36,7 @@ int chooseMView(Shell& shell) {
 int chooseLayer(Shell& shell) {
     const DrawingView& view = shell.currentView;
     display_list::ListDirectory directory;
-    if (view.layerCount <= 0 || !readDirectory(view, directory)) return -1;
+    if (view.layerCount <= 0 || !readViewDirectory(view, directory)) return -1;
     const ListRows list = nameRows(namesOf(directory.layerNameRecords, view.layerCount));
     return showList(shell, list, list.width, NAME_LIST_VISIBLE_ROWS);
 }
@@ -48,7 +44,7 @@ int chooseLayer(Shell& shell) {
 int chooseBlock(Shell& shell) {
     const DrawingView& view = shell.currentView;
     display_list::ListDirectory directory;
-    if (view.blockCount <= 0 || !readDirectory(view, directory)) return -1;
+    if (view.blockCount <= 0 || !readViewDirectory(view, directory)) return -1;
     const std::vector<int16_t> blocks = selectableBlocks(view, directory);
     const std::vector<std::string_view> all = namesOf(directory.blockNameRecords, view.blockCount);
     std::vector<std::string_view> names;

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "platform/dos.h"
+#include "platform/key_words.h"
 #include "render/renderer.h"
 #include "screen/screen.h"
 #include "shell/drawing_view.h"
@@ -23,8 +24,8 @@ inline constexpr int MOTION_GAIN = 8;
 inline constexpr float MOTION_RATE = 0.003f;
 inline constexpr float ELEVATION_MAX = 1.57f;
 
-inline constexpr uint8_t SCAN_ESC = 1;
-inline constexpr uint8_t SCAN_SPACE = 57;
+inline constexpr uint8_t SCAN_ESC = uint8_t(platform::ScanCode::Esc);
+inline constexpr uint8_t SCAN_SPACE = uint8_t(platform::ScanCode::Space);
 inline constexpr uint8_t BUTTON_LEFT = 1;
 inline constexpr uint8_t BUTTON_RIGHT = 2;
 inline constexpr uint8_t BUTTON_BOTH = 3;

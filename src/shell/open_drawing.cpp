@@ -38,8 +38,7 @@ dwg::LoadResult loadPath(Shell& shell, const std::string& path) {
 
 // What a failed load leaves: no drawing, the result of a drawing that cannot be opened.
 dwg::LoadResult closeForUnreachableEntry(Shell& shell) {
-    dwg::closeDrawing(shell.loader, shell.drawing);
-    attachLoadedDrawing(shell.currentView, shell.drawing, false);
+    shell.closeDrawing();
     return dwg::LOAD_OPEN_FAILED;
 }
 

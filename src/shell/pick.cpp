@@ -5,12 +5,12 @@
 #include "screen/input.h"
 #include "screen/rubber_band.h"
 #include "shell/block_names.h"
+#include "shell/navigation.h"
 #include "shell/shell.h"
 
 namespace lum::shell {
 namespace {
 
-constexpr uint8_t SCAN_ESC_KEY = 1;
 constexpr int16_t HALF_BOX = PICK_BOX_SIZE / 2;
 
 void drawPickBox(screen::Screen& screen, int16_t x, int16_t y) {
@@ -31,7 +31,7 @@ bool pickEntity(Shell& shell) {
         screen::waitInputEvent(screen);
         drawPickBox(screen, x, y);
         if (in.buttons != 0) break;
-        if (in.keyScan == SCAN_ESC_KEY) {
+        if (in.keyScan == SCAN_ESC) {
             setFullScreenArea(shell.areas);
             return false;
         }

@@ -6,6 +6,7 @@
 #include "platform/file.h"
 #include "screen/driver.h"
 #include "screen/lines.h"
+#include "shell/block_names.h"
 #include "shell/shell.h"
 #include "ui/box.h"
 #include "ui/menu.h"
@@ -18,7 +19,7 @@ namespace {
 // when the directory does not hold it.
 std::string directoryName(const DrawingView& view, bool blocks, int16_t index) {
     display_list::ListDirectory directory;
-    if (!view.listFile || !display_list::readListDirectory(*view.listFile, view, directory)) return {};
+    if (!readViewDirectory(view, directory)) return {};
     return std::string(
         display_list::nameRecordAt(blocks ? directory.blockNameRecords : directory.layerNameRecords, index));
 }

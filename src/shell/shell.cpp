@@ -26,7 +26,9 @@ Shell::Shell(platform::Machine& machine_)
     loader.fontHooks = dwg::shxFontHooks(machine.dos);
 }
 
-Shell::~Shell() {
+Shell::~Shell() { closeDrawing(); }
+
+void Shell::closeDrawing() {
     dwg::closeDrawing(loader, drawing);
     attachLoadedDrawing(currentView, drawing, false);
 }
@@ -73,10 +75,6 @@ void Shell::start(const std::string* drawingArg) {
 }
 
 void Shell::showHint() { ui::showStatusField(screen, ui::HINT_FIELD, OPEN_HINT); }
-
-void Shell::execute() {
-    if (const CommandRow* row = findCommand(code)) row->routine(*this);
-}
 
 void Shell::commandLoop() {
     for (;;) {
@@ -128,8 +126,7 @@ void Shell::finish() {
         } catch (const platform::QuitRequest&) {
         }
     };
-    dwg::closeDrawing(loader, drawing);
-    attachLoadedDrawing(currentView, drawing, false);
+    closeDrawing();
     // Written while the raster font is still loaded, so the settings keep the font in use.
     saveSettings();
     if (graphicsStarted) {

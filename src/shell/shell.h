@@ -74,9 +74,10 @@ public:
     // One pass of the loop after the code was read: the command runs (when it may without a
     // drawing or a drawing is loaded) and its follow-up code is kept or reset to 0.
     void runPass();
-    void execute();
 
     bool drawingLoaded() const { return currentView.listFile != nullptr; }
+    // Closes the drawing and leaves the view without one.
+    void closeDrawing();
 
     platform::Machine& machine;
     screen::Screen screen;
@@ -155,10 +156,12 @@ public:
     void cmdSpeedTest();
     void cmdMarkerView();
 
+    // The run's instances the navigation loops work with (navigation_commands.cpp).
+    Navigation navigation();
+
 private:
     std::string settingsPath();
     void zoomToExtentsInNormalArea();
-    Navigation navigation();
 };
 
 }  // namespace lum::shell

@@ -5,13 +5,13 @@
 #include "platform/file.h"
 #include "screen/driver.h"
 #include "screen/input.h"
+#include "shell/navigation.h"
 #include "shell/shell.h"
 #include "ui/status_line.h"
 
 namespace lum::shell {
 namespace {
 
-constexpr uint8_t SCAN_ESC_KEY = 1;
 constexpr ui::StatusField RESULT_FIELD{3, 64};
 
 }  // namespace
@@ -41,7 +41,7 @@ void speedTest(Shell& shell) {
     // Keys and mouse events are both taken, so that a click is not left waiting; only Esc ends.
     do {
         screen::waitInputEvent(shell.screen);
-    } while (shell.screen.input.keyScan != SCAN_ESC_KEY);
+    } while (shell.screen.input.keyScan != SCAN_ESC);
 }
 
 void markerView(Shell& shell) {

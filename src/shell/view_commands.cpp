@@ -2,6 +2,7 @@
 
 #include "display_list/list_directory.h"
 #include "platform/file.h"
+#include "shell/block_names.h"
 #include "shell/shell.h"
 #include "shell/view_copies.h"
 #include "ui/status_line.h"
@@ -90,7 +91,7 @@ void Shell::cmdResetView() {
     // Block offsets as the loader wrote them in the directory.
     const size_t blocks = std::min(size_t(std::max<int16_t>(currentView.blockCount, 0)), drawing.blockOffsets.size());
     display_list::ListDirectory directory;
-    if (blocks > 0 && currentView.listFile && display_list::readListDirectory(*currentView.listFile, currentView, directory))
+    if (blocks > 0 && readViewDirectory(currentView, directory))
         for (size_t i = 0; i < std::min(blocks, directory.blockOffsets.size()); ++i)
             drawing.blockOffsets[i] = directory.blockOffsets[i];
     code = CommandCode::Redraw;

@@ -44,9 +44,7 @@ ChooserList sortedList(std::string rows, const std::vector<std::string>& names, 
     const int count = int(names.size());
     ChooserList list;
     list.rows.resize(rows.size());
-    const std::vector<int> order = firstLetterOrder(rows, width, count);
-    sortRowsByFirstLetter(list.rows, rows, width, count);
-    for (int k : order) list.names.push_back(names[size_t(k)]);
+    for (int k : sortRowsByFirstLetter(list.rows, rows, width, count)) list.names.push_back(names[size_t(k)]);
     list.count = count;
     return list;
 }
@@ -131,7 +129,7 @@ std::vector<int> firstLetterOrder(std::string_view src, int width, int count) {
     return order;
 }
 
-void sortRowsByFirstLetter(std::span<char> dst, std::span<char> src, int width, int count) {
+std::vector<int> sortRowsByFirstLetter(std::span<char> dst, std::span<char> src, int width, int count) {
     const std::string_view rows(src.data(), src.size());
     const std::vector<int> order = firstLetterOrder(rows, width, count);
     size_t at = 0;
@@ -142,6 +140,7 @@ void sortRowsByFirstLetter(std::span<char> dst, std::span<char> src, int width, 
         at += size_t(width);
     }
     for (int k : order) src[size_t(k) * size_t(width) + 1] = SORTED_MARK;
+    return order;
 }
 
 bool chooseFile(Ui& ui, std::string& path, std::string_view pattern) {

@@ -48,8 +48,9 @@ std::string directoryRow(const platform::DirEntry& entry);
 // second character lies outside 21-126 follow in their order.
 std::vector<int> firstLetterOrder(std::string_view src, int width, int count);
 // Copies the count rows of width bytes from src to dst in firstLetterOrder and marks every row
-// copied in src by setting its second character to 127. Both buffers hold count rows.
-void sortRowsByFirstLetter(std::span<char> dst, std::span<char> src, int width, int count);
+// copied in src by setting its second character to 127. Both buffers hold count rows. Returns
+// that order.
+std::vector<int> sortRowsByFirstLetter(std::span<char> dst, std::span<char> src, int width, int count);
 
 // Runs the chooser on the current directory with pattern (star, dot, extension, as "*.DWG").
 // Returns true with path set to the real name of the chosen file, relative to the current

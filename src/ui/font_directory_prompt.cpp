@@ -6,6 +6,7 @@
 #include <array>
 
 #include "platform/dos.h"
+#include "platform/key_words.h"
 #include "screen/input.h"
 #include "screen/lines.h"
 #include "ui/box.h"
@@ -25,7 +26,6 @@ constexpr int EDIT_SHOWN_CHARS = 64;
 constexpr uint8_t PROMPT_BACKGROUND = 8, PROMPT_WRONG_BACKGROUND = 4, PROMPT_TEXT = 0;
 constexpr uint8_t EDIT_BACKGROUND = 9, EDIT_TEXT = 2;
 constexpr uint8_t ASCII_BACKSPACE = 8, ASCII_ENTER = 13;
-constexpr uint8_t SCAN_LEFT = 0x4B;
 constexpr char SEPARATOR = '/';
 
 void drawPrompt(Ui& ui, bool wrong) {
@@ -75,7 +75,7 @@ std::string promptFontDirectory(Ui& ui, platform::Dos& dos, std::string_view dir
                 drawPrompt(ui, false);
             }
             const uint8_t ascii = screen.input.keyAscii;
-            if (ascii == ASCII_BACKSPACE || screen.input.keyScan == SCAN_LEFT) {
+            if (ascii == ASCII_BACKSPACE || screen.input.keyScan == uint8_t(platform::ScanCode::Left)) {
                 if (i > 0) edit[size_t(--i)] = ' ';
             } else if (ascii == ASCII_ENTER) {
                 break;

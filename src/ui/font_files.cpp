@@ -73,15 +73,16 @@ uint8_t loadRasterFont(FontFiles& fonts, screen::Screen& screen, std::string* pa
 
     platform::File file = openFontFile(screen.machine.dos, *path);
     // A face without all its glyphs would leave the menus unreadable: refused. Bytes past the
-    // glyphs the buffer holds are not read.
-    const std::optional<std::vector<uint8_t>> data = readFontData(file);
+    // glyphs the buffer holds are not used: the first load sizes the buffer for good.
+    std::optional<std::vector<uint8_t>> data = readFontData(file);
     file.close();
     if (!data || data->size() < RASTER_FONT_BYTES) refuseDamaged(*path);
     if (!fonts.rasterFontAllocated) {
-        fonts.rasterFont.assign(data->size(), 0);
+        fonts.rasterFont = std::move(*data);
         fonts.rasterFontAllocated = true;
+    } else {
+        std::copy_n(data->begin(), std::min(data->size(), fonts.rasterFont.size()), fonts.rasterFont.begin());
     }
-    std::copy_n(data->begin(), std::min(data->size(), fonts.rasterFont.size()), fonts.rasterFont.begin());
     screen::setRasterFont(screen, std::span<const uint8_t>(fonts.rasterFont));
     return 1;
 }

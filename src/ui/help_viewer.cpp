@@ -6,6 +6,7 @@
 
 #include "platform/dos.h"
 #include "platform/file.h"
+#include "platform/key_words.h"
 #include "screen/input.h"
 #include "screen/lines.h"
 #include "ui/box.h"
@@ -20,7 +21,7 @@ constexpr screen::BoxRecord HELP_BOX{8, 5, 64, HELP_PAGE_LINES};
 constexpr size_t HELP_BUFFER_BYTES = 64;
 constexpr uint8_t HELP_BACKGROUND = 8, HELP_TEXT = 0;
 constexpr uint8_t LEFT_BUTTON = 1, RIGHT_BUTTON = 2;
-constexpr uint8_t SCAN_PAGE_UP = 0x49, SCAN_PAGE_DOWN = 0x51, SCAN_UP = 0x48, SCAN_DOWN = 0x50;
+using platform::ScanCode;
 
 // Reads one display line into buffer (NUL-filled beforehand by the caller): up to 63 characters,
 // ended by the line end, which is taken along (a CR right before it is dropped). A line of 63
@@ -89,10 +90,10 @@ HelpResult showHelp(Ui& ui, std::string& dataFilePath) {
         screen::waitModal(screen);
         const screen::InputState& in = screen.input;
         if (in.keyAscii != 0 || in.cursorRow == 0) break;
-        if ((in.buttons & RIGHT_BUTTON) || in.keyScan == SCAN_PAGE_UP) top -= HELP_PAGE_LINES;
-        else if ((in.buttons & LEFT_BUTTON) || in.keyScan == SCAN_PAGE_DOWN) top += pageFull ? HELP_PAGE_LINES : 0;
-        else if (in.keyScan == SCAN_UP) top -= 1;
-        else if (in.keyScan == SCAN_DOWN) top += pageFull ? 1 : 0;
+        if ((in.buttons & RIGHT_BUTTON) || in.keyScan == uint8_t(ScanCode::PgUp)) top -= HELP_PAGE_LINES;
+        else if ((in.buttons & LEFT_BUTTON) || in.keyScan == uint8_t(ScanCode::PgDn)) top += pageFull ? HELP_PAGE_LINES : 0;
+        else if (in.keyScan == uint8_t(ScanCode::Up)) top -= 1;
+        else if (in.keyScan == uint8_t(ScanCode::Down)) top += pageFull ? 1 : 0;
         top = std::max(top, 0);
     }
     screen::restoreScreenArea(screen, HELP_BOX);

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "platform/key_words.h"
 #include "screen/input.h"
 #include "screen/lines.h"
 #include "ui/ui.h"
@@ -12,7 +13,6 @@ namespace lum::ui {
 namespace {
 
 constexpr uint8_t LINE_FEED = '\n';
-constexpr uint8_t ESC_SCAN = 1;
 constexpr uint8_t RIGHT_BUTTON = 2;
 
 void appendArrowLine(std::vector<uint8_t>& block, int width, uint8_t arrow) {
@@ -102,7 +102,7 @@ int listBox(Ui& ui, std::string_view rows, int count, int col, int row, int widt
             first = std::max(first - step, 0);
             continue;
         }
-        if (hit.kind == ListLine::None || ui.screen.input.keyScan == ESC_SCAN) return -1;
+        if (hit.kind == ListLine::None || ui.screen.input.keyScan == uint8_t(platform::ScanCode::Esc)) return -1;
         if (hit.row >= count) return -1;
         if (ui.screen.input.buttons & RIGHT_BUTTON) continue;  // the same page again
         return hit.row;

@@ -6,6 +6,7 @@
 
 #include "screen/lines.h"
 #include "ui/box.h"
+#include "ui/text_tail.h"
 
 namespace lum::ui {
 namespace {
@@ -56,7 +57,6 @@ constexpr std::string_view COLOUR_LABEL = "         Color :";
 constexpr std::string_view SPACE_PAPER = "         Space : PAPER";
 constexpr std::string_view SPACE_MODEL = "         Space : MODEL";
 constexpr std::string_view LOCATED_LABEL = "   Entity  is  Located  in :";
-constexpr std::string_view CUT_MARK = "...";
 
 template <typename... Args>
 std::string format(const char* pattern, Args... args) {
@@ -127,9 +127,8 @@ PickPanel buildPickPanel(const PickInfo& info) {
 
     // A long path keeps its end, the file's own name.
     const size_t room = size_t(PANEL_END_COL - FILE_NAME_COL) - std::string_view("File Name: ").size();
-    std::string name = info.fileName;
-    if (name.size() > room) name = std::string(CUT_MARK) + name.substr(name.size() - (room - CUT_MARK.size()));
-    add(panel, FILE_NAME_COL, referenceRows == 0 ? 16 : 17 + referenceRows, "File Name: " + name);
+    add(panel, FILE_NAME_COL, referenceRows == 0 ? 16 : 17 + referenceRows,
+        "File Name: " + keepTextEnd(info.fileName, room));
     return panel;
 }
 

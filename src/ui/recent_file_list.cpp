@@ -1,15 +1,16 @@
 #include "ui/recent_file_list.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "ui/list_box.h"
+#include "ui/text_tail.h"
 
 namespace lum::ui {
 
 namespace {
 
 constexpr size_t ROOT_DIRECTORY_CHARS = 3;  // "C:/"
-constexpr std::string_view CUT_MARK = "...";
 
 }  // namespace
 
@@ -24,7 +25,7 @@ RecentFileList buildRecentFileList(std::span<const RecentFilePath> entries) {
         std::string path(e.directory);
         if (e.directory.size() > ROOT_DIRECTORY_CHARS) path += '/';
         path.append(e.name);
-        if (path.size() > holds) path = std::string(CUT_MARK) + path.substr(path.size() - (holds - CUT_MARK.size()));
+        path = keepTextEnd(std::move(path), holds);
         std::string row = " " + path + " ";
         row.resize(size_t(list.width), ' ');
         row.back() = '\n';

@@ -11,8 +11,7 @@ constexpr size_t NAME_RECORD_CHARS = std::tuple_size_v<NameRecord> - 2;
 NameRecord readName(const DrawingView& view, int i, bool blocks) {
     display_list::ListDirectory directory;
     if (!readViewDirectory(view, directory)) return {};
-    const std::vector<uint8_t>& records = blocks ? directory.blockNameRecords : directory.layerNameRecords;
-    return toNameRecord(display_list::nameRecordAt(records, i));
+    return blocks ? blockNameIn(directory, i) : layerNameIn(directory, i);
 }
 
 }  // namespace
@@ -56,6 +55,12 @@ std::vector<int16_t> listSelectableBlocks(const DrawingView& view) {
 }
 
 NameRecord readBlockName(const DrawingView& view, int i) { return readName(view, i, true); }
+NameRecord blockNameIn(const display_list::ListDirectory& directory, int i) {
+    return toNameRecord(display_list::nameRecordAt(directory.blockNameRecords, i));
+}
+NameRecord layerNameIn(const display_list::ListDirectory& directory, int i) {
+    return toNameRecord(display_list::nameRecordAt(directory.layerNameRecords, i));
+}
 NameRecord readLayerName(const DrawingView& view, int i) { return readName(view, i, false); }
 
 std::string_view nameRecordText(const NameRecord& record) {

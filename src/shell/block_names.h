@@ -33,6 +33,9 @@ std::vector<int16_t> listSelectableBlocks(const DrawingView& view);
 using NameRecord = std::array<uint8_t, 64>;
 NameRecord readBlockName(const DrawingView& view, int i);
 NameRecord readLayerName(const DrawingView& view, int i);
+// The same from a directory already read, for callers that look up several names.
+NameRecord blockNameIn(const display_list::ListDirectory& directory, int i);
+NameRecord layerNameIn(const display_list::ListDirectory& directory, int i);
 
 NameRecord toNameRecord(std::string_view name);
 // The characters of a length-prefixed name.

@@ -124,12 +124,14 @@ bool enterBlockTiles(Shell& shell, BlockTiles& tiles) {
 void prepareTilePage(Shell& shell, BlockTiles& tiles) {
     DrawingView& view = shell.currentView;
     tiles.tileCount = 0;
+    display_list::ListDirectory directory;  // the tiles' names, read once a page
+    readViewDirectory(view, directory);
     for (int k = 0; k < TILES_PER_PAGE && tiles.start + k < int(tiles.blocks.size()); ++k) {
         const TileLayout t = tileLayout(k);
         shell.areas.area = t.area;
         shell.areas.clip = t.clip;
         view.currentBlock = tiles.blocks[size_t(tiles.start + k)];
-        view.blockName = readBlockName(view, view.currentBlock);
+        view.blockName = blockNameIn(directory, view.currentBlock);
         view.selectedIndex = tileColour(view.currentBlock);
         view.listFile->seek(view.blockOffsets[view.currentBlock]);
         render::redrawView(shell.renderer, view, render::MODE_EXTENTS);

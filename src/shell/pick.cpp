@@ -44,16 +44,18 @@ bool pickEntity(Shell& shell) {
 
 ui::PickInfo pickInfoOf(const DrawingView& view, const render::RedrawResult& result) {
     ui::PickInfo info;
+    display_list::ListDirectory directory;  // every name of the panel from one read
+    readViewDirectory(view, directory);
     info.type = result.type;
     info.layer = result.layer;
-    info.layerName = std::string(nameRecordText(readLayerName(view, result.layer)));
+    info.layerName = std::string(nameRecordText(layerNameIn(directory, result.layer)));
     info.colour = result.colour;
     info.flags = result.flags;
     info.depth = result.depth;
     const int recorded = std::min<int>(result.depth, render::PICK_PATH_LEVELS);
     for (int level = 0; level < recorded; ++level) {
         const int16_t block = result.pathBlocks[size_t(level)];
-        info.path.push_back({result.pathTypes[size_t(level)], std::string(nameRecordText(readBlockName(view, block)))});
+        info.path.push_back({result.pathTypes[size_t(level)], std::string(nameRecordText(blockNameIn(directory, block)))});
     }
     info.fileName = std::string(viewFileName(view));
     return info;

@@ -5,7 +5,7 @@
 
 #include "platform/dos.h"
 #include "screen/input.h"
-#include "shell/recent_files.h"
+#include "shell/dialogs/recent_files.h"
 #include "shell/shell.h"
 #include "shell/view_copies.h"
 #include "ui/menu.h"

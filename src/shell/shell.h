@@ -20,7 +20,7 @@
 #include "screen/screen.h"
 #include "shell/command_codes.h"
 #include "shell/drawing_view.h"
-#include "shell/navigation.h"
+#include "shell/navigation/navigation.h"
 #include "shell/screen_areas.h"
 #include "shell/settings.h"
 #include "ui/file_chooser.h"

@@ -79,6 +79,10 @@ public:
     bool drawingLoaded() const { return currentView.listFile != nullptr; }
     // Closes the drawing and leaves the view without one.
     void closeDrawing();
+    // The views after the drawing was loaded (loaded true) or released: the current view takes
+    // its tables and, when loaded, its list header; the initial view, a copy of the drawing
+    // before whose tables are gone, is cleared until the open takes it again.
+    void attachDrawing(bool loaded);
 
     platform::Machine& machine;
     screen::Screen screen;

@@ -5,7 +5,7 @@
 
 #include "platform/dos.h"
 #include "screen/input.h"
-#include "shell/recent_files.h"
+#include "shell/dialogs/recent_files.h"
 #include "shell/shell.h"
 #include "shell/view_copies.h"
 #include "ui/menu.h"
@@ -31,7 +31,7 @@ dwg::LoadResult loadPath(Shell& shell, const std::string& path) {
     std::string_view shownName;
     if (path.size() > LOADING_PATH_CHARS) shownName = std::string_view(path).substr(path.rfind('/') + 1);
     const dwg::LoadResult result = dwg::loadDrawing(shell.loader, shell.drawing, path, {fontDirectory, shownName});
-    attachLoadedDrawing(shell.currentView, shell.drawing, result == dwg::LOAD_OK);
+    shell.attachDrawing(result == dwg::LOAD_OK);
     setViewFileName(shell.currentView, path);
     return result;
 }

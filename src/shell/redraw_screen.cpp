@@ -6,7 +6,7 @@
 #include "platform/file.h"
 #include "screen/driver.h"
 #include "screen/lines.h"
-#include "shell/block_names.h"
+#include "shell/inspection/block_names.h"
 #include "shell/shell.h"
 #include "ui/box.h"
 #include "ui/menu.h"

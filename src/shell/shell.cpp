@@ -30,7 +30,12 @@ Shell::~Shell() { closeDrawing(); }
 
 void Shell::closeDrawing() {
     dwg::closeDrawing(loader, drawing);
-    attachLoadedDrawing(currentView, drawing, false);
+    attachDrawing(false);
+}
+
+void Shell::attachDrawing(bool loaded) {
+    attachLoadedDrawing(currentView, drawing, loaded);
+    initialView = DrawingView{};
 }
 
 std::string Shell::settingsPath() {

@@ -1,12 +1,12 @@
 // The rows of the MView, layer and block lists, and the layer and MView commands.
-#include "shell/list_rows.h"
+#include "shell/inspection/list_rows.h"
 
 #include <gtest/gtest.h>
 
 #include <string_view>
 #include <vector>
 
-#include "shell_rig.h"
+#include "../shell_rig.h"
 
 namespace lum::shell {
 namespace {

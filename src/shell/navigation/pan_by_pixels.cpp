@@ -1,6 +1,6 @@
 #include <cmath>
 
-#include "shell/navigation.h"
+#include "shell/navigation/navigation.h"
 
 namespace lum::shell {
 

@@ -1,6 +1,6 @@
 // The block tiles screen: the layout filled column by column, the pages, the tiles' views, the
 // buttons, the dynamic view of a tile and the view put back on leaving.
-#include "shell/block_tiles.h"
+#include "shell/inspection/block_tiles.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "platform/file.h"
-#include "shell/block_names.h"
-#include "shell_rig.h"
+#include "shell/inspection/block_names.h"
+#include "../shell_rig.h"
 
 namespace lum::shell {
 namespace {

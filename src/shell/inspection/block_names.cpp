@@ -1,4 +1,4 @@
-#include "shell/block_names.h"
+#include "shell/inspection/block_names.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "shell/list_rows.h"
+#include "shell/inspection/list_rows.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,6 +1,6 @@
 // The navigation commands of the command table: zoom window (78), two-point pan (90), the
 // presentation (110), zoom at the cursor (252) and the dynamic view (254).
-#include "shell/navigation.h"
+#include "shell/navigation/navigation.h"
 #include "shell/shell.h"
 
 namespace lum::shell {

@@ -1,12 +1,12 @@
 // Which blocks the tiles screen and the block lists offer, and the names read from the
 // display-list directory.
-#include "shell/block_names.h"
+#include "shell/inspection/block_names.h"
 
 #include <gtest/gtest.h>
 
 #include "platform/file.h"
-#include "shell/name_lists.h"
-#include "shell_rig.h"
+#include "shell/inspection/name_lists.h"
+#include "../shell_rig.h"
 
 namespace lum::shell {
 namespace {

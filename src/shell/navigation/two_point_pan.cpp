@@ -1,6 +1,6 @@
 #include "screen/input.h"
 #include "screen/rubber_band.h"
-#include "shell/navigation.h"
+#include "shell/navigation/navigation.h"
 #include "ui/menu.h"
 #include "ui/status_line.h"
 

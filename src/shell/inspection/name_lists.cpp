@@ -1,12 +1,12 @@
-#include "shell/name_lists.h"
+#include "shell/inspection/name_lists.h"
 
 #include <span>
 #include <string_view>
 #include <vector>
 
 #include "display_list/list_directory.h"
-#include "shell/block_names.h"
-#include "shell/list_rows.h"
+#include "shell/inspection/block_names.h"
+#include "shell/inspection/list_rows.h"
 #include "shell/shell.h"
 
 namespace lum::shell {

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "shell/navigation.h"
+#include "shell/navigation/navigation.h"
 
 namespace lum::shell {
 

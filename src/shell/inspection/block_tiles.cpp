@@ -1,4 +1,4 @@
-#include "shell/block_tiles.h"
+#include "shell/inspection/block_tiles.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -8,8 +8,8 @@
 #include "screen/driver.h"
 #include "screen/input.h"
 #include "screen/lines.h"
-#include "shell/block_names.h"
-#include "shell/navigation.h"
+#include "shell/inspection/block_names.h"
+#include "shell/navigation/navigation.h"
 #include "shell/shell.h"
 #include "shell/view_copies.h"
 #include "ui/box.h"

@@ -1,11 +1,11 @@
 // The commands that look into the drawing: the block tiles screen, the block, layer and MView
 // lists, the pick with its information panel, the speed test and the marker view.
 #include "platform/file.h"
-#include "shell/block_tiles.h"
-#include "shell/name_lists.h"
-#include "shell/pick.h"
+#include "shell/inspection/block_tiles.h"
+#include "shell/inspection/name_lists.h"
+#include "shell/inspection/pick.h"
 #include "shell/shell.h"
-#include "shell/speed_test.h"
+#include "shell/inspection/speed_test.h"
 #include "ui/menu.h"
 #include "ui/status_line.h"
 

@@ -1,13 +1,13 @@
 // The pick box and the information panel on drawings from the DWG builder: a line at the top
 // level, a line inside a named block inside another, a cancelled pick and a pick of nothing.
-#include "shell/pick.h"
+#include "shell/inspection/pick.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "shell_rig.h"
+#include "../shell_rig.h"
 
 namespace lum::shell {
 namespace {

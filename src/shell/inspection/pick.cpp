@@ -1,11 +1,11 @@
-#include "shell/pick.h"
+#include "shell/inspection/pick.h"
 
 #include <algorithm>
 
 #include "screen/input.h"
 #include "screen/rubber_band.h"
-#include "shell/block_names.h"
-#include "shell/navigation.h"
+#include "shell/inspection/block_names.h"
+#include "shell/navigation/navigation.h"
 #include "shell/shell.h"
 
 namespace lum::shell {

@@ -1,11 +1,11 @@
-#include "shell/speed_test.h"
+#include "shell/inspection/speed_test.h"
 
 #include <cstdio>
 
 #include "platform/file.h"
 #include "screen/driver.h"
 #include "screen/input.h"
-#include "shell/navigation.h"
+#include "shell/navigation/navigation.h"
 #include "shell/shell.h"
 #include "ui/status_line.h"
 

@@ -1,4 +1,4 @@
-#include "shell/animation_frames.h"
+#include "shell/navigation/animation_frames.h"
 
 #include "platform/file.h"
 #include "screen/driver.h"

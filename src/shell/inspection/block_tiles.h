@@ -59,7 +59,7 @@ void drawTilePage(Shell& shell, const BlockTiles& tiles);
 void runTileInput(Shell& shell, BlockTiles& tiles);
 void leaveBlockTiles(Shell& shell, BlockTiles& tiles);
 
-// CMD_BLOCK_TILES.
+// The command CommandCode::BlockTiles: the screen from entry to leaving.
 void showBlockTiles(Shell& shell);
 
 }  // namespace lum::shell

@@ -1,6 +1,6 @@
 // The navigation commands: the rectangle and motion rules on their own, and the interactive
 // loops on a real viewer run object fed one input action each time it waits for input.
-#include "shell/navigation.h"
+#include "shell/navigation/navigation.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@
 
 #include "platform/fake_backend.h"
 #include "platform/machine.h"
-#include "program_directory.h"
+#include "../program_directory.h"
 #include "shell/shell.h"
 
 namespace lum::shell {

@@ -1,7 +1,7 @@
 #include "platform/delay.h"
 #include "screen/input.h"
-#include "shell/animation_frames.h"
-#include "shell/navigation.h"
+#include "shell/navigation/animation_frames.h"
+#include "shell/navigation/navigation.h"
 
 namespace lum::shell {
 namespace {

@@ -1,12 +1,12 @@
 // The speed test's result text and its wait for Esc; the marker view drawn over the picture.
-#include "shell/speed_test.h"
+#include "shell/inspection/speed_test.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "platform/file.h"
-#include "shell_rig.h"
+#include "../shell_rig.h"
 
 namespace lum::shell {
 namespace {

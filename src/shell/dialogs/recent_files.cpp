@@ -1,4 +1,4 @@
-#include "shell/recent_files.h"
+#include "shell/dialogs/recent_files.h"
 
 namespace lum::shell {
 

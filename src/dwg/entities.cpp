@@ -131,6 +131,7 @@ const PassRoutines& blockPassRoutines() { return BLOCK_PASS; }
 int convertEntity(LoadState& s, Entity& e) {
     const EntityHeader& h = e.header;
     if (h.type == ET_VIEWPORT) ++s.viewportCounter;
+    if (h.type == ET_INSERT) s.insertColour = COLOUR_BY_BLOCK;  // until convertInsert converts it
     if (h.layer < 0 || h.layer >= s.layerCount) return 0;
     if (s.layerFlags[size_t(h.layer)] == 0 && h.type != ET_VIEWPORT && !s.pendingSequence) return 0;
     s.head = RecordHead{};

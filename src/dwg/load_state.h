@@ -142,7 +142,7 @@ struct LoadState {
     uint8_t entityType = 0;         // type of the entity being converted
     double elevation = 0.0;         // entityElevation
     int16_t storedColour = -1;      // the entity's own colour byte, -1 without one
-    uint8_t insertColour = 0;       // the colour of the last INSERT, for its By Block attributes
+    uint8_t insertColour = COLOUR_BY_BLOCK;  // of the INSERT just converted, for its By Block attributes
     // Entities converted, by type (both passes), and those of the entities section by space.
     std::array<uint32_t, ENTITY_TYPE_COUNT> converted{};
     uint32_t modelConverted = 0;

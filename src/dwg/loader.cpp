@@ -148,7 +148,8 @@ bool convertBlock(LoadState& s, int32_t definition, bool insertsOnLayerZero) {
         e.begin = e.p = s.bufferA.data();
         e.end = e.begin + dataBytes;
         const bool skipped = e.header.type == ET_INSERT && e.header.layer == 0 && !insertsOnLayerZero;
-        if (!skipped && convertEntity(s, e) == 1) empty = false;
+        if (skipped) s.insertColour = COLOUR_BY_BLOCK;  // its attributes have no insert colour
+        else if (convertEntity(s, e) == 1) empty = false;
         if (e.header.type == ET_ENDBLK) break;
     }
     return !empty;

@@ -157,7 +157,7 @@ namespace {
 
 // Fills A from the file's current position, keeping `kept` bytes already at its start.
 uint32_t refill(LoadState& s, uint32_t kept) {
-    const size_t n = s.dwg->read(s.bufferA.data() + kept, READ_BUFFER_BYTES - kept);
+    const size_t n = s.dwg->read(s.buffers.bufferA.data() + kept, READ_BUFFER_BYTES - kept);
     s.countRead();
     return kept + uint32_t(n);
 }
@@ -182,10 +182,10 @@ void followJump(LoadState& s, const uint8_t* jumpHeader) {
         const int32_t length = e.header.length;
         if (length >= int32_t(ENTITY_HEADER_BYTES) && length <= int32_t(READ_BUFFER_BYTES)) {
             const size_t want = size_t(length) - ENTITY_HEADER_BYTES;
-            const size_t got = s.dwg->read(s.bufferB.data(), want);
+            const size_t got = s.dwg->read(s.buffers.bufferB.data(), want);
             s.countRead();
             if (got == want) {
-                e.begin = e.p = s.bufferB.data();
+                e.begin = e.p = s.buffers.bufferB.data();
                 e.end = e.begin + want;
                 convertEntity(s, e);
                 converted = true;
@@ -206,7 +206,7 @@ uint32_t convertedTotal(const LoadState& s) {
 void walkEntities(LoadState& s) {
     int32_t pos = s.header.entitiesStart;
     const int32_t end = s.header.entitiesEnd;
-    uint8_t* a = s.bufferA.data();
+    uint8_t* a = s.buffers.bufferA.data();
     if (!s.dwg->seek(pos)) {
         s.damaged = true;
         return;

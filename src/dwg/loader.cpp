@@ -19,61 +19,20 @@
 
 namespace lum::dwg {
 
-LoadState::LoadState()
+LoadBuffers::LoadBuffers()
     : bufferA(READ_BUFFER_BYTES),
       bufferB(READ_BUFFER_BYTES),
       entryBuffer(TABLE_ENTRY_BUFFER_BYTES),
       chunk(CHUNK_HEADER_BYTES + MAX_CHUNK_LENGTH),
       buildBuffer(BUILD_BUFFER_BYTES),
       faceEdges(BUILD_BUFFER_BYTES),
-      faceBuffer(BUILD_BUFFER_BYTES) {
-    resetBatches(*this);
-}
-
-void LoadState::reset() {
-    dwg = nullptr;
-    list = nullptr;
-    header = DwgHeader{};
-    version = 0;
-    nameEnd = 35;
-    readCounter = 1;
-    layerFlags = {};
-    blockOffsets = {};
-    blockState.clear();
-    blockKind.clear();
-    fontUsed.clear();
-    layerZeroColour = 0;
-    layerCount = blockCount = fontCount = 0;
-    mviewTable.fill(0);
-    mviewCount = mviewWords = 0;
-    viewportCounter = 0;
-    converted.fill(0);
-    modelConverted = paperConverted = 0;
-    chunkUsed = 0;
-    flushMode = false;
-    writeFailed = false;
-    damaged = false;
-    resetBatches(*this);
-    pass = &entityPassRoutines();
-    head = RecordHead{};
-    entityType = 0;
-    elevation = 0.0;
-    trailerAt = 0;
-    pendingSequence = nullptr;
-    buildCount = 0;
-    vertexPhase = false;
-    faceEdgesOpen = false;
-    faceEdgesCount = 0;
-    facesPending = false;
-    faceBufferOpen = false;
-    faceCount = 0;
-}
+      faceBuffer(BUILD_BUFFER_BYTES) {}
 
 namespace {
 // The fixed buffers, once per run; without them the viewer cannot go on.
 std::unique_ptr<LoadState> allocateLoadState() {
     try {
-        return std::make_unique<LoadState>();
+        return std::make_unique<LoadState>(LoadBuffers{});
     } catch (const std::bad_alloc&) {
         throw platform::FatalExit{1, std::string(MSG_NO_ROOM_FOR_BUFFERS)};
     }
@@ -144,8 +103,8 @@ bool convertBlock(LoadState& s, int32_t definition, bool insertsOnLayerZero) {
             if (e.header.type == ET_ENDBLK) break;
             continue;
         }
-        if (s.dwg->read(s.bufferA.data(), dataBytes) != dataBytes) { damaged(); break; }
-        e.begin = e.p = s.bufferA.data();
+        if (s.dwg->read(s.buffers.bufferA.data(), dataBytes) != dataBytes) { damaged(); break; }
+        e.begin = e.p = s.buffers.bufferA.data();
         e.end = e.begin + dataBytes;
         const bool skipped = e.header.type == ET_INSERT && e.header.layer == 0 && !insertsOnLayerZero;
         if (skipped) s.insertColour = COLOUR_BY_BLOCK;  // its attributes have no insert colour
@@ -265,7 +224,7 @@ LoadResult loadDrawing(LoaderContext& loader, LoadedDrawing& drawing, std::strin
     progress.showProgressCount(0);
 
     LoadState& s = loader.state();
-    s.reset();
+    s.startLoad();
     s.dwg = &dwg;
     s.list = &drawing.listFile;
     s.progress = &progress;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "display_list/list_format.h"
+#include "display_list/list_header.h"
 #include "dwg/dwg_format.h"
 #include "dwg/load_progress.h"
 #include "dwg/load_result.h"
@@ -23,9 +24,6 @@ inline constexpr uint32_t READ_BUFFER_BYTES = 20480;
 inline constexpr uint32_t READ_BUFFER_LIMIT = READ_BUFFER_BYTES - ENTITY_HEADER_BYTES;  // 20472
 inline constexpr uint32_t BUILD_BUFFER_BYTES = 36864;
 inline constexpr uint32_t BATCH_ITEMS = 32;
-inline constexpr uint32_t MVIEW_TABLE_WORDS = 1024;
-inline constexpr uint32_t MVIEW_MAX_GROUPS = 16;
-inline constexpr uint32_t MVIEW_MAX_LAYERS = 50;
 inline constexpr int JUMP_CHAIN_LIMIT = 64;  // longer chains are taken as a loop
 
 enum BlockState : uint8_t { BLOCK_UNUSED = 0, BLOCK_WANTED = 1, BLOCK_DONE = 3 };

@@ -121,12 +121,16 @@ TEST(AttributeColour, AttributeOfASkippedInsertTakesNoEarlierInsertsColour) {
 }
 
 // Two loads in one loader context: the second drawing's attributes do not take the first
-// drawing's INSERT colour, and its display-list file is the one a fresh context makes of it.
+// drawing's INSERT colour, and its display-list file is the one a fresh context makes of it (the
+// first drawing's MView group is not carried over either).
 TEST(AttributeColour, NextDrawingDoesNotInheritTheInsertColour) {
     DwgBuilder first;
     first.layer("0", 7);
+    const int16_t hidden = first.layer("HIDDEN", 7);
     tagBlock(first);
     colourFiveInsert(first);
+    first.viewport({148.5, 105, 0}, 297, 210);
+    first.viewport({50, 40, 0}, 60, 30, {hidden});
     const std::vector<uint8_t> firstBytes = first.finish();
 
     struct Case {
@@ -159,6 +163,7 @@ TEST(AttributeColour, NextDrawingDoesNotInheritTheInsertColour) {
         const Loaded before = h.load(firstBytes);
         ASSERT_EQ(before.result, LOAD_OK);
         EXPECT_EQ(textColours(before.main), (std::vector<int>{5}));
+        EXPECT_EQ(before.mviewWords, (std::vector<int16_t>{1, hidden}));
         const Loaded after = h.load(secondBytes);
         ASSERT_EQ(after.result, LOAD_OK);
         EXPECT_EQ(textColours(after.main), c.colours);

@@ -131,7 +131,7 @@ const PassRoutines& blockPassRoutines() { return BLOCK_PASS; }
 int convertEntity(LoadState& s, Entity& e) {
     const EntityHeader& h = e.header;
     if (h.type == ET_VIEWPORT) ++s.viewportCounter;
-    if (h.type == ET_INSERT) s.insertColour = COLOUR_BY_BLOCK;  // until convertInsert converts it
+    passOverEntity(s, h);
     if (h.layer < 0 || h.layer >= s.layerCount) return 0;
     if (s.layerFlags[size_t(h.layer)] == 0 && h.type != ET_VIEWPORT && !s.pendingSequence) return 0;
     s.head = RecordHead{};
@@ -194,6 +194,7 @@ void followJump(LoadState& s, const uint8_t* jumpHeader) {
     }
     // A chain that leaves the file, loops or ends on an entity the file does not hold.
     if (!converted) s.damaged = true;
+    if (found && !converted) passOverEntity(s, decodeEntityHeader(header));
     s.dwg->seek(resume);
 }
 
@@ -236,6 +237,7 @@ void walkEntities(LoadState& s) {
         if (cursor > READ_BUFFER_LIMIT) {
             if (length > int32_t(READ_BUFFER_BYTES)) {
                 // Too long for the buffer: skipped, reading goes on just past it.
+                passOverEntity(s, e.header);
                 if (!(pos < end)) break;
                 if (!s.dwg->seek(pos)) { damaged(); break; }
                 valid = refill(s, 0);

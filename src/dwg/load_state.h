@@ -212,6 +212,12 @@ void resetBatches(LoadState& s);
 // entities.cpp
 void walkEntitiesSection(LoadState& s);
 int convertEntity(LoadState& s, Entity& e);
+// For an entity the walks pass over unconverted (too long for a read buffer, an INSERT the block
+// pass leaves out) and for every INSERT before its conversion: an INSERT's attributes have no
+// insert colour until convertInsert converts it.
+inline void passOverEntity(LoadState& s, const EntityHeader& h) {
+    if (h.type == ET_INSERT) s.insertColour = COLOUR_BY_BLOCK;
+}
 const PassRoutines& entityPassRoutines();
 const PassRoutines& blockPassRoutines();
 

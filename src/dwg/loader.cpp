@@ -100,6 +100,7 @@ bool convertBlock(LoadState& s, int32_t definition, bool insertsOnLayerZero) {
         const size_t dataBytes = size_t(length) - ENTITY_HEADER_BYTES;
         if (dataBytes > READ_BUFFER_BYTES) {
             // Longer than the read buffer: skipped.
+            passOverEntity(s, e.header);
             if (!s.dwg->seek(int64_t(dataBytes), platform::File::Origin::Current)) { damaged(); break; }
             if (e.header.type == ET_ENDBLK) break;
             continue;
@@ -108,7 +109,7 @@ bool convertBlock(LoadState& s, int32_t definition, bool insertsOnLayerZero) {
         e.begin = e.p = s.buffers.bufferA.data();
         e.end = e.begin + dataBytes;
         const bool skipped = e.header.type == ET_INSERT && e.header.layer == 0 && !insertsOnLayerZero;
-        if (skipped) s.insertColour = COLOUR_BY_BLOCK;  // its attributes have no insert colour
+        if (skipped) passOverEntity(s, e.header);
         else if (convertEntity(s, e) == 1) empty = false;
         if (e.header.type == ET_ENDBLK) break;
     }

@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "dwg/load_state.h"
 #include "dwg_writer/field_encoder.h"
 #include "fixture_support.h"
 
@@ -42,13 +43,13 @@ void colourFiveInsert(DwgBuilder& b) {
     b.style.colour.reset();
 }
 
-// An INSERT on the off layer `offLayer` followed by a By-Block ATTRIB on layer 0 (which is on):
-// the INSERT is skipped, its attribute is converted.
-void insertOnOffLayer(DwgBuilder& b, int16_t offLayer) {
-    b.style.layer = offLayer;
+// An INSERT of colour 3 drawn with insertStyle, then a By-Block ATTRIB on layer 0 (which is on):
+// with an off layer or a length the walk skips, the INSERT is skipped but its attribute is not.
+void skippedInsertThenAttribute(DwgBuilder& b, const EntityStyle& insertStyle) {
+    b.style = insertStyle;
     b.style.colour = 3;
     b.insert("TAG", {2, 0});
-    b.style.layer = 0;
+    b.style = {};
     b.style.colour = BY_BLOCK;
     FieldValues<ATTRIB_FIELDS> v;
     v.set(ATTRIB_X, 2.0);
@@ -61,7 +62,12 @@ void insertOnOffLayer(DwgBuilder& b, int16_t offLayer) {
     const uint16_t options = v.write(w);
     b.entity(ET_ATTRIB, options, w.bytes());
     b.seqend();
-    b.style.colour.reset();
+    b.style = {};
+}
+void insertOnOffLayer(DwgBuilder& b, int16_t offLayer) {
+    EntityStyle style;
+    style.layer = offLayer;
+    skippedInsertThenAttribute(b, style);
 }
 
 // The ways an INSERT is not converted, each after a converted INSERT of colour 5: the skipped
@@ -79,6 +85,15 @@ TEST(AttributeColour, AttributeOfASkippedInsertTakesNoEarlierInsertsColour) {
              tagBlock(b);
              colourFiveInsert(b);
              insertOnOffLayer(b, off);
+         },
+         false},
+        {"INSERT longer than the read buffer",
+         [](DwgBuilder& b) {
+             tagBlock(b);
+             colourFiveInsert(b);
+             EntityStyle style;
+             style.extendedData.assign(READ_BUFFER_BYTES, 0);  // past the buffer, whatever else it holds
+             skippedInsertThenAttribute(b, style);
          },
          false},
         {"INSERT of a block the table does not hold",

@@ -153,6 +153,7 @@ struct LoadState {
     bool writeFailed = false;       // a write of the display-list file failed: the load ends
     bool damaged = false;           // a walk ended before the drawing said it would
 
+    // The batches, each with the floats of one item.
     RecordBatch batchLines3D{6}, batchLines2D{5}, batchArcs{6}, batchCircles{4}, batchQuads{9};
 
     // Converters --------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <span>
 #include <utility>
 #include <vector>
@@ -162,7 +163,9 @@ struct LoadState {
     uint8_t entityType = 0;         // type of the entity being converted
     double elevation = 0.0;         // of the current entity, 0 without one
     int16_t storedColour = -1;      // the entity's own colour byte, -1 without one
-    uint8_t insertColour = COLOUR_BY_BLOCK;  // of the INSERT just converted, for its By Block attributes
+    // The colour of the INSERT just converted, for its By Block attributes; none while the
+    // INSERT they follow was not converted (they keep the colour their own header gives them).
+    std::optional<uint8_t> insertColour;
     // Entities converted, by type (both passes), and those of the entities section by space.
     std::array<uint32_t, ENTITY_TYPE_COUNT> converted{};
     uint32_t modelConverted = 0;
@@ -217,7 +220,7 @@ int convertEntity(LoadState& s, Entity& e);
 // pass leaves out) and for every INSERT before its conversion: an INSERT's attributes have no
 // insert colour until convertInsert converts it.
 inline void passOverEntity(LoadState& s, const EntityHeader& h) {
-    if (h.type == ET_INSERT) s.insertColour = COLOUR_BY_BLOCK;
+    if (h.type == ET_INSERT) s.insertColour.reset();
 }
 const PassRoutines& entityPassRoutines();
 const PassRoutines& blockPassRoutines();

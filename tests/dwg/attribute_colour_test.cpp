@@ -1,6 +1,6 @@
-// The colour of a By-Block attribute: its own INSERT's when that INSERT was converted, else 0 (no
-// INSERT hands one down), whatever an earlier INSERT of the same load or of an earlier load in
-// the same loader context had. Each case loads drawings made by the writer and reads the colour
+// The colour of a By-Block attribute: its own INSERT's when that INSERT was converted, else what
+// any By-Block entity gets (its layer's colour at the top level, 0 inside a block definition),
+// whatever an earlier INSERT of the same load or of an earlier load in the same loader context had. Each case loads drawings made by the writer and reads the colour
 // bytes of the text records the attributes became.
 #include <gtest/gtest.h>
 
@@ -19,6 +19,7 @@ using fixture::List;
 using fixture::Loaded;
 
 constexpr uint8_t BY_BLOCK = 0;
+constexpr uint8_t LAYER_ZERO_COLOUR = 7;  // what a By-Block entity on layer 0 gets at the top level
 const Attribute BY_BLOCK_ATTRIBUTE{"NO", "12", {0, 0}, 1.0, 0, BY_BLOCK};
 
 std::vector<int> textColours(const List& list) {
@@ -71,7 +72,7 @@ void insertOnOffLayer(DwgBuilder& b, int16_t offLayer) {
 }
 
 // The ways an INSERT is not converted, each after a converted INSERT of colour 5: the skipped
-// INSERT's By-Block attribute gets 0.
+// INSERT's By-Block attribute gets what a By-Block entity gets where it stands.
 TEST(AttributeColour, AttributeOfASkippedInsertTakesNoEarlierInsertsColour) {
     struct Case {
         const char* name;
@@ -125,13 +126,13 @@ TEST(AttributeColour, AttributeOfASkippedInsertTakesNoEarlierInsertsColour) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         DwgBuilder b;
-        b.layer("0", c.inBlock ? -1 : 7);
+        b.layer("0", c.inBlock ? -1 : LAYER_ZERO_COLOUR);
         c.build(b);
         Harness h;
         const Loaded l = h.load(b);
         ASSERT_EQ(l.result, LOAD_OK);
         const List& list = c.inBlock ? l.blocks.at(size_t(b.blockIndex("OUTER"))) : l.main;
-        EXPECT_EQ(textColours(list), (std::vector<int>{5, BY_BLOCK}));
+        EXPECT_EQ(textColours(list), (std::vector<int>{5, c.inBlock ? BY_BLOCK : LAYER_ZERO_COLOUR}));
     }
 }
 
@@ -156,7 +157,7 @@ TEST(AttributeColour, NextDrawingDoesNotInheritTheInsertColour) {
     const Case cases[] = {
         {"its INSERT skipped",
          [](DwgBuilder& b) { insertOnOffLayer(b, b.layer("OFF", -1)); },
-         {BY_BLOCK}},
+         {LAYER_ZERO_COLOUR}},
         {"its INSERT of colour 2",
          [](DwgBuilder& b) {
              b.style.colour = 2;
@@ -167,7 +168,7 @@ TEST(AttributeColour, NextDrawingDoesNotInheritTheInsertColour) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         DwgBuilder b;
-        b.layer("0", 7);
+        b.layer("0", LAYER_ZERO_COLOUR);
         tagBlock(b);
         c.build(b);
         const std::vector<uint8_t> secondBytes = b.finish();

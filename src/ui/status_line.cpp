@@ -6,7 +6,7 @@
 #include <string>
 
 #include "display_list/list_format.h"
-#include "render/renderer.h"
+#include "render/colour_mode.h"
 #include "screen/text.h"
 #include "ui/box.h"
 #include "ui/menu.h"

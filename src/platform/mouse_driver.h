@@ -7,13 +7,20 @@ namespace lum::platform {
 
 class Backend;
 
+// Button bits of function 3, as every back end reports them and every input loop tests them.
+enum MouseButton : uint16_t {
+    BUTTON_LEFT = 0x01,
+    BUTTON_RIGHT = 0x02,
+    BUTTON_BOTH = BUTTON_LEFT | BUTTON_RIGHT,
+};
+
 class MouseDriver {
 public:
     explicit MouseDriver(Backend& backend) : backend_(backend) {}
 
     // Function 0: true when a mouse is installed; buttonCount receives the number of buttons.
     bool reset(uint16_t& buttonCount);
-    // Function 3: button bits (bit 0 left, bit 1 right).
+    // Function 3: the MouseButton bits held.
     uint16_t buttons();
     // Function 0Bh: mickeys moved since the last call.
     void readMotion(int16_t& dx, int16_t& dy);

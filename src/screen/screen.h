@@ -104,7 +104,7 @@ inline constexpr int16_t CURSOR_Y_MAX = 467;
 struct InputState {
     uint8_t keyAscii = 0;     // low byte of the BIOS key word
     uint8_t keyScan = 0;      // high byte of the BIOS key word
-    uint8_t buttons = 0;      // bit 0 left, bit 1 right
+    uint8_t buttons = 0;      // platform::MouseButton bits
     uint8_t shiftFlags = 0;   // BIOS shift-state byte
     int16_t cursorX = INITIAL_CURSOR_X;
     int16_t cursorY = INITIAL_CURSOR_Y;

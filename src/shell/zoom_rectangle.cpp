@@ -37,11 +37,11 @@ void applyZoomRect(DrawingView& view, const ScreenArea& area, const ZoomRect& re
     // Offset of the rectangle's centre from the area's centre.
     const int16_t cx = int16_t(((rect.width - area.width) >> 1) - area.x + rect.x);
     const int16_t cy = int16_t(((rect.height - area.height) >> 1) - area.y + rect.y);
-    if (buttons == BUTTON_RIGHT) {
+    if (buttons == platform::BUTTON_RIGHT) {
         const float scale = view.scale / float(rect.width) * float(area.width);
         panByPixels(view, cx, cy);
         view.scale = scale;
-    } else if (buttons == BUTTON_LEFT) {
+    } else if (buttons == platform::BUTTON_LEFT) {
         view.scale = view.scale / float(area.width) * float(rect.width);
         panByPixels(view, int16_t(-cx), int16_t(-cy));
     }
@@ -53,8 +53,8 @@ bool pickFirstZoomPoint(Navigation& nav) {
     setNormalArea(nav.areas, nav.view);
     for (;;) {
         clampCursor(in, nav.areas.clip);
-        if (in.buttons & BUTTON_LEFT) return true;
-        if (in.keyScan == SCAN_ESC) {
+        if (in.buttons & platform::BUTTON_LEFT) return true;
+        if (in.keyScan == uint8_t(platform::ScanCode::Esc)) {
             ui::drawMenuBar(nav.ui);
             return false;
         }
@@ -82,7 +82,7 @@ bool zoomRectangle(Navigation& nav) {
             applyZoomRect(nav.view, nav.areas.area, rect, in.buttons);
             return true;
         }
-        if (in.keyScan == SCAN_ESC) {
+        if (in.keyScan == uint8_t(platform::ScanCode::Esc)) {
             ui::drawMenuBar(nav.ui);
             return false;
         }

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "platform/key_words.h"
+#include "platform/mouse_driver.h"
 #include "platform/screen_text.h"
 
 namespace lum::platform {
@@ -70,9 +71,9 @@ struct LineParser {
 
 uint16_t buttonsNamed(LineParser& p, bool allowBoth) {
     const std::string_view word = nextWord(p.rest);
-    if (word == "left") return 1;
-    if (word == "right") return 2;
-    if (allowBoth && word == "both") return 3;
+    if (word == "left") return BUTTON_LEFT;
+    if (word == "right") return BUTTON_RIGHT;
+    if (allowBoth && word == "both") return BUTTON_BOTH;
     p.fail(std::string("expected a button: left") + (allowBoth ? ", right or both" : " or right") +
            (word.empty() ? "" : ", found \"" + std::string(word) + "\""));
     return 0;

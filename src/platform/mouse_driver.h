@@ -14,6 +14,13 @@ enum MouseButton : uint16_t {
     BUTTON_BOTH = BUTTON_LEFT | BUTTON_RIGHT,
 };
 
+// The viewer's cursor in drawing-area pixels: where it starts and the largest x and y it reaches.
+// The screen's mouse poll moves it in this range; the input script's tracker follows it there.
+inline constexpr int16_t INITIAL_CURSOR_X = 50;
+inline constexpr int16_t INITIAL_CURSOR_Y = 50;
+inline constexpr int16_t CURSOR_X_MAX = 638;
+inline constexpr int16_t CURSOR_Y_MAX = 467;
+
 class MouseDriver {
 public:
     explicit MouseDriver(Backend& backend) : backend_(backend) {}

@@ -96,18 +96,13 @@ struct TextPlace {
 
 // ---- Mouse and keyboard ----------------------------------------------------------------------
 
-inline constexpr int16_t INITIAL_CURSOR_X = 50;
-inline constexpr int16_t INITIAL_CURSOR_Y = 50;
-inline constexpr int16_t CURSOR_X_MAX = 638;
-inline constexpr int16_t CURSOR_Y_MAX = 467;
-
 struct InputState {
     uint8_t keyAscii = 0;     // low byte of the BIOS key word
     uint8_t keyScan = 0;      // high byte of the BIOS key word
     uint8_t buttons = 0;      // platform::MouseButton bits
     uint8_t shiftFlags = 0;   // BIOS shift-state byte
-    int16_t cursorX = INITIAL_CURSOR_X;
-    int16_t cursorY = INITIAL_CURSOR_Y;
+    int16_t cursorX = platform::INITIAL_CURSOR_X;
+    int16_t cursorY = platform::INITIAL_CURSOR_Y;
     int16_t motionX = 0;
     int16_t motionY = 0;
     uint8_t cursorCol = 0;

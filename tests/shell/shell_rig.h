@@ -105,8 +105,8 @@ protected:
     platform::Machine machine{backend};
     std::unique_ptr<Shell> shell;
     bool quit = false;
-    int plannedX = screen::INITIAL_CURSOR_X;
-    int plannedY = screen::INITIAL_CURSOR_Y;
+    int plannedX = platform::INITIAL_CURSOR_X;
+    int plannedY = platform::INITIAL_CURSOR_Y;
 };
 
 // Stands in for the list box: notes what it was asked to show and gives `answer`. The list box

@@ -11,9 +11,6 @@ namespace lum::platform {
 
 namespace {
 
-// Where the viewer's cursor can be (drawing-area pixels).
-constexpr int CURSOR_MAX_X = 638, CURSOR_MAX_Y = 467;
-
 bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 
 std::string_view trim(std::string_view s) {
@@ -150,8 +147,8 @@ std::variant<std::vector<ScriptEvent>, ScriptError> parseScript(std::string_view
             parseType(p, event, typed);
         } else if (verb == "move") {
             event.kind = Kind::Move;
-            event.x = p.integer("x", 0, CURSOR_MAX_X);
-            event.y = p.integer("y", 0, CURSOR_MAX_Y);
+            event.x = p.integer("x", 0, CURSOR_X_MAX);
+            event.y = p.integer("y", 0, CURSOR_Y_MAX);
             p.end();
         } else if (verb == "motion") {
             event.kind = Kind::Motion;

@@ -22,10 +22,10 @@ namespace {
 constexpr int16_t TILE_X0 = 6, TILE_X_STEP = 210;
 constexpr int16_t TILE_Y0 = 9, TILE_Y_STEP = 144;
 constexpr int16_t BOTTOM_STRIP_FIRST_Y = 439;
-constexpr uint8_t GREY = 8;
-constexpr uint8_t TITLE_COLOUR = 2;
-constexpr uint8_t NAME_COLOUR = 0;
-constexpr uint8_t NAME_HIGHLIGHT = 1;
+constexpr uint8_t GREY = screen::ScreenColour::LightGrey;
+constexpr uint8_t TITLE_COLOUR = screen::ScreenColour::Yellow;
+constexpr uint8_t NAME_COLOUR = screen::ScreenColour::Black;
+constexpr uint8_t NAME_HIGHLIGHT = screen::ScreenColour::Red;
 
 constexpr std::string_view TITLE = "LIST of BLOCKS";
 constexpr int TITLE_COL = (80 - int(TITLE.size())) / 2;

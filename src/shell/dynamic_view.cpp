@@ -7,7 +7,7 @@ namespace lum::shell {
 namespace {
 
 constexpr int16_t STATUS_ROW = 430;
-constexpr uint16_t STATUS_COLOURS = 0x0801;  // colour 1 on dark grey
+constexpr uint16_t STATUS_COLOURS = screen::colourWord(screen::ScreenColour::Red, screen::ScreenColour::LightGrey);
 constexpr std::string_view FIRST_FRAME_HINT = " Press and Hold Left Mouse Button to Zoom IN or OUT ";
 constexpr int16_t HINT_X = 64;
 constexpr int16_t ZOOM_X = 560, PAN_X = 568, SPIN_X = 560;

@@ -20,7 +20,7 @@ namespace {
 
 constexpr screen::BoxRecord HELP_BOX{8, 5, 64, HELP_PAGE_LINES};
 constexpr size_t HELP_BUFFER_BYTES = 64;
-constexpr uint8_t HELP_BACKGROUND = 8, HELP_TEXT = 0;
+constexpr uint8_t HELP_BACKGROUND = screen::ScreenColour::LightGrey, HELP_TEXT = screen::ScreenColour::Black;
 using platform::BUTTON_LEFT;
 using platform::BUTTON_RIGHT;
 using platform::ScanCode;

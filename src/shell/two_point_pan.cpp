@@ -7,8 +7,6 @@
 namespace lum::shell {
 namespace {
 
-constexpr int ACTION_PAN_FIRST = 1;
-constexpr int ACTION_PAN_SECOND = 2;
 
 void forgetKey(screen::InputState& in) {
     in.keyScan = 0;
@@ -20,7 +18,7 @@ void forgetKey(screen::InputState& in) {
 bool twoPointPan(Navigation& nav) {
     screen::Screen& screen = nav.screen;
     screen::InputState& in = screen.input;
-    ui::showActionText(nav.ui, ACTION_PAN_FIRST);
+    ui::showActionText(nav.ui, ui::ActionPrompt::PanFirstPoint);
     setNormalArea(nav.areas, nav.view);
     screen::waitButtonsReleased(screen);
     forgetKey(in);
@@ -36,7 +34,7 @@ bool twoPointPan(Navigation& nav) {
     if (picked) {
         points.x = in.cursorX;
         points.y = in.cursorY;
-        ui::showActionText(nav.ui, ACTION_PAN_SECOND);
+        ui::showActionText(nav.ui, ui::ActionPrompt::PanSecondPoint);
     }
     screen::waitButtonsReleased(screen);
     if (!picked) {

@@ -9,8 +9,6 @@
 namespace lum::shell {
 namespace {
 
-constexpr int ACTION_ZOOM_FIRST = 3;
-constexpr int ACTION_ZOOM_SECOND = 4;
 
 }  // namespace
 
@@ -49,7 +47,7 @@ void applyZoomRect(DrawingView& view, const ScreenArea& area, const ZoomRect& re
 
 bool pickFirstZoomPoint(Navigation& nav) {
     screen::InputState& in = nav.screen.input;
-    ui::showActionText(nav.ui, ACTION_ZOOM_FIRST);
+    ui::showActionText(nav.ui, ui::ActionPrompt::ZoomFirstPoint);
     setNormalArea(nav.areas, nav.view);
     for (;;) {
         clampCursor(in, nav.areas.clip);
@@ -64,7 +62,7 @@ bool pickFirstZoomPoint(Navigation& nav) {
 
 bool zoomRectangle(Navigation& nav) {
     screen::InputState& in = nav.screen.input;
-    ui::showActionText(nav.ui, ACTION_ZOOM_SECOND);
+    ui::showActionText(nav.ui, ui::ActionPrompt::ZoomSecondPoint);
     setNormalArea(nav.areas, nav.view);
     clampCursor(in, nav.areas.clip);
     const int16_t x1 = in.cursorX, y1 = in.cursorY;

@@ -41,24 +41,24 @@ constexpr int16_t LEVEL_STEP_PX = 16;
 
 constexpr int BUSY_COL = 73;
 
-constexpr std::array<std::string_view, 16> ACTION_TEXTS = {
-    "",
-    "Action:PAN                            Pick 1st point",
-    "Action:PAN                            Pick 2nd point",
-    "Action:ZOOM In/Out  \t\t\t\t\t\t\t\t\t Pick 1st point",
-    "Action:ZOOM In/Out   Pick 2nd point (Left Button-Zoom Out/Right Button-Zoom In)",
-    "Action: Info. By Pick                   Pick entity to get information about it",
-    "Action: Open File with Automatic Recognition of 3D/2D space",
-    "Action: Open File in forced 2D mode",
-    "Action: Open One of recently open files",
-    "Action: Show One Block                           Choose one block from the list",
-    "Action: Show Only One Block                      Choose one block from the list",
-    "Action: Show Layer                               Choose one layer from the list",
-    "",
-    "",
-    "",
-    "Action: Choose MView                     Pick MView from the list",
+struct ActionPromptText {
+    ActionPrompt prompt;
+    std::string_view text;
 };
+constexpr std::array<ActionPromptText, 12> ACTION_PROMPTS = {{
+    {ActionPrompt::PanFirstPoint, "Action:PAN                            Pick 1st point"},
+    {ActionPrompt::PanSecondPoint, "Action:PAN                            Pick 2nd point"},
+    {ActionPrompt::ZoomFirstPoint, "Action:ZOOM In/Out  \t\t\t\t\t\t\t\t\t Pick 1st point"},
+    {ActionPrompt::ZoomSecondPoint, "Action:ZOOM In/Out   Pick 2nd point (Left Button-Zoom Out/Right Button-Zoom In)"},
+    {ActionPrompt::InfoByPick, "Action: Info. By Pick                   Pick entity to get information about it"},
+    {ActionPrompt::OpenFile, "Action: Open File with Automatic Recognition of 3D/2D space"},
+    {ActionPrompt::OpenFile2D, "Action: Open File in forced 2D mode"},
+    {ActionPrompt::RecentFiles, "Action: Open One of recently open files"},
+    {ActionPrompt::ShowBlock, "Action: Show One Block                           Choose one block from the list"},
+    {ActionPrompt::ShowOnlyBlock, "Action: Show Only One Block                      Choose one block from the list"},
+    {ActionPrompt::ShowLayer, "Action: Show Layer                               Choose one layer from the list"},
+    {ActionPrompt::ChooseMView, "Action: Choose MView                     Pick MView from the list"},
+}};
 
 // One piece of the tripod: a character at a text cell.
 struct TripodCell {
@@ -95,13 +95,14 @@ void showProgressCount(screen::Screen& screen, int32_t n) {
     drawStatusText(screen, PROGRESS_FIELD.col, std::string_view(text).substr(0, 5), ScreenColour::Blue);
 }
 
-std::string_view actionText(int action) {
-    if (action < 0 || action >= int(ACTION_TEXTS.size())) return {};
-    return ACTION_TEXTS[size_t(action)];
+std::string_view actionText(ActionPrompt action) {
+    for (const ActionPromptText& row : ACTION_PROMPTS)
+        if (row.prompt == action) return row.text;
+    return {};
 }
 
-void showActionText(Ui& ui, int action) {
-    if (action == 0) {
+void showActionText(Ui& ui, ActionPrompt action) {
+    if (action == ActionPrompt::MenuBar) {
         drawMenuBar(ui);
         return;
     }

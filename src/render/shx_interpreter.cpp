@@ -200,7 +200,7 @@ struct Machine {
                 case dwg::SHAPE_SUBSHAPE: {
                     calledSubshape = true;
                     const uint32_t entry = findShape(at(p + 1));
-                    if (entry != 0 && nesting < SHX_SUBSHAPE_DEPTH && subshapeCalls++ < SHX_SUBSHAPE_CALLS) execute(font.specOffset(entry), nesting + 1);
+                    if (entry != 0 && nesting < SHX_SUBSHAPE_DEPTH && subshapeCalls++ < SHX_SUBSHAPE_CALLS) execute(font.shapeBytesOffset(entry), nesting + 1);
                     break;
                 }
                 case dwg::SHAPE_MOVE:
@@ -339,7 +339,7 @@ void drawShxString(const uint8_t* characters, int n, const dwg::ShxFont& font, S
         m.subshapeCalls = 0;
         const int entry = definitionEntry(c, count);
         if (entry < 0) continue;
-        const uint32_t start = font.specOffset(uint32_t(entry));
+        const uint32_t start = font.shapeBytesOffset(uint32_t(entry));
         if (cache == nullptr) {
             m.execute(start, 0);
             continue;
@@ -385,7 +385,7 @@ uint32_t shxShapeStart(const dwg::ShxFont& font, uint16_t number) {
     const uint32_t count = font.shapeCount();
     for (uint32_t e = 0; e < count; ++e) {
         if (font.shapeNumber(e) != number) continue;
-        if (e > 0) return font.specOffset(e);
+        if (e > 0) return font.shapeBytesOffset(e);
         // Entry 0 keeps its length: its name, a NUL, then its bytes, right after the index.
         const size_t start = dwg::SHX_INDEX_OFFSET + dwg::SHX_INDEX_ENTRY_BYTES * size_t(count);
         const size_t length = loadU16(font.image.data() + dwg::SHX_INDEX_OFFSET + 2);
@@ -441,7 +441,7 @@ bool shxStringBoxFromCache(const uint8_t* characters, int n, const dwg::ShxFont&
         const int c = characters[i];
         const int entry = definitionEntry(c, count);
         if (entry >= 0) {
-            const uint32_t start = font.specOffset(uint32_t(entry));
+            const uint32_t start = font.shapeBytesOffset(uint32_t(entry));
             const ShxGlyphRun* run = cachedRun(cache, font, ShxGlyphKey{&font, std::bit_cast<uint64_t>(x), uint8_t(c), penDown}, start, k);
             if (run == nullptr) {
                 runs.clear();

@@ -163,50 +163,60 @@ struct Machine {
         return 0;
     }
 
-    // Runs shape bytes from p up to the end of the shape.
+    // Runs shape bytes from p up to the end of the shape. Each command steps p past its
+    // operands with a constant length, so the switch stays one jump per command.
     void execute(size_t p, int nesting) {
+        using namespace dwg;
         while (p < image.size()) {
             const uint8_t code = at(p);
             switch (code) {
-                case dwg::SHAPE_END: return;
-                case dwg::SHAPE_PEN_DOWN:
+                case SHAPE_END: return;
+                case SHAPE_PEN_DOWN:
                     penDown = true;
                     run = 0;
                     record();
+                    p += 1 + shapeOperandBytes(SHAPE_PEN_DOWN);
                     break;
-                case dwg::SHAPE_PEN_UP:
+                case SHAPE_PEN_UP:
                     if (penDown && run > 0) target->stroke(run);
                     penDown = false;
                     run = 0;
+                    p += 1 + shapeOperandBytes(SHAPE_PEN_UP);
                     break;
-                case dwg::SHAPE_DIVIDE_SCALE: {
+                case SHAPE_DIVIDE_SCALE: {
                     const uint8_t d = at(p + 1);
                     if (d != 0) setScale(scaleNum, scaleDen * d);
+                    p += 1 + shapeOperandBytes(SHAPE_DIVIDE_SCALE);
                     break;
                 }
-                case dwg::SHAPE_MULTIPLY_SCALE:
+                case SHAPE_MULTIPLY_SCALE:
                     setScale(scaleNum * at(p + 1), scaleDen);
+                    p += 1 + shapeOperandBytes(SHAPE_MULTIPLY_SCALE);
                     break;
-                case dwg::SHAPE_PUSH:
+                case SHAPE_PUSH:
                     if (stackSize < SHX_STACK_DEPTH) stack[stackSize++] = {x, y};
+                    p += 1 + shapeOperandBytes(SHAPE_PUSH);
                     break;
-                case dwg::SHAPE_POP:
+                case SHAPE_POP:
                     if (stackSize > 0) {
                         --stackSize;
                         y = stack[stackSize][1];
                         x = stack[stackSize][0];
                     }
+                    p += 1 + shapeOperandBytes(SHAPE_POP);
                     break;
-                case dwg::SHAPE_SUBSHAPE: {
+                case SHAPE_SUBSHAPE: {
                     calledSubshape = true;
                     const uint32_t entry = findShape(at(p + 1));
                     if (entry != 0 && nesting < SHX_SUBSHAPE_DEPTH && subshapeCalls++ < SHX_SUBSHAPE_CALLS) execute(font.shapeBytesOffset(entry), nesting + 1);
+                    p += 1 + shapeOperandBytes(SHAPE_SUBSHAPE);
                     break;
                 }
-                case dwg::SHAPE_MOVE:
+                case SHAPE_MOVE:
                     moveBy(2.0 * scaled(int8_t(at(p + 1))), 2.0 * scaled(int8_t(at(p + 2))));
+                    p += 1 + shapeOperandBytes(SHAPE_MOVE);
                     break;
-                case dwg::SHAPE_MOVES:
+                case SHAPE_MOVES:
                     p += 1;
                     while (p < image.size()) {
                         const int8_t dx = int8_t(at(p)), dy = int8_t(at(p + 1));
@@ -214,17 +224,20 @@ struct Machine {
                         if (dx == 0 && dy == 0) break;
                         moveBy(2.0 * scaled(dx), 2.0 * scaled(dy));
                     }
-                    continue;
-                case dwg::SHAPE_OCTANT_ARC:
+                    break;
+                case SHAPE_OCTANT_ARC:
                     octantArc(at(p + 1), at(p + 2), 0, 0);
+                    p += 1 + shapeOperandBytes(SHAPE_OCTANT_ARC);
                     break;
-                case dwg::SHAPE_FRACTION_ARC:
+                case SHAPE_FRACTION_ARC:
                     octantArc(at(p + 3) * 256.0 + at(p + 4), at(p + 5), at(p + 1), at(p + 2));
+                    p += 1 + shapeOperandBytes(SHAPE_FRACTION_ARC);
                     break;
-                case dwg::SHAPE_BULGE_ARC:
+                case SHAPE_BULGE_ARC:
                     bulgeArc(int8_t(at(p + 1)), int8_t(at(p + 2)), int8_t(at(p + 3)));
+                    p += 1 + shapeOperandBytes(SHAPE_BULGE_ARC);
                     break;
-                case dwg::SHAPE_BULGE_ARCS:
+                case SHAPE_BULGE_ARCS:
                     p += 1;
                     while (p < image.size()) {
                         const int8_t dx = int8_t(at(p)), dy = int8_t(at(p + 1));
@@ -232,23 +245,25 @@ struct Machine {
                         bulgeArc(dx, dy, int8_t(at(p + 2)));
                         p += 3;
                     }
-                    continue;
-                case dwg::SHAPE_VERTICAL_ONLY:
+                    break;
+                case SHAPE_VERTICAL_ONLY:
                     // Skipped unread but for its length; the glyph cache compares those bytes too.
-                    p += 1 + dwg::shapeCommandBytes(image, p + 1, SHX_SUBSHAPE_DEPTH);
+                    p += 1 + shapeCommandBytes(image, p + 1, SHX_SUBSHAPE_DEPTH);
                     lastRead = std::max(lastRead, p - 1);
-                    continue;
-                case dwg::SHAPE_NOTHING: break;
+                    break;
+                case SHAPE_NOTHING:
+                    p += 1;
+                    break;
                 default: {
                     // A vector directly before the end byte is not executed.
                     if (at(p + 1) == 0) return;
                     const double length = 2.0 * scaled(code >> 4);
                     const auto& step = VECTOR_STEPS[code & 0x0F];
                     moveBy(length * step[0] / 2.0, length * step[1] / 2.0);
+                    p += 1;
                     break;
                 }
             }
-            p += 1 + dwg::shapeOperandBytes(code);
         }
     }
 };

@@ -22,10 +22,10 @@ namespace {
 constexpr int16_t TILE_X0 = 6, TILE_X_STEP = 210;
 constexpr int16_t TILE_Y0 = 9, TILE_Y_STEP = 144;
 constexpr int16_t BOTTOM_STRIP_FIRST_Y = 439;
-constexpr uint8_t GREY = 8;
-constexpr uint8_t TITLE_COLOUR = 2;
-constexpr uint8_t NAME_COLOUR = 0;
-constexpr uint8_t NAME_HIGHLIGHT = 1;
+constexpr uint8_t GREY = screen::ScreenColour::LightGrey;
+constexpr uint8_t TITLE_COLOUR = screen::ScreenColour::Yellow;
+constexpr uint8_t NAME_COLOUR = screen::ScreenColour::Black;
+constexpr uint8_t NAME_HIGHLIGHT = screen::ScreenColour::Red;
 
 constexpr std::string_view TITLE = "LIST of BLOCKS";
 constexpr int TITLE_COL = (80 - int(TITLE.size())) / 2;
@@ -195,9 +195,9 @@ void runTileInput(Shell& shell, BlockTiles& tiles) {
         // The buttons of the bottom strip. Esc ends this loop too, so that it leaves the screen
         // below wherever the cursor is.
         while (in.cursorY >= BOTTOM_STRIP_FIRST_Y) {
-            if ((in.buttons & BUTTON_RIGHT) || in.keyScan == SCAN_ESC) break;
+            if ((in.buttons & platform::BUTTON_RIGHT) || in.keyScan == uint8_t(platform::ScanCode::Esc)) break;
             screen::trackCursor(screen, screen::drawCursorBold, true);
-            const bool left = (in.buttons & BUTTON_LEFT) != 0;
+            const bool left = (in.buttons & platform::BUTTON_LEFT) != 0;
             for (int i = PREVIOUS; i <= EXIT; ++i) {
                 const TileButton& b = BUTTONS[i];
                 if (in.cursorX < b.xFirst || in.cursorX > b.xLast) {
@@ -218,15 +218,15 @@ void runTileInput(Shell& shell, BlockTiles& tiles) {
             for (int k = 0; k < tiles.tileCount; ++k) {
                 const bool under = strictlyInside(tileLayout(k).drawingBox, in.cursorX, in.cursorY);
                 drawTileName(shell, k, tiles.tiles[size_t(k)], under ? NAME_HIGHLIGHT : NAME_COLOUR);
-                if (under && (in.buttons & BUTTON_LEFT)) {
+                if (under && (in.buttons & platform::BUTTON_LEFT)) {
                     zoomIntoTile(shell, tiles, k);
                     drawTilePage(shell, tiles);
                 }
             }
             screen::trackCursor(screen, screen::drawCursorBold, true);
-            if (in.buttons != 0 || in.keyScan == SCAN_ESC) break;
+            if (in.buttons != 0 || in.keyScan == uint8_t(platform::ScanCode::Esc)) break;
         }
-        if (in.keyScan == SCAN_ESC || (in.buttons & BUTTON_RIGHT)) return;
+        if (in.keyScan == uint8_t(platform::ScanCode::Esc) || (in.buttons & platform::BUTTON_RIGHT)) return;
     }
 }
 

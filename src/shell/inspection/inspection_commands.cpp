@@ -12,11 +12,6 @@
 namespace lum::shell {
 namespace {
 
-constexpr int ACTION_INFO_BY_PICK = 5;
-constexpr int ACTION_SHOW_BLOCK = 9;
-constexpr int ACTION_SHOW_ONLY_BLOCK = 10;
-constexpr int ACTION_SHOW_LAYER = 11;
-constexpr int ACTION_CHOOSE_MVIEW = 15;
 
 }  // namespace
 
@@ -26,7 +21,8 @@ void Shell::cmdBlockTiles() {
 }
 
 void Shell::cmdChooseBlock(render::ColourMode mode) {
-    ui::showActionText(ui, mode == render::ColourMode::OnlyBlock ? ACTION_SHOW_ONLY_BLOCK : ACTION_SHOW_BLOCK);
+    ui::showActionText(ui, mode == render::ColourMode::OnlyBlock ? ui::ActionPrompt::ShowOnlyBlock
+                                                                 : ui::ActionPrompt::ShowBlock);
     const int block = chooseBlock(*this);
     if (block < 0) {
         ui::drawMenuBar(ui);
@@ -38,7 +34,7 @@ void Shell::cmdChooseBlock(render::ColourMode mode) {
 }
 
 void Shell::cmdShowLayer() {
-    ui::showActionText(ui, ACTION_SHOW_LAYER);
+    ui::showActionText(ui, ui::ActionPrompt::ShowLayer);
     const int layer = chooseLayer(*this);
     if (layer < 0) {
         ui::drawMenuBar(ui);
@@ -51,7 +47,7 @@ void Shell::cmdShowLayer() {
 
 void Shell::cmdChooseMView() {
     if (currentView.mviewCount == 0) return;
-    ui::showActionText(ui, ACTION_CHOOSE_MVIEW);
+    ui::showActionText(ui, ui::ActionPrompt::ChooseMView);
     const int k = chooseMView(*this);
     if (k < 0) {
         ui::drawMenuBar(ui);
@@ -64,7 +60,7 @@ void Shell::cmdChooseMView() {
 }
 
 void Shell::cmdInfoByPick() {
-    ui::showActionText(ui, ACTION_INFO_BY_PICK);
+    ui::showActionText(ui, ui::ActionPrompt::InfoByPick);
     if (pickEntity(*this)) {
         ui::showBusyState(ui, ui::READY);
         ui::drawMenuBar(ui);

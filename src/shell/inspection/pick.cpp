@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
+#include "platform/key_words.h"
 #include "screen/input.h"
 #include "screen/rubber_band.h"
 #include "shell/inspection/block_names.h"
-#include "shell/navigation/navigation.h"
 #include "shell/shell.h"
 
 namespace lum::shell {
@@ -31,7 +31,7 @@ bool pickEntity(Shell& shell) {
         screen::waitInputEvent(screen);
         drawPickBox(screen, x, y);
         if (in.buttons != 0) break;
-        if (in.keyScan == SCAN_ESC) {
+        if (in.keyScan == uint8_t(platform::ScanCode::Esc)) {
             setFullScreenArea(shell.areas);
             return false;
         }

@@ -3,9 +3,9 @@
 #include <cstdio>
 
 #include "platform/file.h"
+#include "platform/key_words.h"
 #include "screen/driver.h"
 #include "screen/input.h"
-#include "shell/navigation/navigation.h"
 #include "shell/shell.h"
 #include "ui/status_line.h"
 
@@ -41,7 +41,7 @@ void speedTest(Shell& shell) {
     // Keys and mouse events are both taken, so that a click is not left waiting; only Esc ends.
     do {
         screen::waitInputEvent(shell.screen);
-    } while (shell.screen.input.keyScan != SCAN_ESC);
+    } while (shell.screen.input.keyScan != uint8_t(platform::ScanCode::Esc));
 }
 
 void markerView(Shell& shell) {

@@ -7,7 +7,7 @@ namespace lum::shell {
 namespace {
 
 constexpr int16_t STATUS_ROW = 430;
-constexpr uint16_t STATUS_COLOURS = 0x0801;  // colour 1 on dark grey
+constexpr uint16_t STATUS_COLOURS = screen::colourWord(screen::ScreenColour::Red, screen::ScreenColour::LightGrey);
 constexpr std::string_view FIRST_FRAME_HINT = " Press and Hold Left Mouse Button to Zoom IN or OUT ";
 constexpr int16_t HINT_X = 64;
 constexpr int16_t ZOOM_X = 560, PAN_X = 568, SPIN_X = 560;
@@ -17,9 +17,9 @@ constexpr int16_t ZOOM_X = 560, PAN_X = 568, SPIN_X = 560;
 void applyMotion(DrawingView& view, uint8_t keyScan, uint8_t buttons, int16_t motionX, int16_t motionY) {
     const int mx = motionX * MOTION_GAIN;
     const int my = motionY * MOTION_GAIN;
-    if (keyScan == SCAN_SPACE || buttons == BUTTON_BOTH) {
+    if (keyScan == uint8_t(platform::ScanCode::Space) || buttons == platform::BUTTON_BOTH) {
         view.panMode = uint8_t(1 - view.panMode);
-    } else if (buttons & BUTTON_LEFT) {
+    } else if (buttons & platform::BUTTON_LEFT) {
         // Down zooms out, up zooms in.
         if (my > 0) view.scale = float(view.scale / (1.0 + double(MOTION_RATE) * my));
         if (my < 0) view.scale = float(view.scale * (1.0 - double(MOTION_RATE) * my));
@@ -45,7 +45,7 @@ void dynamicView(Navigation& nav) {
         if (firstFrame) {
             screen::drawTextAt(screen, HINT_X, STATUS_ROW, FIRST_FRAME_HINT, STATUS_COLOURS);
             firstFrame = false;
-        } else if (in.buttons == BUTTON_LEFT) {
+        } else if (in.buttons == platform::BUTTON_LEFT) {
             screen::drawTextAt(screen, ZOOM_X, STATUS_ROW, "zoom", STATUS_COLOURS);
         } else if (nav.view.panMode == 1) {
             screen::drawTextAt(screen, PAN_X, STATUS_ROW, "pan", STATUS_COLOURS);
@@ -58,7 +58,7 @@ void dynamicView(Navigation& nav) {
         in.motionX = 0;
         in.motionY = 0;
         screen::waitInputEvent(screen);
-        if (in.buttons == BUTTON_RIGHT || in.keyScan == SCAN_ESC) break;
+        if (in.buttons == platform::BUTTON_RIGHT || in.keyScan == uint8_t(platform::ScanCode::Esc)) break;
         applyMotion(nav.view, in.keyScan, in.buttons, in.motionX, in.motionY);
     }
     leaveAnimation(nav);

@@ -10,6 +10,7 @@
 
 #include "platform/dos.h"
 #include "platform/key_words.h"
+#include "platform/mouse_driver.h"
 #include "render/renderer.h"
 #include "screen/screen.h"
 #include "shell/drawing_view.h"
@@ -23,12 +24,6 @@ inline constexpr int MOTION_GAIN = 8;
 // Zoom factor step per pixel and radians per pixel (0.003000000026077032 in single precision).
 inline constexpr float MOTION_RATE = 0.003f;
 inline constexpr float ELEVATION_MAX = 1.57f;
-
-inline constexpr uint8_t SCAN_ESC = uint8_t(platform::ScanCode::Esc);
-inline constexpr uint8_t SCAN_SPACE = uint8_t(platform::ScanCode::Space);
-inline constexpr uint8_t BUTTON_LEFT = 1;
-inline constexpr uint8_t BUTTON_RIGHT = 2;
-inline constexpr uint8_t BUTTON_BOTH = 3;
 
 // The rubber rectangle (x, y, width, height in drawing-area pixels); the two-point pan keeps its
 // first point in x, y and its second in width, height.

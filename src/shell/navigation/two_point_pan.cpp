@@ -7,8 +7,6 @@
 namespace lum::shell {
 namespace {
 
-constexpr int ACTION_PAN_FIRST = 1;
-constexpr int ACTION_PAN_SECOND = 2;
 
 void forgetKey(screen::InputState& in) {
     in.keyScan = 0;
@@ -20,23 +18,23 @@ void forgetKey(screen::InputState& in) {
 bool twoPointPan(Navigation& nav) {
     screen::Screen& screen = nav.screen;
     screen::InputState& in = screen.input;
-    ui::showActionText(nav.ui, ACTION_PAN_FIRST);
+    ui::showActionText(nav.ui, ui::ActionPrompt::PanFirstPoint);
     setNormalArea(nav.areas, nav.view);
     screen::waitButtonsReleased(screen);
     forgetKey(in);
 
     for (;;) {
         clampCursor(in, nav.areas.clip);
-        if ((in.buttons & BUTTON_LEFT) || in.keyScan == SCAN_ESC) break;
+        if ((in.buttons & platform::BUTTON_LEFT) || in.keyScan == uint8_t(platform::ScanCode::Esc)) break;
         screen::trackCursor(screen, screen::drawCursorHeavy, false);
     }
     forgetKey(in);
-    const bool picked = (in.buttons & BUTTON_LEFT) != 0;
+    const bool picked = (in.buttons & platform::BUTTON_LEFT) != 0;
     ZoomRect points;
     if (picked) {
         points.x = in.cursorX;
         points.y = in.cursorY;
-        ui::showActionText(nav.ui, ACTION_PAN_SECOND);
+        ui::showActionText(nav.ui, ui::ActionPrompt::PanSecondPoint);
     }
     screen::waitButtonsReleased(screen);
     if (!picked) {
@@ -45,8 +43,8 @@ bool twoPointPan(Navigation& nav) {
         return false;
     }
 
-    while (!(in.buttons & BUTTON_LEFT)) {
-        if (in.keyScan == SCAN_ESC) break;
+    while (!(in.buttons & platform::BUTTON_LEFT)) {
+        if (in.keyScan == uint8_t(platform::ScanCode::Esc)) break;
         points.width = in.cursorX;
         points.height = in.cursorY;
         screen::drawRubberLine(screen, points.x, points.y, points.width, points.height);
@@ -55,7 +53,7 @@ bool twoPointPan(Navigation& nav) {
         screen::drawRubberLine(screen, points.x, points.y, points.width, points.height);
     }
     ui::drawMenuBar(nav.ui);
-    if (in.buttons & BUTTON_LEFT) {
+    if (in.buttons & platform::BUTTON_LEFT) {
         // The point picked first moves to where the second was picked.
         panByPixels(nav.view, int16_t(points.x - points.width), int16_t(points.y - points.height));
         return true;

@@ -9,8 +9,6 @@
 namespace lum::shell {
 namespace {
 
-constexpr int ACTION_ZOOM_FIRST = 3;
-constexpr int ACTION_ZOOM_SECOND = 4;
 
 }  // namespace
 
@@ -37,11 +35,11 @@ void applyZoomRect(DrawingView& view, const ScreenArea& area, const ZoomRect& re
     // Offset of the rectangle's centre from the area's centre.
     const int16_t cx = int16_t(((rect.width - area.width) >> 1) - area.x + rect.x);
     const int16_t cy = int16_t(((rect.height - area.height) >> 1) - area.y + rect.y);
-    if (buttons == BUTTON_RIGHT) {
+    if (buttons == platform::BUTTON_RIGHT) {
         const float scale = view.scale / float(rect.width) * float(area.width);
         panByPixels(view, cx, cy);
         view.scale = scale;
-    } else if (buttons == BUTTON_LEFT) {
+    } else if (buttons == platform::BUTTON_LEFT) {
         view.scale = view.scale / float(area.width) * float(rect.width);
         panByPixels(view, int16_t(-cx), int16_t(-cy));
     }
@@ -49,12 +47,12 @@ void applyZoomRect(DrawingView& view, const ScreenArea& area, const ZoomRect& re
 
 bool pickFirstZoomPoint(Navigation& nav) {
     screen::InputState& in = nav.screen.input;
-    ui::showActionText(nav.ui, ACTION_ZOOM_FIRST);
+    ui::showActionText(nav.ui, ui::ActionPrompt::ZoomFirstPoint);
     setNormalArea(nav.areas, nav.view);
     for (;;) {
         clampCursor(in, nav.areas.clip);
-        if (in.buttons & BUTTON_LEFT) return true;
-        if (in.keyScan == SCAN_ESC) {
+        if (in.buttons & platform::BUTTON_LEFT) return true;
+        if (in.keyScan == uint8_t(platform::ScanCode::Esc)) {
             ui::drawMenuBar(nav.ui);
             return false;
         }
@@ -64,7 +62,7 @@ bool pickFirstZoomPoint(Navigation& nav) {
 
 bool zoomRectangle(Navigation& nav) {
     screen::InputState& in = nav.screen.input;
-    ui::showActionText(nav.ui, ACTION_ZOOM_SECOND);
+    ui::showActionText(nav.ui, ui::ActionPrompt::ZoomSecondPoint);
     setNormalArea(nav.areas, nav.view);
     clampCursor(in, nav.areas.clip);
     const int16_t x1 = in.cursorX, y1 = in.cursorY;
@@ -82,7 +80,7 @@ bool zoomRectangle(Navigation& nav) {
             applyZoomRect(nav.view, nav.areas.area, rect, in.buttons);
             return true;
         }
-        if (in.keyScan == SCAN_ESC) {
+        if (in.keyScan == uint8_t(platform::ScanCode::Esc)) {
             ui::drawMenuBar(nav.ui);
             return false;
         }

@@ -21,6 +21,9 @@ namespace lum::shell {
 namespace {
 
 namespace fs = std::filesystem;
+using platform::BUTTON_BOTH;
+using platform::BUTTON_LEFT;
+using platform::BUTTON_RIGHT;
 using platform::FakeBackend;
 
 const std::string DRAWING_3D = std::string(LUM_SHARED_DIR) + "/dwg/libredwg-r11-entities-3d.dwg";
@@ -100,7 +103,7 @@ TEST(DynamicViewMotion, KeysButtonsAndModes) {
     };
     const float e0 = 0.5f;
     const Case cases[] = {
-        {"Space toggles pan mode and nothing else", 1, 0, SCAN_SPACE, 0, 5, 5, 2, e0, 0, 1},
+        {"Space toggles pan mode and nothing else", 1, 0, uint8_t(platform::ScanCode::Space), 0, 5, 5, 2, e0, 0, 1},
         {"both buttons toggle it back", 1, 1, 0, BUTTON_BOTH, 5, 5, 2, e0, 0, 0},
         {"left button, mouse down: zoom out", 1, 0, 0, BUTTON_LEFT, 9, 10, float(2 / (1 + 0.003f * 80.0)), e0, 0, 0},
         {"left button, mouse up: zoom in", 1, 1, 0, BUTTON_LEFT, 0, -10, float(2 * (1 + 0.003f * 80.0)), e0, 0, 1},
@@ -224,7 +227,7 @@ TEST_F(NavigationRun, EscCancelsTheRectangleAndThePanLeavingTheView) {
     key(KEY_ESC);
     EXPECT_EQ(pass(CommandCode::Pan), CommandCode::None) << "before the first point";
     EXPECT_EQ(shell->areas.area.width, FULL_SCREEN_AREA.width);
-    buttons(1);
+    buttons(BUTTON_LEFT);
     buttons(0);
     motion(25, 5);
     key(KEY_ESC);

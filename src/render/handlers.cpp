@@ -88,7 +88,8 @@ const uint8_t* drawQuads(Renderer& r, const uint8_t* body) {
     static constexpr uint32_t SLOT_OF_CORNER[4] = {0, 1, 3, 2};
     for (uint32_t i = 0; i < r.record.count; ++i, p += 36) {
         r.elevation = f32(p);
-        for (uint32_t c = 0; c < 4; ++c) r.point(r, f32(p + 4 + 8 * c), f32(p + 8 + 8 * c), r.elevation, SLOT_OF_CORNER[c]);
+        for (uint32_t c = 0; c < 4; ++c)
+            r.point(r, f32(p + 4 + 8 * c), f32(p + 8 + 8 * c), r.elevation, SLOT_OF_CORNER[c]);
         r.point(r, f32(p + 4), f32(p + 8), r.elevation, 4);
         r.output(r, 0, 5);
     }

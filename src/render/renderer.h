@@ -145,13 +145,13 @@ inline constexpr int32_t CACHE_MAX_LIST = 9216;
 
 // What redrawView does; what each mode installs is in the table of redraw modes (walker.cpp).
 enum RedrawMode : uint8_t {
-    MODE_EXTENTS = 1,          // measure the extents (and build the block cache and bounds)
-    MODE_DRAW = 2,             // draw the view
-    MODE_ZOOM_EXTENTS = 3,     // fit the view to the extents measured last; no walk
-    MODE_PICK = 4,             // the first record reaching the clip rectangle
-    MODE_PICK_BLOCK = 5,       // the same, counted only inside a named top-level reference
-    MODE_MARKERS = 10,         // a marker at the first vertex of every run
-    MODE_EXTENTS_COUNTER = 11, // extents, with the progress counter shown
+    MODE_EXTENTS = 1,           // measure the extents (and build the block cache and bounds)
+    MODE_DRAW = 2,              // draw the view
+    MODE_ZOOM_EXTENTS = 3,      // fit the view to the extents measured last; no walk
+    MODE_PICK = 4,              // the first record reaching the clip rectangle
+    MODE_PICK_BLOCK = 5,        // the same, counted only inside a named top-level reference
+    MODE_MARKERS = 10,          // a marker at the first vertex of every run
+    MODE_EXTENTS_COUNTER = 11,  // extents, with the progress counter shown
 };
 
 struct ViewTransform {
@@ -242,9 +242,9 @@ struct PassSetup {
     const HandlerTable* kindHandlers = nullptr;  // the draw table of the view's hidden kinds
     RecordStep filterStep = nullptr;             // the space filter (depth 0)
     RecordStep colourStep = nullptr;
-    bool colourStepCounts = false;               // the colour step keeps counts or levels
-    const PointGroup* topPoints = nullptr;       // point routines at depth 0
-    const PointGroup* blockPoints = nullptr;     // point routines inside block references
+    bool colourStepCounts = false;            // the colour step keeps counts or levels
+    const PointGroup* topPoints = nullptr;    // point routines at depth 0
+    const PointGroup* blockPoints = nullptr;  // point routines inside block references
     OutputKind outputs = OUTPUT_CLIPPED;
     SegmentCount arcSegments = nullptr;    // arcs and circles
     SegmentCount bulgeSegments = nullptr;  // bulge arcs of 2D polylines
@@ -293,7 +293,7 @@ struct Renderer {
 
     // --- drawing and settings ---
     RenderView* view = nullptr;  // the view being rendered
-    VectorGlyphs vectorFont;  // lum.vf decoded; not loaded = none
+    VectorGlyphs vectorFont;     // lum.vf decoded; not loaded = none
     bool shxTextOn = true;
     std::vector<const ShxGlyphRun*> shxRuns;  // the cached runs of the text being drawn
     ProgressHook progressHook = nullptr;
@@ -320,20 +320,20 @@ struct Renderer {
     int16_t depth = 0;
 
     // --- the record being walked ---
-    display_list::RecordHeader record;           // header of the record being processed
+    display_list::RecordHeader record;  // header of the record being processed
     const uint8_t* recordStart = nullptr;
     const uint8_t* recordBody = nullptr;  // after the optional extrusion and thickness blocks
-    uint32_t bodyBytes = 0;             // body size of that record
-    float elevation = 0.0f;             // elevation of the 2D vertices being emitted
-    float thickness = 0.0f;             // the record's thickness (RF_THICKNESS)
-    std::array<float, 9> extrusion{};   // ExtrusionMatrix, row-major 3 x 3 (columns Ax, Ay, N)
+    uint32_t bodyBytes = 0;               // body size of that record
+    float elevation = 0.0f;               // elevation of the 2D vertices being emitted
+    float thickness = 0.0f;               // the record's thickness (RF_THICKNESS)
+    std::array<float, 9> extrusion{};     // ExtrusionMatrix, row-major 3 x 3 (columns Ax, Ay, N)
     // The pass's kind handlers, or the skip table while the space filter leaves the record out.
     const HandlerTable* recordHandlers = nullptr;
     // The pass's output table, or the none table while the colour step leaves the record out.
     const OutputTable* recordOutputs = nullptr;
-    PointRoutine point = nullptr;       // of the current record, by its form
-    OutputRoutine output = nullptr;     // of the current record, by its form
-    uint32_t pfaceVertices = 0;  // vertex count of the last polyface vertex record
+    PointRoutine point = nullptr;    // of the current record, by its form
+    OutputRoutine output = nullptr;  // of the current record, by its form
+    uint32_t pfaceVertices = 0;      // vertex count of the last polyface vertex record
 
     // --- walk limits ---
     int32_t maxArrayInstances = MAX_ARRAY_INSTANCES;
@@ -342,8 +342,8 @@ struct Renderer {
     int64_t passBlockWork = 0;  // of the pass running, see MIN_PASS_BLOCK_WORK (vertices apart)
     int64_t maxPassBlockWork = MIN_PASS_BLOCK_WORK;
     uint64_t passVerticesStart = 0;  // verticesOutput when the pass began
-    bool cullInside = false;  // the current top-level reference stays below the limits
-    int32_t deepestInstances = 1;  // the largest arrayInstances of the bounds walk
+    bool cullInside = false;         // the current top-level reference stays below the limits
+    int32_t deepestInstances = 1;    // the largest arrayInstances of the bounds walk
     // Cosine and sine of the step of a circle of n segments (2 pi / n as float), n = 0..50.
     std::array<std::array<double, 2>, MAX_SEGMENTS + 1> circleSteps{};
 
@@ -363,8 +363,8 @@ struct Renderer {
     bool nestingCountActive = false;
     int16_t insertColourIndex = 0;
     std::array<std::array<uint8_t, 20>, 4> levelColours{};  // modes 4, 10, 12, 14
-    std::array<uint8_t, 2> markedLevel{};                     // modes 10, 12
-    uint8_t colourModeTable = 0;  // which levelColours/markedLevel the installed step uses
+    std::array<uint8_t, 2> markedLevel{};                   // modes 10, 12
+    uint8_t colourModeTable = 0;                            // which levelColours/markedLevel the installed step uses
 
     RendererCaches caches;
 
@@ -458,7 +458,8 @@ void installExtentsPass(Renderer& r, const PassSetup& setup);
 
 inline const BlockBounds* blockBoundsOf(const Renderer& r, int32_t block) {
     const std::vector<BlockBounds>& bounds = r.caches.blockBounds;
-    return block >= 0 && size_t(block) < bounds.size() && bounds[size_t(block)].valid ? &bounds[size_t(block)] : nullptr;
+    return block >= 0 && size_t(block) < bounds.size() && bounds[size_t(block)].valid ? &bounds[size_t(block)]
+                                                                                      : nullptr;
 }
 
 // --- output tables (outputs.cpp) ---

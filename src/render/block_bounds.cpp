@@ -28,69 +28,21 @@ constexpr int64_t BOUNDS_TOTAL_BUDGET = int64_t(1) << 19;
 
 uint32_t finestSegments(const Renderer&, float, float) { return MAX_SEGMENTS; }
 
-// The routines and state the bounds walks change, put back afterwards.
-struct SavedWalkState {
-    explicit SavedWalkState(Renderer& r)
-        : r_(r),
-          pass(r.pass),
-          block(r.block),
-          recordOutputs(r.recordOutputs),
-          recordHandlers(r.recordHandlers),
-          shx(r.shxTextOn),
-          maxWalks(r.maxBlockWalks),
-          passWork(r.passBlockWork),
-          maxPassWork(r.maxPassBlockWork),
-          cullInside(r.cullInside),
-          depth(r.depth),
-          extMin(r.extMin),
-          extMax(r.extMax),
-          layerFlags(r.view->layerFlags) {}
-    ~SavedWalkState() {
-        r_.pass = pass;
-        r_.block = block;
-        r_.recordOutputs = recordOutputs;
-        r_.recordHandlers = recordHandlers;
-        r_.shxTextOn = shx;
-        r_.maxBlockWalks = maxWalks;
-        r_.passBlockWork = passWork;
-        r_.maxPassBlockWork = maxPassWork;
-        r_.cullInside = cullInside;
-        r_.depth = depth;
-        r_.extMin = extMin;
-        r_.extMax = extMax;
-        r_.view->layerFlags = layerFlags;
-    }
-    SavedWalkState(const SavedWalkState&) = delete;
-    SavedWalkState& operator=(const SavedWalkState&) = delete;
-
-    Renderer& r_;
-    const PassSetup pass;
-    const BlockLevel block;
-    const OutputTable* recordOutputs;
-    const HandlerTable* recordHandlers;
-    bool shx;
-    int32_t maxWalks;
-    int64_t passWork, maxPassWork;
-    bool cullInside;
-    int16_t depth;
-    std::array<float, 3> extMin, extMax;
-    uint8_t* layerFlags;
-};
-
-// One walk of the block's list at depth 1 under the identity transform; false when it could not
-// be walked whole.
-bool walkForBounds(Renderer& r, int32_t offset) {
-    installExtentsPass(r, extentsSetup(r.pass, walkDrawList, finestSegments, finestSegments));
+// One walk of the block's list at depth 1 under the identity transform, with a walk state of its
+// own: every layer on and its own budget; false when it could not be walked whole.
+bool walkForBounds(Renderer& r, int32_t offset, const uint8_t* everyLayer) {
+    r.walk = PassWalk{};
+    r.walk.layerFlags = everyLayer;
+    r.walk.maxBlockWalks = BOUNDS_WALK_BUDGET;
+    // Bounded by their own budgets; the pass's is left to the pass.
+    r.walk.maxBlockWork = std::numeric_limits<int64_t>::max();
+    r.walk.verticesStart = r.verticesOutput;
+    beginWalk(r);
     r.depth = 1;
-    r.block = BlockLevel{IDENTITY4, r.pass.blockPoints, r.block.curveScale, 0, 1};
-    r.blockWalks = 0;
-    r.deepestInstances = 1;
-    r.blockNesting = 0;
-    r.vertexStride = 4;
-    r.pfaceVertices = 0;
+    r.block.points = r.pass.blockPoints;
     if (!r.caches.list.seek(offset)) return false;
     walkDrawList(r);
-    return r.blockWalks < BOUNDS_WALK_BUDGET && r.deepestInstances < r.maxArrayInstances;
+    return r.walk.blockWalks < BOUNDS_WALK_BUDGET && r.walk.deepestInstances < r.maxArrayInstances;
 }
 
 }  // namespace
@@ -99,15 +51,10 @@ void computeBlockBounds(Renderer& r) {
     RenderView& v = *r.view;
     r.caches.blockBounds.assign(size_t(std::max<int16_t>(v.blockCount, 0)), {});
     if (!v.listFile || !v.blockOffsets || r.caches.blockBounds.empty()) return;
-    SavedWalkState saved(r);
-    std::vector<uint8_t> everyLayer(size_t(std::max<int16_t>(v.layerCount, 0)), 1);
-    v.layerFlags = everyLayer.data();
+    const NestedWalkGuard outerPass(r);
+    const std::vector<uint8_t> everyLayer(size_t(std::max<int16_t>(v.layerCount, 0)), 1);
+    r.pass = extentsSetup(r.pass, walkDrawList, finestSegments, finestSegments);
     r.pass.kindHandlers = &r.drawTables[0];
-    r.recordHandlers = r.pass.kindHandlers;
-    r.cullInside = false;
-    r.maxBlockWalks = BOUNDS_WALK_BUDGET;
-    // Bounded by their own budgets; the pass's is left to the pass.
-    r.maxPassBlockWork = std::numeric_limits<int64_t>::max();
 
     r.caches.list.begin(v.listFile);
     int64_t total = 0;
@@ -115,18 +62,18 @@ void computeBlockBounds(Renderer& r) {
         const int32_t offset = v.blockOffsets[i];
         if (offset <= 0) continue;
         BlockBounds b;
-        b.min = {3.4e37f, 3.4e37f, 3.4e37f};
-        b.max = {-3.4e37f, -3.4e37f, -3.4e37f};
+        b.min = EMPTY_EXTENTS_MIN;
+        b.max = EMPTY_EXTENTS_MAX;
         bool whole = true;
         for (const bool shx : {true, false}) {
             r.shxTextOn = shx;
-            whole = whole && walkForBounds(r, offset);
-            total += 1 + r.blockWalks;
-            b.walks = std::max<int64_t>(b.walks, r.blockWalks);
-            b.instances = std::max<int64_t>(b.instances, r.deepestInstances);
+            whole = whole && walkForBounds(r, offset, everyLayer.data());
+            total += 1 + r.walk.blockWalks;
+            b.walks = std::max<int64_t>(b.walks, r.walk.blockWalks);
+            b.instances = std::max<int64_t>(b.instances, r.walk.deepestInstances);
             for (int k = 0; k < 3; ++k) {
-                b.min[k] = std::min(b.min[k], r.extMin[k]);
-                b.max[k] = std::max(b.max[k], r.extMax[k]);
+                b.min[k] = std::min(b.min[k], r.walk.extMin[k]);
+                b.max[k] = std::max(b.max[k], r.walk.extMax[k]);
             }
         }
         if (!whole) continue;
@@ -225,11 +172,11 @@ bool skipOnePixelBlock(const Renderer& r, const BlockBounds& b) {
 }
 
 void setBlockPixel(Renderer& r, const BlockBounds& b) {
-    if (r.output == nullptr || r.pass.blockPoints == nullptr || r.pointSlots < 2) return;
+    if (r.record.output == nullptr || r.pass.blockPoints == nullptr || r.pointSlots < 2) return;
     const PointRoutine point = (*r.pass.blockPoints)[0];
     point(r, b.centre4[0], b.centre4[1], b.centre4[2], 0);
     repeatPointSlot(r, 0, 1);
-    r.output(r, 0, 2);
+    r.record.output(r, 0, 2);
 }
 
 }  // namespace lum::render

@@ -47,7 +47,7 @@ void buildBlockCache(Renderer& r) {
     r.caches.blocksRequested = false;
     r.caches.blocksActive = true;
     const int obtained = probeBlocks(r);
-    const int spare = obtained - r.maxDepth - 4;
+    const int spare = obtained - r.walk.maxDepth - 4;
     if (spare <= 0) {
         r.caches.blocksActive = false;
         return;

@@ -109,14 +109,12 @@ void computeBlockBounds(Renderer& r) {
 
 bool keepEveryBlock(const Renderer&, const BlockBounds&) { return false; }
 
-#if defined(__SSE2__) || defined(__x86_64__)
 namespace {
 inline float sum4(__m128 v) {
     const __m128 pairs = _mm_add_ps(v, _mm_movehl_ps(v, v));
     return _mm_cvtss_f32(_mm_add_ss(pairs, _mm_shuffle_ps(pairs, pairs, 1)));
 }
 }  // namespace
-#endif
 
 bool skipOnePixelBlock(const Renderer& r, const BlockBounds& b) {
     if (b.empty) return true;  // draws nothing
@@ -127,7 +125,6 @@ bool skipOnePixelBlock(const Renderer& r, const BlockBounds& b) {
     // centre plus or minus the half sizes weighted by the coefficients. Composed in float: its
     // rounding, like that of the point routines and of the nested transforms, is a small
     // multiple of 2^-24 of the largest terms, and the margin is 1e-5 of them.
-#if defined(__SSE2__) || defined(__x86_64__)
     const __m128 row0 = _mm_loadu_ps(&m[0]), row1 = _mm_loadu_ps(&m[4]), row2 = _mm_loadu_ps(&m[8]);
     const __m128 absMask = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
     const __m128 half = _mm_load_ps(b.half4.data()), centre = _mm_load_ps(b.centre4.data());
@@ -147,23 +144,6 @@ bool skipOnePixelBlock(const Renderer& r, const BlockBounds& b) {
     const float w0 = sum4(_mm_mul_ps(_mm_and_ps(row0, absMask), reach));
     const float w1 = sum4(_mm_mul_ps(_mm_and_ps(row1, absMask), reach));
     const float w2 = sum4(_mm_mul_ps(_mm_and_ps(row2, absMask), reach));
-#else
-    float cx[4], cy[4];
-    for (int j = 0; j < 4; ++j) {
-        cx[j] = t.ax * m[j] + t.ay * m[4 + j] + t.az * m[8 + j];
-        cy[j] = t.bx * m[j] + t.by * m[4 + j] + t.bz * m[8 + j];
-    }
-    float spreadX = 0, spreadY = 0, x = t.a0, y = t.b0, w[3] = {0, 0, 0};
-    for (int j = 0; j < 4; ++j) {
-        spreadX += std::fabs(cx[j]) * b.half4[size_t(j)];
-        spreadY += std::fabs(cy[j]) * b.half4[size_t(j)];
-        x += cx[j] * b.centre4[size_t(j)];
-        y += cy[j] * b.centre4[size_t(j)];
-        for (int i = 0; i < 3; ++i) w[i] += std::fabs(m[4 * i + j]) * b.reach4[size_t(j)];
-    }
-    if (!(spreadX < 0.5f && spreadY < 0.5f)) return false;
-    const float w0 = w[0], w1 = w[1], w2 = w[2];
-#endif
     const float termsX = std::fabs(t.ax) * w0 + std::fabs(t.ay) * w1 + std::fabs(t.az) * w2 + std::fabs(t.a0);
     const float termsY = std::fabs(t.bx) * w0 + std::fabs(t.by) * w1 + std::fabs(t.bz) * w2 + std::fabs(t.b0);
     const float margin = 1e-5f * std::max(termsX, termsY) + 1e-9f;

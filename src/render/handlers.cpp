@@ -257,8 +257,7 @@ uint32_t extentsArcSegments(const Renderer&, float, float) { return 15; }
 uint32_t extentsBulgeSegments(const Renderer&, float, float) { return 16; }
 
 HandlerTable drawHandlers() {
-    HandlerTable t{};
-    t[0] = drawLines3d;
+    HandlerTable t{};  // types no record has (nextRecord finds those damaged) stay null
     t[display_list::DL_LINES_3D] = drawLines3d;
     t[display_list::DL_LINES_2D] = drawLines2d;
     t[display_list::DL_ARCS] = drawArcs;

@@ -166,7 +166,7 @@ struct ViewTransform {
     float curveScale = 1.0f;  // the view scale: the curve scale of the top block level
 };
 
-// What every redrawView returns.
+// What every redrawView returns, started afresh by each.
 struct RedrawResult {
     uint8_t found = 0;
     int16_t colourCounter = 0;

@@ -70,7 +70,7 @@ void buildBlockCache(Renderer& r) {
         return;
     }
     platform::File* file = r.view->listFile;
-    const int64_t position = file->tell();
+    const FilePositionGuard position(file);
     r.caches.blocks.assign(sizes.size(), {});
     bool any = false;
     for (size_t i = 0; i < sizes.size(); ++i) {
@@ -85,7 +85,6 @@ void buildBlockCache(Renderer& r) {
         r.caches.blocks[i] = std::move(copy);
         any = true;
     }
-    file->seek(position);
     if (!any) {
         r.caches.blocks.clear();
         r.caches.blocksActive = false;

@@ -419,18 +419,17 @@ private:
 };
 
 // A walk inside a pass (the block bounds walks of the extents pass): the pass's setup, its block
-// levels, its record, its walk state and the text font switch are put back whole on leaving.
+// level and depth, its record, its walk state and the text font switch are put back whole on
+// leaving. It runs between the pass's own walks, at depth 0, where no enclosing level is live.
 class NestedWalkGuard {
 public:
     explicit NestedWalkGuard(Renderer& r)
-        : pass_(r.pass), block_(r.block), depth_(r.depth), outer_(r.outerLevels), record_(r.record), walk_(r.walk),
-          shx_(r.shxTextOn) {}
+        : pass_(r.pass), block_(r.block), depth_(r.depth), record_(r.record), walk_(r.walk), shx_(r.shxTextOn) {}
 
 private:
     KeepPart<PassSetup> pass_;
     KeepPart<BlockLevel> block_;
     KeepPart<int16_t> depth_;
-    KeepPart<std::array<BlockLevel, MAX_BLOCK_DEPTH + 1>> outer_;
     KeepPart<WalkedRecord> record_;
     KeepPart<PassWalk> walk_;
     KeepPart<bool> shx_;

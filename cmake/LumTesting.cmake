@@ -1,7 +1,7 @@
 # lum_add_test_folder(name lib...): one GoogleTest executable test_<name> from every *_test.cpp of
-# the calling folder, linked to the libraries that exist among those named.
+# the calling folder and its subfolders, linked to the libraries that exist among those named.
 function(lum_add_test_folder name)
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
   if(NOT sources)
     return()
   endif()

@@ -18,6 +18,13 @@ namespace lum::display_list {
 // (unsigned; readers find the records by count, never by these sizes).
 inline constexpr size_t MAX_NAME_TABLE_BYTES = 0xFFFF;
 
+// The MView layer groups of the directory (mviewCount groups in mviewWords int16 words): groups
+// {n, layer[n]} of the paper-space viewports after the first, at most MVIEW_MAX_GROUPS of them
+// with at most MVIEW_MAX_LAYERS layers each, in at most MVIEW_TABLE_WORDS words.
+inline constexpr uint32_t MVIEW_TABLE_WORDS = 1024;
+inline constexpr uint32_t MVIEW_MAX_GROUPS = 16;
+inline constexpr uint32_t MVIEW_MAX_LAYERS = 50;
+
 struct ListHeader {
     int16_t blockCount = 0;
     int16_t layerCount = 0;

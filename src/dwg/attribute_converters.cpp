@@ -2,9 +2,10 @@
 // become text records, drawn by the rules of TEXT.
 //
 // ATTRIBs follow their INSERT (up to its SEQEND); one whose colour is By Block (0) takes the
-// colour of that insert. A loose ATTDEF shows its tag; inside a block definition only constant
-// definitions show (their default value): the others arrive as each insert's ATTRIBs. Invisible
-// attributes are not drawn.
+// colour of that insert, or, when the insert was not converted, what any By Block entity gets
+// (its layer's colour at the top level, 0 inside a block definition). A loose ATTDEF shows its
+// tag; inside a block definition only constant definitions show (their default value): the
+// others arrive as each insert's ATTRIBs. Invisible attributes are not drawn.
 #include "dwg/entity_decoder.h"
 #include "dwg/load_state.h"
 
@@ -17,7 +18,7 @@ int convertAttrib(LoadState& s, Entity& e) {
     const TextPlacement place{d.value[ATTRIB_X], d.value[ATTRIB_Y], d.value[ATTRIB_HEIGHT],
                               d.value[ATTRIB_WIDTH_FACTOR], d.value[ATTRIB_ROTATION], int(d.value[ATTRIB_STYLE])};
     if (!validStyle(s, place.style)) return 0;
-    if (s.storedColour == 0) s.head.colour = s.insertColour;
+    if (s.storedColour == COLOUR_BY_BLOCK && s.insertColour) s.head.colour = *s.insertColour;
     takeExtrusion(s, d.held(ATTRIB_EXTRUSION), s.head);
     writeTextRecord(s, place, d.at[ATTRIB_VALUE], uint32_t(d.value[ATTRIB_VALUE]));
     return 1;

@@ -219,7 +219,6 @@ int convertTextInBlock(LoadState& s, Entity& e) {
 }
 
 int convertInsert(LoadState& s, Entity& e) {
-    s.insertColour = s.head.colour;
     const uint16_t options = e.header.options;
     const auto d = decodeFields<INSERT_FIELDS>(e, options);
     if (!d.through(INSERT_ROW_SPACING)) return 0;
@@ -254,6 +253,7 @@ int convertInsert(LoadState& s, Entity& e) {
     writeInsertBody(body, block, flags, float(s.elevation), float(x), float(y), scale, rotation, columns, rows,
                     columnSpacing, rowSpacing);
     writeInsertRecord(s, body);
+    s.insertColour = s.head.colour;
     return 1;
 }
 

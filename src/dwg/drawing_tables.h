@@ -17,7 +17,7 @@ struct DrawingTables {
     ShxFont** fontTable = nullptr;          // fontCount entries, null = vector font
     platform::File* listFile = nullptr;     // the display-list file
     int32_t* blockOffsets = nullptr;        // blockCount entries, 0 = no list
-    int16_t* mviewFrozenLayers = nullptr;   // 1024 words when mviewCount > 0
+    int16_t* mviewFrozenLayers = nullptr;   // MVIEW_TABLE_WORDS words when mviewCount > 0
 };
 
 }  // namespace lum::dwg

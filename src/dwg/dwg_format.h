@@ -217,6 +217,8 @@ inline constexpr uint8_t EF_THICKNESS = 0x08;   // double thickness
 inline constexpr uint8_t EF_HANDLE = 0x20;      // int8 n + n bytes; on a VIEWPORT also gates its layer list
 inline constexpr uint8_t EF_EXTRA = 0x40;       // uint8 extra flags
 inline constexpr uint8_t EF_FOLLOWERS = 0x80;   // attributes (INSERT) or vertices (POLYLINE) follow
+// The colour number of an entity whose colour comes from the INSERT that holds it.
+inline constexpr uint8_t COLOUR_BY_BLOCK = 0;
 
 // Extra flag bits (the byte present with EF_EXTRA)
 inline constexpr uint8_t XF_EXTENDED_DATA = 0x02;  // int16 n + n bytes of extended data

@@ -131,6 +131,7 @@ const PassRoutines& blockPassRoutines() { return BLOCK_PASS; }
 int convertEntity(LoadState& s, Entity& e) {
     const EntityHeader& h = e.header;
     if (h.type == ET_VIEWPORT) ++s.viewportCounter;
+    passOverEntity(s, h);
     if (h.layer < 0 || h.layer >= s.layerCount) return 0;
     if (s.layerFlags[size_t(h.layer)] == 0 && h.type != ET_VIEWPORT && !s.pendingSequence) return 0;
     s.head = RecordHead{};
@@ -156,7 +157,7 @@ namespace {
 
 // Fills A from the file's current position, keeping `kept` bytes already at its start.
 uint32_t refill(LoadState& s, uint32_t kept) {
-    const size_t n = s.dwg->read(s.bufferA.data() + kept, READ_BUFFER_BYTES - kept);
+    const size_t n = s.dwg->read(s.buffers.bufferA.data() + kept, READ_BUFFER_BYTES - kept);
     s.countRead();
     return kept + uint32_t(n);
 }
@@ -181,10 +182,10 @@ void followJump(LoadState& s, const uint8_t* jumpHeader) {
         const int32_t length = e.header.length;
         if (length >= int32_t(ENTITY_HEADER_BYTES) && length <= int32_t(READ_BUFFER_BYTES)) {
             const size_t want = size_t(length) - ENTITY_HEADER_BYTES;
-            const size_t got = s.dwg->read(s.bufferB.data(), want);
+            const size_t got = s.dwg->read(s.buffers.bufferB.data(), want);
             s.countRead();
             if (got == want) {
-                e.begin = e.p = s.bufferB.data();
+                e.begin = e.p = s.buffers.bufferB.data();
                 e.end = e.begin + want;
                 convertEntity(s, e);
                 converted = true;
@@ -193,6 +194,7 @@ void followJump(LoadState& s, const uint8_t* jumpHeader) {
     }
     // A chain that leaves the file, loops or ends on an entity the file does not hold.
     if (!converted) s.damaged = true;
+    if (found && !converted) passOverEntity(s, decodeEntityHeader(header));
     s.dwg->seek(resume);
 }
 
@@ -205,7 +207,7 @@ uint32_t convertedTotal(const LoadState& s) {
 void walkEntities(LoadState& s) {
     int32_t pos = s.header.entitiesStart;
     const int32_t end = s.header.entitiesEnd;
-    uint8_t* a = s.bufferA.data();
+    uint8_t* a = s.buffers.bufferA.data();
     if (!s.dwg->seek(pos)) {
         s.damaged = true;
         return;
@@ -235,6 +237,7 @@ void walkEntities(LoadState& s) {
         if (cursor > READ_BUFFER_LIMIT) {
             if (length > int32_t(READ_BUFFER_BYTES)) {
                 // Too long for the buffer: skipped, reading goes on just past it.
+                passOverEntity(s, e.header);
                 if (!(pos < end)) break;
                 if (!s.dwg->seek(pos)) { damaged(); break; }
                 valid = refill(s, 0);

@@ -21,7 +21,7 @@ void flushFaces(LoadState& s) {
     ensureChunkRoom(s, (s.faceCount + 6) * 4);
     if (uint8_t* p = reserveRecord(s, recordBytes(head, s.faceCount * 4))) {
         p = writeRecordHead(p, head, uint16_t(s.faceCount));
-        std::memcpy(p, s.faceBuffer.data(), s.faceCount * 4);
+        std::memcpy(p, s.buffers.faceBuffer.data(), s.faceCount * 4);
     }
     s.faceBufferOpen = false;
     s.faceCount = 0;
@@ -61,7 +61,7 @@ int convertFaceEntity(LoadState& s, Entity& e) {
     }
     float points[15];
     const uint32_t n = faceRuns(corners, invisible, points);
-    for (uint32_t i = 0; i < n; ++i) storeF32(s.faceBuffer.data() + 4 * (s.faceCount + i), points[i]);
+    for (uint32_t i = 0; i < n; ++i) storeF32(s.buffers.faceBuffer.data() + 4 * (s.faceCount + i), points[i]);
     s.faceCount += n;
     return 1;
 }

@@ -23,7 +23,7 @@ void ensureChunkRoom(LoadState& s, uint32_t bytes) {
 uint8_t* reserveRecord(LoadState& s, uint32_t bytes) {
     if (bytes > MAX_CHUNK_RECORD_BYTES) return nullptr;
     if (s.chunkUsed + bytes > MAX_CHUNK_RECORD_BYTES) flushChunk(s, CHUNK_MORE);
-    uint8_t* p = s.chunk.data() + CHUNK_RECORDS_AT + s.chunkUsed;
+    uint8_t* p = s.buffers.chunk.data() + CHUNK_RECORDS_AT + s.chunkUsed;
     s.chunkUsed += bytes;
     return p;
 }
@@ -43,13 +43,13 @@ uint8_t* writeRecordHead(uint8_t* p, const RecordHead& head, uint16_t count) {
 }
 
 void flushChunk(LoadState& s, uint16_t kind) {
-    uint8_t* records = s.chunk.data() + CHUNK_RECORDS_AT;
+    uint8_t* records = s.buffers.chunk.data() + CHUNK_RECORDS_AT;
     records[s.chunkUsed] = CHUNK_END_BYTE;
     std::memset(records + s.chunkUsed + 1, 0, CHUNK_TRAILER_BYTES - 1);
     const uint32_t length = s.chunkUsed + CHUNK_TRAILER_BYTES;
-    encodeChunkHeader(s.chunk.data(), {kind, uint16_t(length)});
+    encodeChunkHeader(s.buffers.chunk.data(), {kind, uint16_t(length)});
     const size_t total = CHUNK_HEADER_BYTES + length;
-    if (s.list && s.list->write(s.chunk.data(), total) != total) s.writeFailed = true;
+    if (s.list && s.list->write(s.buffers.chunk.data(), total) != total) s.writeFailed = true;
     s.chunkUsed = 0;
 }
 
@@ -81,13 +81,8 @@ void appendToBatch(LoadState& s, RecordBatch& batch, const float* item) {
 }
 
 void resetBatches(LoadState& s) {
-    const std::pair<RecordBatch*, uint32_t> batches[] = {
-        {&s.batchLines3D, 6}, {&s.batchLines2D, 5}, {&s.batchArcs, 6}, {&s.batchCircles, 4}, {&s.batchQuads, 9},
-    };
-    for (auto [batch, floats] : batches) {
+    for (RecordBatch* batch : {&s.batchLines3D, &s.batchLines2D, &s.batchArcs, &s.batchCircles, &s.batchQuads})
         batch->head = RecordHead{};
-        batch->floatsPerItem = floats;
-    }
 }
 
 void closeList(LoadState& s) {

@@ -1,15 +1,18 @@
-// The loader's working state for one load: the DWG header, the per-table arrays, the fixed
-// buffers (read buffers, chunk buffer, batches, build buffers) and the converters' state.
-// Allocated once per run by LoaderContext and reset at the start of every load.
+// The loader's working state: the fixed buffers kept for the run (LoadBuffers) and the work of one
+// load (LoadState: the DWG header, the per-table arrays, the batches and the converters' state),
+// started afresh by every load.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "display_list/list_format.h"
+#include "display_list/list_header.h"
 #include "dwg/dwg_format.h"
 #include "dwg/load_progress.h"
 #include "dwg/load_result.h"
@@ -22,9 +25,6 @@ inline constexpr uint32_t READ_BUFFER_BYTES = 20480;
 inline constexpr uint32_t READ_BUFFER_LIMIT = READ_BUFFER_BYTES - ENTITY_HEADER_BYTES;  // 20472
 inline constexpr uint32_t BUILD_BUFFER_BYTES = 36864;
 inline constexpr uint32_t BATCH_ITEMS = 32;
-inline constexpr uint32_t MVIEW_TABLE_WORDS = 1024;
-inline constexpr uint32_t MVIEW_MAX_GROUPS = 16;
-inline constexpr uint32_t MVIEW_MAX_LAYERS = 50;
 inline constexpr int JUMP_CHAIN_LIMIT = 64;  // longer chains are taken as a loop
 
 enum BlockState : uint8_t { BLOCK_UNUSED = 0, BLOCK_WANTED = 1, BLOCK_DONE = 3 };
@@ -55,8 +55,9 @@ inline uint32_t recordBytes(const RecordHead& h, uint32_t bodyBytes) {
 
 // A batch of small records of one type: the head of the items present, then up to 32 items.
 struct RecordBatch {
-    RecordHead head;
-    uint32_t floatsPerItem = 0;
+    explicit RecordBatch(uint32_t floats) : floatsPerItem(floats) {}
+    RecordHead head{};
+    uint32_t floatsPerItem;
     std::array<float, BATCH_ITEMS * 9> items{};
 };
 
@@ -92,26 +93,50 @@ struct PassRoutines {
     bool blockPass = false;
 };
 
-struct LoadState {
-    LoadState();
+// The fixed buffers, allocated once per run (LoaderContext) and kept from load to load. They
+// hold bytes only, never what a load knows: every load writes a buffer before it reads it (the
+// walks track the valid bytes of A and B, readEntry clears the entry buffer, the chunk, build and
+// face buffers are read only up to counts of LoadState).
+struct LoadBuffers {
+    LoadBuffers();
 
-    // Per load ----------------------------------------------------------------------------
-    void reset();
+    std::vector<uint8_t> bufferA;       // READ_BUFFER_BYTES: the entities walk, a block definition
+    std::vector<uint8_t> bufferB;       // READ_BUFFER_BYTES: the entity a jump chain leads to
+    std::vector<uint8_t> entryBuffer;   // one table entry
+    // Chunk buffer: 4 bytes of chunk header, the records, the 4-byte trailer.
+    std::vector<uint8_t> chunk;
+    std::vector<uint8_t> buildBuffer;   // BUILD_BUFFER_BYTES; a sequence's data after the head
+    std::vector<uint8_t> faceEdges;     // BUILD_BUFFER_BYTES; a polyface's edges
+    std::vector<uint8_t> faceBuffer;    // BUILD_BUFFER_BYTES; runs of 3D face points
+};
+
+// The work of one load: the DWG header, the table arrays, the counters, the MView groups, the
+// batches and the converters' state, plus the buffers it works in.
+//
+// Nothing is inherited from an earlier load: startLoad replaces the whole object by a fresh one
+// that takes over only the buffers, so every field below starts from its initialiser (every field
+// has one; a field added later is reset with the others, there is no list of fields to extend).
+struct LoadState {
+    explicit LoadState(LoadBuffers&& kept) : buffers(std::move(kept)) {}
+    // Every field back to its initialiser; the buffers stay (no allocation).
+    void startLoad() { *this = LoadState(std::move(buffers)); }
+
+    LoadBuffers buffers;
 
     platform::File* dwg = nullptr;
     platform::File* list = nullptr;
     LoadProgress* progress = nullptr;
-    DwgHeader header;
+    DwgHeader header{};
     int32_t version = 0;
     uint32_t nameEnd = 35;
     int32_t readCounter = 1;
 
     // Tables (views into LoadedDrawing's vectors and the private arrays)
-    std::span<uint8_t> layerFlags;
-    std::span<int32_t> blockOffsets;
-    std::vector<uint8_t> blockState;
-    std::vector<uint8_t> blockKind;
-    std::vector<uint8_t> fontUsed;     // style s used by a converted TEXT
+    std::span<uint8_t> layerFlags{};
+    std::span<int32_t> blockOffsets{};
+    std::vector<uint8_t> blockState{};
+    std::vector<uint8_t> blockKind{};
+    std::vector<uint8_t> fontUsed{};     // style s used by a converted TEXT
     uint8_t layerZeroColour = 0;
     int16_t layerCount = 0;
     int16_t blockCount = 0;
@@ -123,36 +148,35 @@ struct LoadState {
     int16_t mviewWords = 0;
     int32_t viewportCounter = 0;
 
-    // Fixed buffers ------------------------------------------------------------------------
-    std::vector<uint8_t> bufferA;   // READ_BUFFER_BYTES
-    std::vector<uint8_t> bufferB;
-    std::vector<uint8_t> entryBuffer;  // one table entry
-    // Chunk buffer: 4 bytes of chunk header, the records, the 4-byte trailer.
-    std::vector<uint8_t> chunk;
+    // The chunk being filled and the list file's state
     uint32_t chunkUsed = 0;         // record bytes in the chunk
     bool flushMode = false;
     bool writeFailed = false;       // a write of the display-list file failed: the load ends
     bool damaged = false;           // a walk ended before the drawing said it would
 
-    RecordBatch batchLines3D, batchLines2D, batchArcs, batchCircles, batchQuads;
+    // The batches, each with the floats of one item.
+    RecordBatch batchLines3D{6}, batchLines2D{5}, batchArcs{6}, batchCircles{4}, batchQuads{9};
 
     // Converters --------------------------------------------------------------------------
     const PassRoutines* pass = nullptr;
-    RecordHead head;                // recordHeader of the current entity
+    RecordHead head{};              // record head of the current entity
     uint8_t entityType = 0;         // type of the entity being converted
-    double elevation = 0.0;         // entityElevation
+    double elevation = 0.0;         // of the current entity, 0 without one
     int16_t storedColour = -1;      // the entity's own colour byte, -1 without one
-    uint8_t insertColour = 0;       // the colour of the last INSERT, for its By Block attributes
+    // The colour of the INSERT just converted, for its By Block attributes; none while the
+    // INSERT they follow was not converted (they keep the colour their own header gives them).
+    std::optional<uint8_t> insertColour;
     // Entities converted, by type (both passes), and those of the entities section by space.
     std::array<uint32_t, ENTITY_TYPE_COUNT> converted{};
     uint32_t modelConverted = 0;
     uint32_t paperConverted = 0;
-    int32_t trailerAt = 0;          // entityTrailer as an offset from Entity::begin (checked on use)
+    // Where the entity's trailing extrusion vector may stand, as an offset from Entity::begin
+    // (checked on use).
+    int32_t trailerAt = 0;
 
-    // Sequences (Part of the polyline conversion)
+    // Sequences: POLYLINE, its VERTEXes and SEQEND
     SequenceHandler pendingSequence = nullptr;
-    std::vector<uint8_t> buildBuffer;   // BUILD_BUFFER_BYTES; data after the head
-    RecordHead buildHead;
+    RecordHead buildHead{};
     uint32_t buildCount = 0;            // data units, per handler
     bool closed = false;
     uint8_t splineState = 0;
@@ -162,14 +186,12 @@ struct LoadState {
     // Polyface
     bool vertexPhase = false;
     bool faceEdgesOpen = false;
-    std::vector<uint8_t> faceEdges;
-    RecordHead faceEdgesHead;
+    RecordHead faceEdgesHead{};
     uint32_t faceEdgesCount = 0;
     // 3D faces
     bool facesPending = false;
     bool faceBufferOpen = false;
-    std::vector<uint8_t> faceBuffer;
-    RecordHead faceHead;
+    RecordHead faceHead{};
     uint32_t faceCount = 0;             // floats
 
     void showProgress(int32_t n) { if (progress) progress->showProgressCount(n); }
@@ -188,11 +210,18 @@ void discardChunk(LoadState& s);
 void closeList(LoadState& s);
 void appendToBatch(LoadState& s, RecordBatch& batch, const float* item);
 void writeBatch(LoadState& s, RecordBatch& batch);
+// Empties the batches (their items are read only up to their counts).
 void resetBatches(LoadState& s);
 
 // entities.cpp
 void walkEntitiesSection(LoadState& s);
 int convertEntity(LoadState& s, Entity& e);
+// For an entity the walks pass over unconverted (too long for a read buffer, an INSERT the block
+// pass leaves out) and for every INSERT before its conversion: an INSERT's attributes have no
+// insert colour until convertInsert converts it.
+inline void passOverEntity(LoadState& s, const EntityHeader& h) {
+    if (h.type == ET_INSERT) s.insertColour.reset();
+}
 const PassRoutines& entityPassRoutines();
 const PassRoutines& blockPassRoutines();
 

@@ -1,9 +1,10 @@
-// loadDrawing: the order of a whole load.
+// loadDrawing: the order of a whole load, one routine per phase.
 //
-// release the previous drawing -> create the display-list file -> open the drawing -> header
-// and memory checks -> allocate the tables -> LAYER and BLOCK tables -> entities section (main
-// list at offset 98) -> block passes (one list per block that something refers to, until a pass
-// converts nothing) -> "Optimizing" -> directory -> final file header -> SHX fonts.
+// releaseDrawing (the previous drawing) -> startLoad -> createListFile -> open the drawing ->
+// convertDrawing: readDwgHeader (header and memory checks) -> allocateTables -> LAYER and BLOCK
+// tables -> convertEntitiesSection (main list at offset 98) -> blockPass (one list per block
+// that something refers to, until a pass converts nothing) -> dropUnreferencedBlocks
+// ("Optimizing") -> finishListFile (directory, final file header) -> loadFonts (SHX).
 #include "dwg/loader.h"
 
 #include <algorithm>
@@ -19,61 +20,20 @@
 
 namespace lum::dwg {
 
-LoadState::LoadState()
+LoadBuffers::LoadBuffers()
     : bufferA(READ_BUFFER_BYTES),
       bufferB(READ_BUFFER_BYTES),
       entryBuffer(TABLE_ENTRY_BUFFER_BYTES),
       chunk(CHUNK_HEADER_BYTES + MAX_CHUNK_LENGTH),
       buildBuffer(BUILD_BUFFER_BYTES),
       faceEdges(BUILD_BUFFER_BYTES),
-      faceBuffer(BUILD_BUFFER_BYTES) {
-    resetBatches(*this);
-}
-
-void LoadState::reset() {
-    dwg = nullptr;
-    list = nullptr;
-    header = DwgHeader{};
-    version = 0;
-    nameEnd = 35;
-    readCounter = 1;
-    layerFlags = {};
-    blockOffsets = {};
-    blockState.clear();
-    blockKind.clear();
-    fontUsed.clear();
-    layerZeroColour = 0;
-    layerCount = blockCount = fontCount = 0;
-    mviewTable.fill(0);
-    mviewCount = mviewWords = 0;
-    viewportCounter = 0;
-    converted.fill(0);
-    modelConverted = paperConverted = 0;
-    chunkUsed = 0;
-    flushMode = false;
-    writeFailed = false;
-    damaged = false;
-    resetBatches(*this);
-    pass = &entityPassRoutines();
-    head = RecordHead{};
-    entityType = 0;
-    elevation = 0.0;
-    trailerAt = 0;
-    pendingSequence = nullptr;
-    buildCount = 0;
-    vertexPhase = false;
-    faceEdgesOpen = false;
-    faceEdgesCount = 0;
-    facesPending = false;
-    faceBufferOpen = false;
-    faceCount = 0;
-}
+      faceBuffer(BUILD_BUFFER_BYTES) {}
 
 namespace {
 // The fixed buffers, once per run; without them the viewer cannot go on.
 std::unique_ptr<LoadState> allocateLoadState() {
     try {
-        return std::make_unique<LoadState>();
+        return std::make_unique<LoadState>(LoadBuffers{});
     } catch (const std::bad_alloc&) {
         throw platform::FatalExit{1, std::string(MSG_NO_ROOM_FOR_BUFFERS)};
     }
@@ -140,18 +100,31 @@ bool convertBlock(LoadState& s, int32_t definition, bool insertsOnLayerZero) {
         const size_t dataBytes = size_t(length) - ENTITY_HEADER_BYTES;
         if (dataBytes > READ_BUFFER_BYTES) {
             // Longer than the read buffer: skipped.
+            passOverEntity(s, e.header);
             if (!s.dwg->seek(int64_t(dataBytes), platform::File::Origin::Current)) { damaged(); break; }
             if (e.header.type == ET_ENDBLK) break;
             continue;
         }
-        if (s.dwg->read(s.bufferA.data(), dataBytes) != dataBytes) { damaged(); break; }
-        e.begin = e.p = s.bufferA.data();
+        if (s.dwg->read(s.buffers.bufferA.data(), dataBytes) != dataBytes) { damaged(); break; }
+        e.begin = e.p = s.buffers.bufferA.data();
         e.end = e.begin + dataBytes;
         const bool skipped = e.header.type == ET_INSERT && e.header.layer == 0 && !insertsOnLayerZero;
-        if (!skipped && convertEntity(s, e) == 1) empty = false;
+        if (skipped) passOverEntity(s, e.header);
+        else if (convertEntity(s, e) == 1) empty = false;
         if (e.header.type == ET_ENDBLK) break;
     }
     return !empty;
+}
+
+// Drops what an empty block definition left unwritten: the chunk, the batches, an open sequence
+// and pending faces.
+void discardBlockList(LoadState& s) {
+    discardChunk(s);
+    resetBatches(s);
+    s.pendingSequence = nullptr;
+    s.faceBufferOpen = false;
+    s.faceCount = 0;
+    s.facesPending = false;
 }
 
 void blockPass(LoadState& s) {
@@ -177,12 +150,7 @@ void blockPass(LoadState& s) {
                 closeList(s);
             } else {
                 s.blockOffsets[b] = 0;
-                discardChunk(s);
-                resetBatches(s);
-                s.pendingSequence = nullptr;
-                s.faceBufferOpen = false;
-                s.faceCount = 0;
-                s.facesPending = false;
+                discardBlockList(s);
             }
         }
     }
@@ -236,61 +204,50 @@ DrawingTables LoadedDrawing::tables() {
 
 void closeDrawing(LoaderContext& loader, LoadedDrawing& drawing) { releaseDrawing(loader, drawing); }
 
-LoadResult loadDrawing(LoaderContext& loader, LoadedDrawing& drawing, std::string_view hostPath,
-                       const LoadOptions& options) {
-    LoadProgress& progress = loader.progress();
-    releaseDrawing(loader, drawing);
-    display_list::ListHeader& header = drawing.header;
+namespace {
 
-    // The display-list file, with a placeholder header.
+// The display-list file, with a placeholder header (a failed write ends the load later, as any
+// failed write of the list does); false when no file could be made.
+bool createListFile(LoaderContext& loader, LoadState& s, LoadedDrawing& drawing) {
     TempFile temp = createTempFile(loader.dos(), tempDirectories(loader.dos()), loader.tempCounter());
-    if (!temp.file) return LOAD_OPEN_FAILED;
+    if (!temp.file) return false;
     drawing.listFile = std::move(temp.file);
     drawing.listPath = std::move(temp.path);
-    const auto placeholder = display_list::encodeListHeader(header);
-    const bool placeholderWritten = writeAll(drawing.listFile, placeholder.data(), placeholder.size());
+    const auto placeholder = display_list::encodeListHeader(drawing.header);
+    s.writeFailed = !writeAll(drawing.listFile, placeholder.data(), placeholder.size());
+    return true;
+}
 
-    platform::File dwg = loader.dos().open(std::string(hostPath), "rb");
-    if (!dwg) {
-        discardListFile(loader, drawing);
-        return LOAD_OPEN_FAILED;
-    }
-
+void showLoadStart(LoadProgress& progress, std::string_view shownName) {
     progress.clearStatusStrip();
-    progress.showStatusField(FIELD_PATH.column, FIELD_PATH.width,
-                             options.shownName.empty() ? hostPath : options.shownName);
+    progress.showStatusField(FIELD_PATH.column, FIELD_PATH.width, shownName);
     progress.showStatusField(FIELD_STAGE.column, FIELD_STAGE.width, STAGE_ENTITIES);
     progress.showStatusField(FIELD_COUNTER.column, FIELD_COUNTER.width, COUNTER_CLEAR);
     progress.showProgressCount(0);
+}
 
-    LoadState& s = loader.state();
-    s.reset();
-    s.dwg = &dwg;
-    s.list = &drawing.listFile;
-    s.progress = &progress;
-    s.writeFailed = !placeholderWritten;
-
+// Reads and checks the DWG header, then whether the tables and buffers fit in freeBytes.
+LoadResult readDwgHeader(LoadState& s, uint64_t freeBytes) {
     uint8_t headerBytes[DWG_HEADER_BYTES] = {};
-    const bool complete = dwg.read(headerBytes, DWG_HEADER_BYTES) == DWG_HEADER_BYTES;
+    const bool complete = s.dwg->read(headerBytes, DWG_HEADER_BYTES) == DWG_HEADER_BYTES;
     s.header = decodeDwgHeader(headerBytes);
     s.version = s.header.version;
-    LoadResult result = complete ? checkDwgHeader(s.header) : LOAD_NOT_DWG;
-    if (result == LOAD_OK) {
-        s.nameEnd = nameEndFor(s.version);
-        result = checkLoadMemory(s.header, loader.dos().largestFreeBlock_bytes());
-    }
-    if (result != LOAD_OK) {
-        discardListFile(loader, drawing);
-        return result;
-    }
+    if (!complete) return LOAD_NOT_DWG;
+    const LoadResult checked = checkDwgHeader(s.header);
+    if (checked != LOAD_OK) return checked;
+    s.nameEnd = nameEndFor(s.version);
+    return checkLoadMemory(s.header, freeBytes);
+}
 
-    // Counts from the file; a negative count stands for an empty table.
+// The drawing's tables and the loader's own arrays, sized by the header's counts (a negative
+// count stands for an empty table).
+void allocateTables(LoadState& s, LoadedDrawing& drawing) {
     s.blockCount = std::max<int16_t>(0, s.header.blockTable.count);
     s.layerCount = std::max<int16_t>(0, s.header.layerTable.count);
     s.fontCount = std::max<int16_t>(0, s.header.styleTable.count);
-    header.blockCount = s.blockCount;
-    header.layerCount = s.layerCount;
-    header.fontCount = s.fontCount;
+    drawing.header.blockCount = s.blockCount;
+    drawing.header.layerCount = s.layerCount;
+    drawing.header.fontCount = s.fontCount;
 
     drawing.layerFlags.assign(size_t(s.layerCount), 0);
     drawing.fontTable.assign(size_t(s.fontCount), nullptr);
@@ -300,70 +257,107 @@ LoadResult loadDrawing(LoaderContext& loader, LoadedDrawing& drawing, std::strin
     s.blockState.assign(size_t(s.blockCount), BLOCK_UNUSED);
     s.blockKind.assign(size_t(s.blockCount), BLOCK_NAMED);
     s.fontUsed.assign(size_t(s.fontCount), 0);
+}
 
-    readLayerTable(s);
-    readBlockTable(s);
-
-    const bool tileModeOff = tileModeIsOff(dwg, s.header);
+// The main list (at MAIN_LIST_OFFSET) and the space the drawing opens in.
+void convertEntitiesSection(LoadState& s, LoadedDrawing& drawing) {
+    const bool tileModeOff = tileModeIsOff(*s.dwg, s.header);
     s.pass = &entityPassRoutines();
-    s.viewportCounter = 0;
     walkEntitiesSection(s);
     closeList(s);
     // Opened in paper space when only paper space has anything to draw, or when it was current
     // and has something to draw: a header that says paper space over an empty paper space
     // (written by programs that leave the variable zero) opens on the model, not on nothing.
     drawing.paperSpaceCurrent = s.paperConverted != 0 && (tileModeOff || s.modelConverted == 0);
+}
 
-    blockPass(s);
-
-    progress.showStatusField(FIELD_STAGE.column, FIELD_STAGE.width, STAGE_OPTIMIZING);
-    progress.showProgressCount(0);
+// "Optimizing": a block nothing refers to keeps no list.
+void dropUnreferencedBlocks(LoadState& s) {
+    s.progress->showStatusField(FIELD_STAGE.column, FIELD_STAGE.width, STAGE_OPTIMIZING);
+    s.progress->showProgressCount(0);
     for (int i = 0; i < s.blockCount; ++i)
         if (s.blockState[size_t(i)] == BLOCK_UNUSED) s.blockOffsets[size_t(i)] = 0;
+}
 
-    if (!s.writeFailed && !writeDirectory(s, header, drawing)) result = LOAD_TOO_MANY_NAMES;
+// The final file header, read back as the drawing's; the file is then at the main list. A seek
+// writes out what the file still buffers, so its failure is a failed write too.
+bool writeListHeader(platform::File& list, display_list::ListHeader& header) {
+    const auto bytes = display_list::encodeListHeader(header);
+    uint8_t readBack[display_list::LIST_HEADER_BYTES] = {};
+    const bool written = list.seek(0) && writeAll(list, bytes.data(), bytes.size()) && list.flush() &&
+                         list.seek(0) && list.read(readBack, sizeof readBack) == sizeof readBack;
+    if (written) display_list::decodeListHeader(readBack, header);
+    return written;
+}
 
-    // The final file header, read back as the drawing's; the file is then at the main list. A
-    // seek writes out what the file still buffers, so its failure is a failed write too.
-    if (result == LOAD_OK && !s.writeFailed) {
-        const auto listHeaderBytes = display_list::encodeListHeader(header);
-        uint8_t readBack[display_list::LIST_HEADER_BYTES] = {};
-        const bool written = drawing.listFile.seek(0) && writeAll(drawing.listFile, listHeaderBytes.data(), listHeaderBytes.size()) &&
-                             drawing.listFile.flush() && drawing.listFile.seek(0) &&
-                             drawing.listFile.read(readBack, sizeof readBack) == sizeof readBack;
-        if (written) display_list::decodeListHeader(readBack, header);
-        else s.writeFailed = true;
+// The directory and the final header after the lists.
+LoadResult finishListFile(LoadState& s, LoadedDrawing& drawing) {
+    if (!s.writeFailed && !writeDirectory(s, drawing.header, drawing)) return LOAD_TOO_MANY_NAMES;
+    if (!s.writeFailed && !writeListHeader(*s.list, drawing.header)) s.writeFailed = true;
+    return s.writeFailed ? LOAD_WRITE_FAILED : LOAD_OK;
+}
+
+// SHX fonts of the styles converted texts used.
+void loadFonts(LoaderContext& loader, LoadState& s, LoadedDrawing& drawing, std::string_view fontDirectory) {
+    if (fontDirectory.empty() || !loader.fontHooks.load) return;
+    drawing.fontHooks = loader.fontHooks;
+    std::array<uint8_t, STYLE_FONT_READ_BYTES> fontName;
+    for (int style = 0; style < s.fontCount; ++style) {
+        if (!s.fontUsed[size_t(style)]) continue;
+        readStyleFontName(s, style, fontName);
+        loader.fontHooks.load(loader.fontHooks.context, fontName, style, fontDirectory, drawing.fontTable);
     }
-    if (result == LOAD_OK && s.writeFailed) result = LOAD_WRITE_FAILED;
-    if (result != LOAD_OK) {
-        // As any failed load: no display-list file, no tables.
-        s.dwg = nullptr;
-        s.list = nullptr;
-        releaseDrawing(loader, drawing);
-        return result;
+}
+
+// The load from the opened drawing file to the finished display-list file and its fonts.
+LoadResult convertDrawing(LoaderContext& loader, LoadState& s, LoadedDrawing& drawing, const LoadOptions& options) {
+    const LoadResult checked = readDwgHeader(s, loader.dos().largestFreeBlock_bytes());
+    if (checked != LOAD_OK) {
+        discardListFile(loader, drawing);
+        return checked;
+    }
+    allocateTables(s, drawing);
+    readLayerTable(s);
+    readBlockTable(s);
+    convertEntitiesSection(s, drawing);
+    blockPass(s);
+    dropUnreferencedBlocks(s);
+    const LoadResult finished = finishListFile(s, drawing);
+    if (finished != LOAD_OK) {
+        releaseDrawing(loader, drawing);  // as any failed load: no display-list file, no tables
+        return finished;
     }
     drawing.damaged = s.damaged;
-    progress.showProgressCount(1);
+    s.progress->showProgressCount(1);
+    loadFonts(loader, s, drawing, options.fontDirectory);
+    drawing.listFile.seek(MAIN_LIST_OFFSET);  // the file position is the renderer's
+    s.dwg->close();
+    s.progress->showProgressCount(2);
+    return LOAD_OK;
+}
 
-    // SHX fonts of the styles converted texts used.
-    if (!options.fontDirectory.empty() && loader.fontHooks.load) {
-        drawing.fontHooks = loader.fontHooks;
-        std::array<uint8_t, STYLE_FONT_READ_BYTES> fontName;
-        for (int style = 0; style < s.fontCount; ++style) {
-            if (!s.fontUsed[size_t(style)]) continue;
-            readStyleFontName(s, style, fontName);
-            loader.fontHooks.load(loader.fontHooks.context, fontName, style, options.fontDirectory,
-                                  drawing.fontTable);
-        }
-        // The file position is the renderer's: back to the main list.
+}  // namespace
+
+LoadResult loadDrawing(LoaderContext& loader, LoadedDrawing& drawing, std::string_view hostPath,
+                       const LoadOptions& options) {
+    releaseDrawing(loader, drawing);
+    LoadState& s = loader.state();
+    s.startLoad();
+    s.progress = &loader.progress();
+    if (!createListFile(loader, s, drawing)) return LOAD_OPEN_FAILED;
+    platform::File dwg = loader.dos().open(std::string(hostPath), "rb");
+    if (!dwg) {
+        discardListFile(loader, drawing);
+        return LOAD_OPEN_FAILED;
     }
-    drawing.listFile.seek(MAIN_LIST_OFFSET);
-
+    showLoadStart(*s.progress, options.shownName.empty() ? hostPath : options.shownName);
+    s.dwg = &dwg;
+    s.list = &drawing.listFile;
+    const LoadResult result = convertDrawing(loader, s, drawing, options);
+    // The files are this call's; the state keeps its counts for a caller to read.
     s.dwg = nullptr;
     s.list = nullptr;
-    dwg.close();
-    progress.showProgressCount(2);
-    return LOAD_OK;
+    return result;
 }
 
 }  // namespace lum::dwg

@@ -48,9 +48,9 @@ void writeBuilt(LoadState& s, const RecordHead& head, uint16_t count, const std:
 // Appends the point (x, y, elevation) as three floats to the build buffer.
 void appendVertex3(LoadState& s, double x, double y) {
     const uint32_t at = s.buildCount * 3;
-    putFloat(s.buildBuffer, at, float(x));
-    putFloat(s.buildBuffer, at + 1, float(y));
-    putFloat(s.buildBuffer, at + 2, float(s.elevation));
+    putFloat(s.buffers.buildBuffer, at, float(x));
+    putFloat(s.buffers.buildBuffer, at + 1, float(y));
+    putFloat(s.buffers.buildBuffer, at + 2, float(s.elevation));
     ++s.buildCount;
 }
 
@@ -63,13 +63,13 @@ void finish2D(LoadState& s) {
     if (count == 0) return;
     RecordHead head = s.buildHead;
     head.type = s.hasBulge ? DL_POLYLINE_BULGE : DL_POLYLINE;
-    if (head.type == DL_POLYLINE_BULGE && !s.closed && floatMarked(s.buildBuffer.data() + 4 * count)) --count;
+    if (head.type == DL_POLYLINE_BULGE && !s.closed && floatMarked(s.buffers.buildBuffer.data() + 4 * count)) --count;
     if (s.closed) {
-        putFloat(s.buildBuffer, count + 1, getFloat(s.buildBuffer, 1));
-        putFloat(s.buildBuffer, count + 2, getFloat(s.buildBuffer, 2));
+        putFloat(s.buffers.buildBuffer, count + 1, getFloat(s.buffers.buildBuffer, 1));
+        putFloat(s.buffers.buildBuffer, count + 2, getFloat(s.buffers.buildBuffer, 2));
         count += 2;
     }
-    writeBuilt(s, head, uint16_t(count), s.buildBuffer, (count + 1) * 4, (count + 7) * 4);
+    writeBuilt(s, head, uint16_t(count), s.buffers.buildBuffer, (count + 1) * 4, (count + 7) * 4);
 }
 
 void sequence2D(LoadState& s, Entity& e) {
@@ -85,7 +85,7 @@ void sequence2D(LoadState& s, Entity& e) {
             s.runVertices = 0;
             takeExtrusion(s, d.held(POLYLINE_EXTRUSION), s.buildHead);
             markPlanar(s.buildHead);
-            putFloat(s.buildBuffer, 0, float(s.elevation));
+            putFloat(s.buffers.buildBuffer, 0, float(s.elevation));
             s.buildCount = 0;
             return;
         }
@@ -102,13 +102,13 @@ void sequence2D(LoadState& s, Entity& e) {
                 return;
             }
             ++s.runVertices;
-            putFloat(s.buildBuffer, s.buildCount + 1, unmarkFloat(float(x)));
-            putFloat(s.buildBuffer, s.buildCount + 2, unmarkFloat(float(y)));
+            putFloat(s.buffers.buildBuffer, s.buildCount + 1, unmarkFloat(float(x)));
+            putFloat(s.buffers.buildBuffer, s.buildCount + 2, unmarkFloat(float(y)));
             s.buildCount += 2;
             if (bulged) {
                 s.runVertices = 0;
                 s.hasBulge = true;
-                putFloat(s.buildBuffer, s.buildCount + 1, markFloat(float(bulge)));
+                putFloat(s.buffers.buildBuffer, s.buildCount + 1, markFloat(float(bulge)));
                 s.buildCount += 1;
             }
             // With both optional blocks the record needs 4 more bytes than the chunk's room for
@@ -130,10 +130,10 @@ void finish3D(LoadState& s) {
     uint32_t count = s.buildCount;
     if (count == 0) return;
     if (s.closed) {
-        for (uint32_t i = 0; i < 3; ++i) putFloat(s.buildBuffer, count * 3 + i, getFloat(s.buildBuffer, i));
+        for (uint32_t i = 0; i < 3; ++i) putFloat(s.buffers.buildBuffer, count * 3 + i, getFloat(s.buffers.buildBuffer, i));
         ++count;
     }
-    writeBuilt(s, s.buildHead, uint16_t(count), s.buildBuffer, count * 12, (count + 2) * 12);
+    writeBuilt(s, s.buildHead, uint16_t(count), s.buffers.buildBuffer, count * 12, (count + 2) * 12);
 }
 
 void sequence3D(LoadState& s, Entity& e) {
@@ -187,8 +187,8 @@ void sequenceMesh(LoadState& s, Entity& e) {
                 s.pendingSequence = dropSequence;
                 return;
             }
-            storeI16(s.buildBuffer.data(), m);
-            storeI16(s.buildBuffer.data() + 2, n);
+            storeI16(s.buffers.buildBuffer.data(), m);
+            storeI16(s.buffers.buildBuffer.data() + 2, n);
             s.meshVertexLimit = vertices > 0 ? uint32_t(vertices) : 0;
             s.buildCount = 1;
             return;
@@ -196,14 +196,14 @@ void sequenceMesh(LoadState& s, Entity& e) {
         case ET_VERTEX: {
             const auto d = decodeFields<VERTEX_FIELDS>(e, e.header.options);
             if (!d.through(VERTEX_Y) || (s.buildCount - 1) / 3 >= s.meshVertexLimit) return;
-            putFloat(s.buildBuffer, s.buildCount, float(d.value[VERTEX_X]));
-            putFloat(s.buildBuffer, s.buildCount + 1, float(d.value[VERTEX_Y]));
-            putFloat(s.buildBuffer, s.buildCount + 2, float(s.elevation));
+            putFloat(s.buffers.buildBuffer, s.buildCount, float(d.value[VERTEX_X]));
+            putFloat(s.buffers.buildBuffer, s.buildCount + 1, float(d.value[VERTEX_Y]));
+            putFloat(s.buffers.buildBuffer, s.buildCount + 2, float(s.elevation));
             s.buildCount += 3;
             return;
         }
         default:
-            writeBuilt(s, s.buildHead, uint16_t(s.buildCount), s.buildBuffer, s.buildCount * 4,
+            writeBuilt(s, s.buildHead, uint16_t(s.buildCount), s.buffers.buildBuffer, s.buildCount * 4,
                        (s.buildCount + 11) * 4);
             return;
     }
@@ -219,7 +219,7 @@ void writeFaceEdges(LoadState& s) {
         head.type = DL_PFACE_EDGES;
         head.kind = KIND_POLYFACE;
         head.flags &= 0xF0;
-        writeBuilt(s, head, uint16_t(s.faceEdgesCount), s.faceEdges, s.faceEdgesCount * 4,
+        writeBuilt(s, head, uint16_t(s.faceEdgesCount), s.buffers.faceEdges, s.faceEdgesCount * 4,
                    (s.faceEdgesCount + 6) * 4);
     }
     s.faceEdgesOpen = false;
@@ -227,7 +227,7 @@ void writeFaceEdges(LoadState& s) {
 }
 
 void appendEdge(LoadState& s, int16_t a, int16_t b) {
-    uint8_t* p = s.faceEdges.data() + 4 * s.faceEdgesCount;
+    uint8_t* p = s.buffers.faceEdges.data() + 4 * s.faceEdgesCount;
     storeI16(p, a);
     storeI16(p + 2, b);
     ++s.faceEdgesCount;
@@ -257,7 +257,7 @@ void sequencePolyface(LoadState& s, Entity& e) {
         RecordHead head;
         head.type = DL_PFACE_VERTICES;
         head.layer = NO_LAYER;
-        writeBuilt(s, head, uint16_t(s.buildCount), s.buildBuffer, s.buildCount * 12, (s.buildCount + 2) * 12);
+        writeBuilt(s, head, uint16_t(s.buildCount), s.buffers.buildBuffer, s.buildCount * 12, (s.buildCount + 2) * 12);
         s.vertexPhase = false;
     }
     if (s.faceEdgesOpen && (!sameHead(s.faceEdgesHead, s.head) || s.faceEdgesCount > MAX_FACE_EDGES || !faceRecord))

@@ -74,7 +74,7 @@ std::unique_ptr<ShxFont> makeShxFont(std::span<const uint8_t> bytes, std::string
     const int8_t above = int8_t(image[definitionsStart + length0 - 4]);
     storeF32(image + SHX_ABOVE_OFFSET, float(above));
 
-    // Definition k starts where k - 1 ends; its specification starts after its name. The fonts
+    // Definition k starts where k - 1 ends; its shape bytes start after its name. The fonts
     // this viewer is used with have empty names, so that is one byte in; a definition without a
     // NUL is entered one byte in as well.
     size_t start = definitionsStart + length0;

@@ -3,7 +3,7 @@
 // An SHX file is "AutoCAD-86 shapes 1.0" (or 1.1) and a few header bytes, a uint16 shape count N
 // at offset 28, an index of N entries {uint16 shape number; uint16 definition length} from offset
 // 30, then the N definitions back to back in index order. A definition is a NUL-terminated name
-// and its specification bytes; the first one (the font's description) ends with the four bytes
+// and its shape bytes; the first one (the font's description) ends with the four bytes
 // above, below, modes, 0.
 //
 // The font is kept as the whole file image plus one 0 byte, rewritten so that the shape
@@ -11,7 +11,7 @@
 //   0      the style's font name, upper-cased, NUL-terminated, when it has at most 9 characters
 //   10     float32 `above`, the cap height in shape units (the description's fourth-last byte)
 //   28     uint16 N, unchanged
-//   32+4k  k = 1..N-1: the offset from the image start of the first specification byte of
+//   32+4k  k = 1..N-1: the offset from the image start of the first shape byte of
 //          definition k (after its name) in place of the definition's length
 // The full name is also kept beside the image, so styles naming the same long name share a font.
 #pragma once
@@ -53,8 +53,8 @@ struct ShxFont {
     uint16_t shapeNumber(uint32_t k) const {
         return loadU16(image.data() + SHX_INDEX_OFFSET + SHX_INDEX_ENTRY_BYTES * k);
     }
-    // Image offset of the first specification byte of definition k, 1 <= k < N.
-    uint16_t specOffset(uint32_t k) const {
+    // Image offset of the first shape byte of definition k, 1 <= k < N.
+    uint16_t shapeBytesOffset(uint32_t k) const {
         return loadU16(image.data() + SHX_INDEX_OFFSET + 2 + SHX_INDEX_ENTRY_BYTES * k);
     }
 };

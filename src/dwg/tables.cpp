@@ -14,11 +14,11 @@ namespace {
 // Reads entry i of a table (sequentially: the file is at its start). Bytes the file does not
 // hold read as 0; bytes beyond the entry buffer are skipped.
 void readEntry(LoadState& s, const TableDescriptor& table) {
-    std::memset(s.entryBuffer.data(), 0, s.entryBuffer.size());
+    std::memset(s.buffers.entryBuffer.data(), 0, s.buffers.entryBuffer.size());
     if (table.recordSize <= 0) return;
     const size_t size = size_t(table.recordSize);
-    const size_t n = std::min(size, s.entryBuffer.size());
-    s.dwg->read(s.entryBuffer.data(), n);
+    const size_t n = std::min(size, s.buffers.entryBuffer.size());
+    s.dwg->read(s.buffers.entryBuffer.data(), n);
     if (size > n) s.dwg->seek(int64_t(size - n), platform::File::Origin::Current);
 }
 
@@ -43,7 +43,7 @@ void readLayerTable(LoadState& s) {
     s.dwg->seek(table.fileOffset);
     for (int i = 0; i < s.layerCount; ++i) {
         readEntry(s, table);
-        const uint8_t* entry = s.entryBuffer.data();
+        const uint8_t* entry = s.buffers.entryBuffer.data();
         const int16_t colour = loadI16(entry + s.nameEnd);
         if (i == 0) s.layerZeroColour = uint8_t(std::abs(int(colour)) % 256);
         s.layerFlags[size_t(i)] = ((entry[TE_FLAGS] & LAYER_FROZEN) || colour < 0) ? 0 : uint8_t(colour);
@@ -56,7 +56,7 @@ void readBlockTable(LoadState& s) {
     s.dwg->seek(table.fileOffset);
     for (int i = 0; i < s.blockCount; ++i) {
         readEntry(s, table);
-        uint8_t* entry = s.entryBuffer.data();
+        uint8_t* entry = s.buffers.entryBuffer.data();
         entry[s.nameEnd + 3] = 0;
         s.blockOffsets[size_t(i)] =
             (entry[TE_FLAGS] & BLOCK_NO_DEFINITION) ? 0 : int32_t(loadU32(entry + s.nameEnd) + uint32_t(s.header.blocksStart));
@@ -71,7 +71,7 @@ std::vector<uint8_t> blockNameRecords(LoadState& s) {
     s.dwg->seek(table.fileOffset);
     for (int i = 0; i < s.blockCount; ++i) {
         readEntry(s, table);
-        uint8_t* entry = s.entryBuffer.data();
+        uint8_t* entry = s.buffers.entryBuffer.data();
         entry[s.nameEnd + 3] = 0;
         if (s.blockOffsets[size_t(i)] == 0) {
             out.push_back(1);
@@ -90,7 +90,7 @@ std::vector<uint8_t> layerNameRecords(LoadState& s) {
     s.dwg->seek(table.fileOffset);
     for (int i = 0; i < s.layerCount; ++i) {
         readEntry(s, table);
-        appendNameRecord(out, s.entryBuffer.data() + TE_NAME, nameLength(s.entryBuffer.data()), "");
+        appendNameRecord(out, s.buffers.entryBuffer.data() + TE_NAME, nameLength(s.buffers.entryBuffer.data()), "");
     }
     return out;
 }

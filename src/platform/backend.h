@@ -45,7 +45,7 @@ public:
     // Shift byte as it is now.
     virtual uint8_t shiftFlags() = 0;
 
-    // Mouse: presence, buttons (bit 0 left, bit 1 right), mickeys since the last call.
+    // Mouse: presence, buttons (MouseButton bits), mickeys since the last call.
     virtual bool mousePresent() = 0;
     virtual uint16_t mouseButtons() = 0;
     virtual void takeMouseMotion(int16_t& dx, int16_t& dy) = 0;

@@ -23,7 +23,7 @@ bool MouseDriver::reset(uint16_t& buttonCount) {
 
 uint16_t MouseDriver::buttons() {
     poll(false);
-    return backend_.mousePresent() ? backend_.mouseButtons() & 3 : 0;
+    return backend_.mousePresent() ? backend_.mouseButtons() & BUTTON_BOTH : 0;
 }
 
 void MouseDriver::readMotion(int16_t& dx, int16_t& dy) {

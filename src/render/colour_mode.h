@@ -43,4 +43,8 @@ struct ColourModeFacts {
 // The facts of mode; a number that is no mode gets the natural step and shows nothing.
 const ColourModeFacts& colourModeFacts(ColourMode mode);
 
+// The screen colour of entry index of the sequence that colours entity kinds, references and
+// levels (clamped to the sequence); the legends draw their names in it.
+uint8_t sequenceColour(int index);
+
 }  // namespace lum::render

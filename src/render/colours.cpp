@@ -5,12 +5,15 @@
 
 #include "render/colour_mode.h"
 #include "render/renderer.h"
+#include "screen/screen.h"
 
 namespace lum::render {
 namespace {
 
-constexpr uint8_t WHITE = 7;
-constexpr uint8_t RED = 1;
+using screen::ScreenColour;
+
+constexpr uint8_t WHITE = ScreenColour::White;
+constexpr uint8_t RED = ScreenColour::Red;
 
 constexpr std::array<uint8_t, 26> COLOUR_SEQUENCE = {7, 1, 4, 6, 5, 3, 2, 9, 12, 14, 13, 11, 10,
                                                      1, 4, 6, 5, 3, 2, 9, 12, 14, 13, 11, 10, 0};
@@ -198,9 +201,21 @@ void selectColourStep(Renderer& r, ColourMode mode) {
 void setColourScheme(Renderer& r, uint16_t swap, uint16_t background) {
     uint8_t ink = 0, dark = 0, grey = 0;
     switch (background) {
-        case 0: ink = swap ? 15 : 7; dark = swap ? 7 : 15; grey = 8; break;
-        case 8: ink = swap ? 0 : 7; dark = swap ? 7 : 0; grey = 15; break;
-        case 15: ink = swap ? 0 : 7; dark = swap ? 7 : 0; grey = 8; break;
+        case ScreenColour::Black:
+            ink = swap ? ScreenColour::DarkGrey : ScreenColour::White;
+            dark = swap ? ScreenColour::White : ScreenColour::DarkGrey;
+            grey = ScreenColour::LightGrey;
+            break;
+        case ScreenColour::LightGrey:
+            ink = swap ? ScreenColour::Black : ScreenColour::White;
+            dark = swap ? ScreenColour::White : ScreenColour::Black;
+            grey = ScreenColour::DarkGrey;
+            break;
+        case ScreenColour::DarkGrey:
+            ink = swap ? ScreenColour::Black : ScreenColour::White;
+            dark = swap ? ScreenColour::White : ScreenColour::Black;
+            grey = ScreenColour::LightGrey;
+            break;
         default: break;
     }
     for (uint8_t e : INK_ENTRIES) r.aciToScreen[e] = ink;

@@ -546,7 +546,6 @@ void selectCulls(Renderer& r);
 // --- colours (colours.cpp) ---
 void selectColourStep(Renderer& r, ColourMode mode);
 void setColourScheme(Renderer& r, uint16_t swap, uint16_t background);
-uint8_t sequenceColour(int index);
 void colourNothing(Renderer& r);  // the extents pass's colour step
 void resetColourTable(Renderer& r);  // aciToScreen back to its initial table
 

@@ -1,18 +1,13 @@
 // The SHX shape interpreter.
 //
-// Each character's specification bytes are run by a small machine: pen position in doubled
+// Each character's shape bytes are run by a small machine: pen position in doubled
 // shape units (so the half steps of the odd vector directions stay exact for integer scales),
 // pen up or down, the run of vertices recorded in the current stroke, a scale factor kept as an
 // exact fraction (codes 3 and 4), and a stack of 8 positions. A recorded vertex is the position
 // times 0.5 / above, so the font's cap height comes out as 1.0.
 //
-// The shape byte language: 0 end, 1 pen down, 2 pen up, 3 divide / 4 multiply the scale by the
-// next byte, 5 push / 6 pop the position, 7 subshape (shape number), 8 one (dx, dy) move, 9
-// moves up to (0, 0), 10 octant arc (radius, ±0SC), 11 fractional arc (start offset, end
-// offset, radius high, radius low, ±0SC), 12 bulge arc (dx, dy, bulge), 13 bulge arcs up to
-// (0, 0), 14 "vertical text only" (the next command is skipped, arguments and all); bytes 16
-// and above are vectors, length in the high nibble and one of 16 directions in the low one.
-// Arcs are recorded as chords.
+// The shape byte language is dwg/shx_opcodes.h; code 14 ("vertical text only") skips the next
+// command, operands and all, and arcs are recorded as chords.
 //
 // Two rules of the character boundary are kept as the viewer always drew: x and the pen state
 // carry over to the next character while y, the scale and the stack start afresh, and a vector
@@ -27,6 +22,8 @@
 #include <numbers>
 #include <numeric>
 #include <span>
+
+#include "dwg/shx_opcodes.h"
 
 namespace lum::render {
 
@@ -158,30 +155,6 @@ struct Machine {
         arcTo(cx, cy, r, std::atan2(y - cy, x - cx), sweep, ex, ey);
     }
 
-    // Length in bytes of the command at p with its arguments (code 14 skips one).
-    size_t commandLength(size_t p, int nesting) {
-        const uint8_t code = at(p);
-        switch (code) {
-            case 3: case 4: case 7: return 2;
-            case 8: return 3;
-            case 10: return 3;
-            case 11: return 6;
-            case 12: return 4;
-            case 9: {
-                size_t q = p + 1;
-                while (q < image.size() && !(at(q) == 0 && at(q + 1) == 0)) q += 2;
-                return q + 2 - p;
-            }
-            case 13: {
-                size_t q = p + 1;
-                while (q < image.size() && !(at(q) == 0 && at(q + 1) == 0)) q += 3;
-                return q + 2 - p;
-            }
-            case 14: return nesting < SHX_SUBSHAPE_DEPTH ? 1 + commandLength(p + 1, nesting + 1) : 1;
-            default: return 1;
-        }
-    }
-
     // Index entry of shape number `number`, 0 when the font has none.
     uint32_t findShape(uint16_t number) const {
         const uint32_t count = font.shapeCount();
@@ -190,58 +163,60 @@ struct Machine {
         return 0;
     }
 
-    // Runs specification bytes from p up to the end of the shape.
+    // Runs shape bytes from p up to the end of the shape. Each command steps p past its
+    // operands with a constant length, so the switch stays one jump per command.
     void execute(size_t p, int nesting) {
+        using namespace dwg;
         while (p < image.size()) {
             const uint8_t code = at(p);
             switch (code) {
-                case 0: return;
-                case 1:
+                case SHAPE_END: return;
+                case SHAPE_PEN_DOWN:
                     penDown = true;
                     run = 0;
                     record();
-                    p += 1;
+                    p += 1 + shapeOperandBytes(SHAPE_PEN_DOWN);
                     break;
-                case 2:
+                case SHAPE_PEN_UP:
                     if (penDown && run > 0) target->stroke(run);
                     penDown = false;
                     run = 0;
-                    p += 1;
+                    p += 1 + shapeOperandBytes(SHAPE_PEN_UP);
                     break;
-                case 3: {
+                case SHAPE_DIVIDE_SCALE: {
                     const uint8_t d = at(p + 1);
                     if (d != 0) setScale(scaleNum, scaleDen * d);
-                    p += 2;
+                    p += 1 + shapeOperandBytes(SHAPE_DIVIDE_SCALE);
                     break;
                 }
-                case 4:
+                case SHAPE_MULTIPLY_SCALE:
                     setScale(scaleNum * at(p + 1), scaleDen);
-                    p += 2;
+                    p += 1 + shapeOperandBytes(SHAPE_MULTIPLY_SCALE);
                     break;
-                case 5:
+                case SHAPE_PUSH:
                     if (stackSize < SHX_STACK_DEPTH) stack[stackSize++] = {x, y};
-                    p += 1;
+                    p += 1 + shapeOperandBytes(SHAPE_PUSH);
                     break;
-                case 6:
+                case SHAPE_POP:
                     if (stackSize > 0) {
                         --stackSize;
                         y = stack[stackSize][1];
                         x = stack[stackSize][0];
                     }
-                    p += 1;
+                    p += 1 + shapeOperandBytes(SHAPE_POP);
                     break;
-                case 7: {
+                case SHAPE_SUBSHAPE: {
                     calledSubshape = true;
                     const uint32_t entry = findShape(at(p + 1));
-                    if (entry != 0 && nesting < SHX_SUBSHAPE_DEPTH && subshapeCalls++ < SHX_SUBSHAPE_CALLS) execute(font.specOffset(entry), nesting + 1);
-                    p += 2;
+                    if (entry != 0 && nesting < SHX_SUBSHAPE_DEPTH && subshapeCalls++ < SHX_SUBSHAPE_CALLS) execute(font.shapeBytesOffset(entry), nesting + 1);
+                    p += 1 + shapeOperandBytes(SHAPE_SUBSHAPE);
                     break;
                 }
-                case 8:
+                case SHAPE_MOVE:
                     moveBy(2.0 * scaled(int8_t(at(p + 1))), 2.0 * scaled(int8_t(at(p + 2))));
-                    p += 3;
+                    p += 1 + shapeOperandBytes(SHAPE_MOVE);
                     break;
-                case 9:
+                case SHAPE_MOVES:
                     p += 1;
                     while (p < image.size()) {
                         const int8_t dx = int8_t(at(p)), dy = int8_t(at(p + 1));
@@ -250,19 +225,19 @@ struct Machine {
                         moveBy(2.0 * scaled(dx), 2.0 * scaled(dy));
                     }
                     break;
-                case 10:
+                case SHAPE_OCTANT_ARC:
                     octantArc(at(p + 1), at(p + 2), 0, 0);
-                    p += 3;
+                    p += 1 + shapeOperandBytes(SHAPE_OCTANT_ARC);
                     break;
-                case 11:
+                case SHAPE_FRACTION_ARC:
                     octantArc(at(p + 3) * 256.0 + at(p + 4), at(p + 5), at(p + 1), at(p + 2));
-                    p += 6;
+                    p += 1 + shapeOperandBytes(SHAPE_FRACTION_ARC);
                     break;
-                case 12:
+                case SHAPE_BULGE_ARC:
                     bulgeArc(int8_t(at(p + 1)), int8_t(at(p + 2)), int8_t(at(p + 3)));
-                    p += 4;
+                    p += 1 + shapeOperandBytes(SHAPE_BULGE_ARC);
                     break;
-                case 13:
+                case SHAPE_BULGE_ARCS:
                     p += 1;
                     while (p < image.size()) {
                         const int8_t dx = int8_t(at(p)), dy = int8_t(at(p + 1));
@@ -271,10 +246,12 @@ struct Machine {
                         p += 3;
                     }
                     break;
-                case 14:
-                    p += 1 + commandLength(p + 1, 0);
+                case SHAPE_VERTICAL_ONLY:
+                    // Skipped unread but for its length; the glyph cache compares those bytes too.
+                    p += 1 + shapeCommandBytes(image, p + 1, SHX_SUBSHAPE_DEPTH);
+                    lastRead = std::max(lastRead, p - 1);
                     break;
-                case 15:
+                case SHAPE_NOTHING:
                     p += 1;
                     break;
                 default: {
@@ -377,7 +354,7 @@ void drawShxString(const uint8_t* characters, int n, const dwg::ShxFont& font, S
         m.subshapeCalls = 0;
         const int entry = definitionEntry(c, count);
         if (entry < 0) continue;
-        const uint32_t start = font.specOffset(uint32_t(entry));
+        const uint32_t start = font.shapeBytesOffset(uint32_t(entry));
         if (cache == nullptr) {
             m.execute(start, 0);
             continue;
@@ -423,7 +400,7 @@ uint32_t shxShapeStart(const dwg::ShxFont& font, uint16_t number) {
     const uint32_t count = font.shapeCount();
     for (uint32_t e = 0; e < count; ++e) {
         if (font.shapeNumber(e) != number) continue;
-        if (e > 0) return font.specOffset(e);
+        if (e > 0) return font.shapeBytesOffset(e);
         // Entry 0 keeps its length: its name, a NUL, then its bytes, right after the index.
         const size_t start = dwg::SHX_INDEX_OFFSET + dwg::SHX_INDEX_ENTRY_BYTES * size_t(count);
         const size_t length = loadU16(font.image.data() + dwg::SHX_INDEX_OFFSET + 2);
@@ -479,7 +456,7 @@ bool shxStringBoxFromCache(const uint8_t* characters, int n, const dwg::ShxFont&
         const int c = characters[i];
         const int entry = definitionEntry(c, count);
         if (entry >= 0) {
-            const uint32_t start = font.specOffset(uint32_t(entry));
+            const uint32_t start = font.shapeBytesOffset(uint32_t(entry));
             const ShxGlyphRun* run = cachedRun(cache, font, ShxGlyphKey{&font, std::bit_cast<uint64_t>(x), uint8_t(c), penDown}, start, k);
             if (run == nullptr) {
                 runs.clear();

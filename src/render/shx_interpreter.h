@@ -70,7 +70,7 @@ struct ShxGlyphCache {
     }
 };
 
-// The first specification byte of the definition of shape `number` in a shape file (entry 0
+// The first shape byte of the definition of shape `number` in a shape file (entry 0
 // included: a shape file has no description), 0 when it has none.
 uint32_t shxShapeStart(const dwg::ShxFont& font, uint16_t number);
 // Draws shape `number` in units of its size (one shape vector unit is 1.0), the pen starting at

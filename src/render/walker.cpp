@@ -185,7 +185,7 @@ void collectMViewLayers(Renderer& r, int k) {
     const RenderView& v = *r.view;
     r.mviewHidden.assign(size_t(std::max<int16_t>(v.layerCount, 0)), 0);
     if (!v.mviewFrozenLayers || v.mviewCount <= 0) return;
-    const int32_t words = std::clamp<int32_t>(v.mviewWords, 0, 1024);
+    const int32_t words = std::clamp<int32_t>(v.mviewWords, 0, int32_t(display_list::MVIEW_TABLE_WORDS));
     int32_t pos = 0;
     for (int group = 0; group < k && pos < words; ++group) pos += 1 + std::max<int32_t>(v.mviewFrozenLayers[pos], 0);
     if (pos >= words) return;

@@ -11,7 +11,7 @@ namespace lum::screen {
 namespace {
 
 void xorSegments(Screen& screen, std::span<const LineSegment> segments) {
-    setColour(screen, 1);
+    setColour(screen, ScreenColour::Red);
     setRasterOp(screen, OP_XOR);
     for (const LineSegment& s : segments) {
         const std::array<int16_t, 4> chain = {s.x1, s.y1, s.x2, s.y2};

@@ -21,13 +21,13 @@ uint16_t pollMouse(Screen& screen) {
     in.buttons = uint8_t(bx);
 
     if (in.buttons == 0) {
-        // One pixel per mickey. x is tested as an unsigned word: just above 638 is an overflow
+        // One pixel per mickey. x is tested as an unsigned word: just above the limit is an overflow
         // to the right, from 0xC000 up a negative value.
         uint16_t x = uint16_t(in.cursorX + in.motionX);
-        if (x > uint16_t(CURSOR_X_MAX)) x = x < 0xC000 ? uint16_t(CURSOR_X_MAX) : 0;
+        if (x > uint16_t(platform::CURSOR_X_MAX)) x = x < 0xC000 ? uint16_t(platform::CURSOR_X_MAX) : 0;
         in.cursorX = int16_t(x);
         int16_t y = int16_t(in.cursorY + in.motionY);
-        if (y >= CURSOR_Y_MAX) y = CURSOR_Y_MAX;
+        if (y >= platform::CURSOR_Y_MAX) y = platform::CURSOR_Y_MAX;
         if (y < 0) y = 0;
         in.cursorY = y;
     }

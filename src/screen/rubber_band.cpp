@@ -8,7 +8,7 @@
 namespace lum::screen {
 namespace {
 
-constexpr uint16_t RUBBER_COLOUR = 1;
+constexpr uint16_t RUBBER_COLOUR = ScreenColour::Red;
 
 void outline(Screen& screen, int16_t x0, int16_t y0, int16_t x1, int16_t y1) {
     const std::array<int16_t, 10> corners = {x0, y0, x0, y1, x1, y1, x1, y0, x0, y0};

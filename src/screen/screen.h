@@ -29,6 +29,28 @@ enum RasterOp : uint16_t {
     OP_XOR = 3,
 };
 
+// The 16 screen colour indexes, named by what PALETTE makes them show. 1-7 are the first seven
+// drawing colour numbers; the user interface uses black, white, the two greys, red, yellow and
+// dark red.
+enum ScreenColour : uint8_t {
+    Black = 0,      // (0, 0, 0)
+    Red = 1,        // (255, 0, 0)
+    Yellow = 2,     // (255, 255, 0)
+    Green = 3,      // (0, 255, 0)
+    Cyan = 4,       // (0, 255, 255)
+    Blue = 5,       // (0, 85, 255)
+    Magenta = 6,    // (255, 85, 255)
+    White = 7,      // (255, 255, 255)
+    LightGrey = 8,  // (170, 170, 170)
+    DarkRed = 9,    // (170, 0, 0)
+    Brown = 10,     // (170, 85, 0)
+    GreyGreen = 11, // (85, 170, 85)
+    DarkCyan = 12,  // (0, 170, 170)
+    SlateBlue = 13, // (85, 85, 170)
+    Rose = 14,      // (255, 0, 170)
+    DarkGrey = 15,  // (85, 85, 85)
+};
+
 // Attribute-controller palette registers 0-15 and the overscan register, as 6-bit EGA colours
 // (bit 0 blue, 1 green, 2 red at 2/3 intensity; bits 3, 4, 5 the same at 1/3).
 inline constexpr std::array<uint8_t, 17> PALETTE = {
@@ -96,18 +118,13 @@ struct TextPlace {
 
 // ---- Mouse and keyboard ----------------------------------------------------------------------
 
-inline constexpr int16_t INITIAL_CURSOR_X = 50;
-inline constexpr int16_t INITIAL_CURSOR_Y = 50;
-inline constexpr int16_t CURSOR_X_MAX = 638;
-inline constexpr int16_t CURSOR_Y_MAX = 467;
-
 struct InputState {
     uint8_t keyAscii = 0;     // low byte of the BIOS key word
     uint8_t keyScan = 0;      // high byte of the BIOS key word
-    uint8_t buttons = 0;      // bit 0 left, bit 1 right
+    uint8_t buttons = 0;      // platform::MouseButton bits
     uint8_t shiftFlags = 0;   // BIOS shift-state byte
-    int16_t cursorX = INITIAL_CURSOR_X;
-    int16_t cursorY = INITIAL_CURSOR_Y;
+    int16_t cursorX = platform::INITIAL_CURSOR_X;
+    int16_t cursorY = platform::INITIAL_CURSOR_Y;
     int16_t motionX = 0;
     int16_t motionY = 0;
     uint8_t cursorCol = 0;

@@ -12,13 +12,13 @@ namespace lum::screen {
 
 void drawTestScreen(Screen& screen) {
     setRasterOp(screen, OP_REPLACE);
-    setColour(screen, 8);
+    setColour(screen, ScreenColour::LightGrey);
     fillBoxInterior(screen, -1, -13, 640, 468);  // the whole screen, menu bar included
 
-    drawTextCells(screen, TextPlace{1, 0, 8, 0}, "lum screen test");
+    drawTextCells(screen, TextPlace{1, 0, ScreenColour::LightGrey, ScreenColour::Black}, "lum screen test");
 
     // Frame of the drawing area, then a fan of lines in the palette's colours.
-    setColour(screen, 0);
+    setColour(screen, ScreenColour::Black);
     const std::array<int16_t, 10> frame = {0, 0, 639, 0, 639, 467, 0, 467, 0, 0};
     drawPolyline(screen, std::span<const int16_t>(frame), 5, 4);
     for (int c = 1; c < 16; ++c) {
@@ -36,27 +36,28 @@ void drawTestScreen(Screen& screen) {
     char label[8];
     for (int c = 0; c < 16; ++c) {
         std::snprintf(label, sizeof label, "%2d", c);
+        const uint8_t ink = c == ScreenColour::LightGrey ? uint8_t(ScreenColour::Black) : uint8_t(c);
         drawTextAt(screen, int16_t(360 + 32 * (c % 8)), int16_t(100 + 14 * (c / 8)), label,
-                   uint16_t(c == 8 ? 0x0800 : 0x0800 | c));
+                   colourWord(ink, ScreenColour::LightGrey));
     }
 
     // A pop-up: save the area, draw the box, restore the screen underneath.
     const BoxRecord box{40, 20, 20, 5};
     saveScreenArea(screen, box);
-    setColour(screen, 7);
+    setColour(screen, ScreenColour::White);
     fillBoxInterior(screen, 8 * 40 - 1, 12 * 20 + 3 - 12 - 1, 8 * 60, 12 * 25 + 3 - 12);
-    drawTextCells(screen, TextPlace{41, 21, 9, 2}, "pop-up");
+    drawTextCells(screen, TextPlace{41, 21, ScreenColour::DarkRed, ScreenColour::Yellow}, "pop-up");
     restoreScreenArea(screen, box);
 
     // A box that stays: frame and highlighted text.
-    setColour(screen, 7);
+    setColour(screen, ScreenColour::White);
     fillBoxInterior(screen, 360, 200, 600, 260);
-    setColour(screen, 0);
+    setColour(screen, ScreenColour::Black);
     const std::array<int16_t, 10> boxFrame = {360, 200, 600, 200, 600, 260, 360, 260, 360, 200};
     drawPolyline(screen, std::span<const int16_t>(boxFrame), 5, 4);
-    drawTextAt(screen, 376, 212, "yellow on dark red", 0x0902);
-    drawTextAt(screen, 376, 232, "black on white", 0x0700);
-    setColour(screen, 0);
+    drawTextAt(screen, 376, 212, "yellow on dark red", colourWord(ScreenColour::Yellow, ScreenColour::DarkRed));
+    drawTextAt(screen, 376, 232, "black on white", colourWord(ScreenColour::Black, ScreenColour::White));
+    setColour(screen, ScreenColour::Black);
 }
 
 }  // namespace lum::screen

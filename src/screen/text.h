@@ -23,6 +23,11 @@ void drawTextCells(Screen& screen, const TextPlace& place, std::string_view text
 // the low byte, background in the high byte.
 void drawTextAt(Screen& screen, int16_t x, int16_t y, std::string_view text, uint16_t colours);
 
+// The colours word of drawTextAt.
+constexpr uint16_t colourWord(uint8_t foreground, uint8_t background) {
+    return uint16_t(foreground | (background << 8));
+}
+
 // Copies one line of text (up to a code 0-10 or the end of the view) into field, at most
 // field.size() characters, pads with spaces, and returns the text from the start of the next
 // line. At a NUL, or at the end of the view, the result starts at the same place (repeated calls

@@ -15,6 +15,7 @@
 
 #include "dwg/loader.h"
 #include "render/render_view.h"
+#include "screen/screen.h"
 
 namespace lum::shell {
 
@@ -31,7 +32,7 @@ struct DrawingView : render::RenderView {
     std::array<uint8_t, 64> blockName{};                 // length-prefixed name, L = 0 empty
     int32_t savedListPos = 0;
     int16_t currentBlock = 0;
-    int16_t background = 15;
+    int16_t background = screen::ScreenColour::DarkGrey;
     uint8_t swapBlackWhite = 0;
 };
 static_assert(std::is_trivially_copyable_v<DrawingView>);

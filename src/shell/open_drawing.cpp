@@ -5,7 +5,7 @@
 
 #include "platform/dos.h"
 #include "screen/input.h"
-#include "shell/recent_files.h"
+#include "shell/dialogs/recent_files.h"
 #include "shell/shell.h"
 #include "shell/view_copies.h"
 #include "ui/menu.h"
@@ -14,9 +14,6 @@
 namespace lum::shell {
 namespace {
 
-constexpr int ACTION_OPEN = 6;
-constexpr int ACTION_OPEN_2D = 7;
-constexpr int ACTION_RECENT_FILES = 8;
 
 void showExtentsCounter(void* context, int16_t counter) {
     ui::showProgressCount(*static_cast<screen::Screen*>(context), counter);
@@ -31,7 +28,7 @@ dwg::LoadResult loadPath(Shell& shell, const std::string& path) {
     std::string_view shownName;
     if (path.size() > LOADING_PATH_CHARS) shownName = std::string_view(path).substr(path.rfind('/') + 1);
     const dwg::LoadResult result = dwg::loadDrawing(shell.loader, shell.drawing, path, {fontDirectory, shownName});
-    attachLoadedDrawing(shell.currentView, shell.drawing, result == dwg::LOAD_OK);
+    shell.attachDrawing(result == dwg::LOAD_OK);
     setViewFileName(shell.currentView, path);
     return result;
 }
@@ -49,11 +46,12 @@ void Shell::openDrawing(OpenWay way) {
     DrawingView& view = currentView;
 
     const bool chooses = way == OpenWay::Chosen || way == OpenWay::Chosen2D;
-    if (chooses) ui::showActionText(ui, way == OpenWay::Chosen ? ACTION_OPEN : ACTION_OPEN_2D);
+    if (chooses)
+        ui::showActionText(ui, way == OpenWay::Chosen ? ui::ActionPrompt::OpenFile : ui::ActionPrompt::OpenFile2D);
     screen::waitButtonsReleased(screen);
     if (chooses) {
         if (!chooseFile(ui, openPath, "*.DWG")) {
-            ui::showActionText(ui, 0);
+            ui::showActionText(ui, ui::ActionPrompt::MenuBar);
             code = CommandCode::None;
             return;
         }
@@ -128,11 +126,11 @@ void Shell::openDrawing(OpenWay way) {
 
 // The recent-file list at text column 5, row 4, 20 lines; a choice is opened by the next pass.
 void Shell::cmdRecentFiles() {
-    ui::showActionText(ui, ACTION_RECENT_FILES);
+    ui::showActionText(ui, ui::ActionPrompt::RecentFiles);
     const std::vector<ui::RecentFilePath> entries = recentFilePaths(settings);
     const int chosen = entries.empty() ? -1 : chooseRecentFile(ui, entries);
     if (chosen < 0 || chosen >= int(entries.size())) {
-        ui::showActionText(ui, 0);
+        ui::showActionText(ui, ui::ActionPrompt::MenuBar);
         code = CommandCode::None;
         return;
     }

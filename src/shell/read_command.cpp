@@ -1,6 +1,7 @@
 #include "shell/read_command.h"
 
 #include "platform/key_words.h"
+#include "platform/mouse_driver.h"
 #include "screen/input.h"
 #include "shell/command_table.h"
 #include "shell/shortcut_keys.h"
@@ -15,9 +16,6 @@ constexpr int16_t BOTTOM_STRIP_FIRST_Y = 439;
 constexpr int16_t MENU_REACH_Y = 10;
 constexpr int16_t DRAWING_AREA_MAX_X = 632;
 
-constexpr uint8_t BUTTON_LEFT = 1;
-constexpr uint8_t BUTTON_RIGHT = 2;
-
 bool isKey(const screen::InputState& in, platform::ScanCode scan) { return in.keyScan == uint8_t(scan); }
 
 }  // namespace
@@ -29,14 +27,14 @@ CommandCode readCommand(ui::Ui& ui) {
     in.keyScan = 0;
     CommandCode code = CommandCode::None;
     for (;;) {
-        if (in.buttons == BUTTON_RIGHT) return CommandCode::DynamicView;
+        if (in.buttons == platform::BUTTON_RIGHT) return CommandCode::DynamicView;
 
         while (in.cursorY > TOP_STRIP_LAST_Y && in.cursorY < BOTTOM_STRIP_FIRST_Y) {
             if (takeShortcut(in, code)) return code;
             if (in.cursorX > DRAWING_AREA_MAX_X) in.cursorX = DRAWING_AREA_MAX_X;
             screen::trackCursor(screen, screen::drawCursorCrosshair, true);
-            if (in.buttons & BUTTON_RIGHT) return CommandCode::DynamicView;
-            if (in.buttons & BUTTON_LEFT) return CommandCode::ZoomAtCursor;
+            if (in.buttons & platform::BUTTON_RIGHT) return CommandCode::DynamicView;
+            if (in.buttons & platform::BUTTON_LEFT) return CommandCode::ZoomAtCursor;
         }
 
         while (in.cursorY <= TOP_STRIP_LAST_Y) {

@@ -6,7 +6,7 @@
 #include "platform/file.h"
 #include "screen/driver.h"
 #include "screen/lines.h"
-#include "shell/block_names.h"
+#include "shell/inspection/block_names.h"
 #include "shell/shell.h"
 #include "ui/box.h"
 #include "ui/menu.h"
@@ -28,7 +28,7 @@ std::string directoryName(const DrawingView& view, bool blocks, int16_t index) {
 
 void Shell::drawScreenFrame() {
     setFullScreenArea(areas);
-    screen::setColour(screen, 8);
+    screen::setColour(screen, screen::ScreenColour::LightGrey);
     screen::fillBoxInterior(screen, 0, 0, 4, 480);
     screen::fillBoxInterior(screen, 0, 440, 640, 480);
     screen::fillBoxInterior(screen, 634, 0, 640, 480);

@@ -15,6 +15,8 @@
 #include <string>
 #include <string_view>
 
+#include "screen/screen.h"
+
 namespace lum::platform {
 class Dos;
 }
@@ -38,7 +40,7 @@ struct RecentFileEntry {
 };
 
 struct SettingsBlock {
-    int16_t backgroundColour = 15;
+    int16_t backgroundColour = screen::ScreenColour::DarkGrey;
     uint8_t swapBlackWhite = 0;
     uint8_t rasterFontChoice = 1;
     uint8_t shxTextOn = 1;

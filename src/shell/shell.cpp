@@ -30,7 +30,12 @@ Shell::~Shell() { closeDrawing(); }
 
 void Shell::closeDrawing() {
     dwg::closeDrawing(loader, drawing);
-    attachLoadedDrawing(currentView, drawing, false);
+    attachDrawing(false);
+}
+
+void Shell::attachDrawing(bool loaded) {
+    attachLoadedDrawing(currentView, drawing, loaded);
+    initialView = DrawingView{};
 }
 
 std::string Shell::settingsPath() {
@@ -55,10 +60,10 @@ void Shell::start(const std::string* drawingArg) {
     graphicsStarted = true;
     render::installTextHandler(renderer);
     renderer.shxTextOn = settings.shxTextOn != 0;
-    render::setColourScheme(renderer, 0, 15);
+    render::setColourScheme(renderer, 0, screen::ScreenColour::DarkGrey);
 
     currentView = DrawingView{};
-    currentView.background = 15;
+    currentView.background = screen::ScreenColour::DarkGrey;
     drawScreenFrame();
     // A first run asks where the SHX fonts are, starting from the fonts shipped beside the program.
     if (settingsMissing) settings.setFontDirectory(ui::promptFontDirectory(ui, dos, settings.fontDirectoryText()));

@@ -20,7 +20,7 @@
 #include "screen/screen.h"
 #include "shell/command_codes.h"
 #include "shell/drawing_view.h"
-#include "shell/navigation.h"
+#include "shell/navigation/navigation.h"
 #include "shell/screen_areas.h"
 #include "shell/settings.h"
 #include "ui/file_chooser.h"
@@ -63,8 +63,9 @@ public:
     Shell(const Shell&) = delete;
     Shell& operator=(const Shell&) = delete;
 
-    // Start-up after the argument check, up to the first command (step 4 to 11): drawingArg is
-    // the one command-line argument, or null.
+    // Start-up after the argument check, up to the first command: settings, mouse, fonts, menu
+    // file, graphics, the frame and the open command; drawingArg is the one command-line
+    // argument, or null.
     void start(const std::string* drawingArg);
     void commandLoop();
     // The exit sequence: drawing released, text mode, settings written, directory and
@@ -78,6 +79,10 @@ public:
     bool drawingLoaded() const { return currentView.listFile != nullptr; }
     // Closes the drawing and leaves the view without one.
     void closeDrawing();
+    // The views after the drawing was loaded (loaded true) or released: the current view takes
+    // its tables and, when loaded, its list header; the initial view, a copy of the drawing
+    // before whose tables are gone, is cleared until the open takes it again.
+    void attachDrawing(bool loaded);
 
     platform::Machine& machine;
     screen::Screen screen;
@@ -109,7 +114,9 @@ public:
     bool graphicsStarted = false;
     PresentationState presentationState;
 
-    // Command routines (view_commands.cpp, navigation_commands.cpp, open_drawing.cpp), as the command table calls them.
+    // Command routines, as the command table calls them: the screen (redraw_screen.cpp), opening
+    // (open_drawing.cpp), the view's display fields (view_commands.cpp), the navigation commands
+    // (navigation/navigation_commands.cpp) and the dialogs (dialogs/dialog_commands.cpp).
     void openDrawing(OpenWay way);
     void redrawScreen();
     void drawScreenFrame();
@@ -147,7 +154,7 @@ public:
     // Ends the run on a resource file missing while it runs: the settings are written first, so
     // the run's recent files and choices are kept.
     [[noreturn]] void endRun(const platform::FatalExit& fatal);
-    // inspection_commands.cpp
+    // The commands that look into the drawing (inspection/inspection_commands.cpp).
     void cmdBlockTiles();
     void cmdChooseBlock(render::ColourMode mode);
     void cmdShowLayer();
@@ -156,7 +163,7 @@ public:
     void cmdSpeedTest();
     void cmdMarkerView();
 
-    // The run's instances the navigation loops work with (navigation_commands.cpp).
+    // The run's instances the navigation loops work with (navigation/navigation_commands.cpp).
     Navigation navigation();
 
 private:

@@ -2,7 +2,7 @@
 
 #include "display_list/list_directory.h"
 #include "platform/file.h"
-#include "shell/block_names.h"
+#include "shell/inspection/block_names.h"
 #include "shell/shell.h"
 #include "shell/view_copies.h"
 #include "ui/status_line.h"

@@ -12,7 +12,7 @@ namespace lum::ui {
 namespace {
 
 constexpr screen::BoxRecord ABOUT_BOX{14, 8, ABOUT_COLUMNS, ABOUT_LINES};
-constexpr uint8_t ABOUT_BACKGROUND = 8, ABOUT_TEXT_COLOUR = 0;
+constexpr uint8_t ABOUT_BACKGROUND = screen::ScreenColour::LightGrey, ABOUT_TEXT_COLOUR = screen::ScreenColour::Black;
 
 }  // namespace
 

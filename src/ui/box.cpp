@@ -14,9 +14,9 @@ namespace lum::ui {
 namespace {
 
 // Colours of the frame edges.
-constexpr uint8_t FRAME_LIGHT = 7;   // white
-constexpr uint8_t FRAME_OUTER = 0;   // black
-constexpr uint8_t FRAME_INNER = 15;  // dark grey
+constexpr uint8_t FRAME_LIGHT = screen::ScreenColour::White;
+constexpr uint8_t FRAME_OUTER = screen::ScreenColour::Black;
+constexpr uint8_t FRAME_INNER = screen::ScreenColour::DarkGrey;
 
 // Columns a box line is drawn with: its width, at most a screen line.
 size_t fieldWidth(const BoxHeader& h) { return size_t(std::min(h.widthCells(), TEXT_COLUMNS)); }

@@ -3,9 +3,7 @@
 
 #include <string_view>
 
-namespace lum::screen {
-struct Screen;
-}
+#include "screen/screen.h"
 
 namespace lum::ui {
 
@@ -17,9 +15,9 @@ enum ButtonStyle : int {
                               // visible one pixel inside the top and left edges
 };
 
-inline constexpr int BUTTON_TEXT_COLOUR = 1;        // red
-inline constexpr int BUTTON_FACE_DARK = 15;         // dark grey (style 1)
-inline constexpr int BUTTON_FACE_LIGHT = 8;         // light grey (every other style)
+inline constexpr int BUTTON_TEXT_COLOUR = screen::ScreenColour::Red;
+inline constexpr int BUTTON_FACE_DARK = screen::ScreenColour::DarkGrey;    // style 1
+inline constexpr int BUTTON_FACE_LIGHT = screen::ScreenColour::LightGrey;  // every other style
 
 // Draws text at text cell (col, row) in red on the style's face colour and frames the pixel
 // rectangle (8 col - 3, 12 row - 12)-(8 (col + text length) + 1, 12 row + 4), drawing-area

@@ -23,8 +23,8 @@ constexpr int EDIT_COL = 8, EDIT_ROW = 7;
 constexpr int HINT_COL = 7, HINT_ROW = 9;
 constexpr int EDIT_BUFFER_CHARS = 66;
 constexpr int EDIT_SHOWN_CHARS = 64;
-constexpr uint8_t PROMPT_BACKGROUND = 8, PROMPT_WRONG_BACKGROUND = 4, PROMPT_TEXT = 0;
-constexpr uint8_t EDIT_BACKGROUND = 9, EDIT_TEXT = 2;
+constexpr uint8_t PROMPT_BACKGROUND = screen::ScreenColour::LightGrey, PROMPT_WRONG_BACKGROUND = screen::ScreenColour::Cyan, PROMPT_TEXT = screen::ScreenColour::Black;
+constexpr uint8_t EDIT_BACKGROUND = screen::ScreenColour::DarkRed, EDIT_TEXT = screen::ScreenColour::Yellow;
 constexpr uint8_t ASCII_BACKSPACE = 8, ASCII_ENTER = 13;
 constexpr char SEPARATOR = '/';
 

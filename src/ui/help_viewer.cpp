@@ -7,6 +7,7 @@
 #include "platform/dos.h"
 #include "platform/file.h"
 #include "platform/key_words.h"
+#include "platform/mouse_driver.h"
 #include "screen/input.h"
 #include "screen/lines.h"
 #include "ui/box.h"
@@ -19,8 +20,9 @@ namespace {
 
 constexpr screen::BoxRecord HELP_BOX{8, 5, 64, HELP_PAGE_LINES};
 constexpr size_t HELP_BUFFER_BYTES = 64;
-constexpr uint8_t HELP_BACKGROUND = 8, HELP_TEXT = 0;
-constexpr uint8_t LEFT_BUTTON = 1, RIGHT_BUTTON = 2;
+constexpr uint8_t HELP_BACKGROUND = screen::ScreenColour::LightGrey, HELP_TEXT = screen::ScreenColour::Black;
+using platform::BUTTON_LEFT;
+using platform::BUTTON_RIGHT;
 using platform::ScanCode;
 
 // Reads one display line into buffer (NUL-filled beforehand by the caller): up to 63 characters,
@@ -90,8 +92,8 @@ HelpResult showHelp(Ui& ui, std::string& dataFilePath) {
         screen::waitModal(screen);
         const screen::InputState& in = screen.input;
         if (in.keyAscii != 0 || in.cursorRow == 0) break;
-        if ((in.buttons & RIGHT_BUTTON) || in.keyScan == uint8_t(ScanCode::PgUp)) top -= HELP_PAGE_LINES;
-        else if ((in.buttons & LEFT_BUTTON) || in.keyScan == uint8_t(ScanCode::PgDn)) top += pageFull ? HELP_PAGE_LINES : 0;
+        if ((in.buttons & BUTTON_RIGHT) || in.keyScan == uint8_t(ScanCode::PgUp)) top -= HELP_PAGE_LINES;
+        else if ((in.buttons & BUTTON_LEFT) || in.keyScan == uint8_t(ScanCode::PgDn)) top += pageFull ? HELP_PAGE_LINES : 0;
         else if (in.keyScan == uint8_t(ScanCode::Up)) top -= 1;
         else if (in.keyScan == uint8_t(ScanCode::Down)) top += pageFull ? 1 : 0;
         top = std::max(top, 0);

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "platform/key_words.h"
+#include "platform/mouse_driver.h"
 #include "screen/input.h"
 #include "screen/lines.h"
 #include "ui/ui.h"
@@ -13,7 +14,6 @@ namespace lum::ui {
 namespace {
 
 constexpr uint8_t LINE_FEED = '\n';
-constexpr uint8_t RIGHT_BUTTON = 2;
 
 void appendArrowLine(std::vector<uint8_t>& block, int width, uint8_t arrow) {
     const size_t start = block.size();
@@ -104,7 +104,7 @@ int listBox(Ui& ui, std::string_view rows, int count, int col, int row, int widt
         }
         if (hit.kind == ListLine::None || ui.screen.input.keyScan == uint8_t(platform::ScanCode::Esc)) return -1;
         if (hit.row >= count) return -1;
-        if (ui.screen.input.buttons & RIGHT_BUTTON) continue;  // the same page again
+        if (ui.screen.input.buttons & platform::BUTTON_RIGHT) continue;  // the same page again
         return hit.row;
     }
 }

@@ -24,10 +24,10 @@ inline constexpr uint8_t UP_ARROW_CODE = 174;
 inline constexpr uint8_t DOWN_ARROW_CODE = 175;
 
 // Colours of every list box: black on light grey, the row under the cursor yellow on dark red.
-inline constexpr uint8_t LIST_NORMAL_BACKGROUND = 8;
-inline constexpr uint8_t LIST_NORMAL_FOREGROUND = 0;
-inline constexpr uint8_t LIST_HIGHLIGHT_BACKGROUND = 9;
-inline constexpr uint8_t LIST_HIGHLIGHT_FOREGROUND = 2;
+inline constexpr uint8_t LIST_NORMAL_BACKGROUND = screen::ScreenColour::LightGrey;
+inline constexpr uint8_t LIST_NORMAL_FOREGROUND = screen::ScreenColour::Black;
+inline constexpr uint8_t LIST_HIGHLIGHT_BACKGROUND = screen::ScreenColour::DarkRed;
+inline constexpr uint8_t LIST_HIGHLIGHT_FOREGROUND = screen::ScreenColour::Yellow;
 
 // Limits of a list box: the header keeps width and line count in 7 bits, and paging needs at
 // least two lines per page.

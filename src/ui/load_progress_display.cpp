@@ -8,7 +8,7 @@ namespace lum::ui {
 
 namespace {
 
-constexpr uint8_t STRIP_COLOUR = 8;  // light grey
+constexpr uint8_t STRIP_COLOUR = screen::ScreenColour::LightGrey;
 
 }  // namespace
 

@@ -29,13 +29,13 @@ inline constexpr const char* MENU_FILE_NAME = "lum.mnu";
 inline constexpr const char* MENU_ERROR_MESSAGE = "Error in lum.mnu";
 
 // Colours of the bar and of every menu written by the parser.
-inline constexpr uint8_t BAR_BACKGROUND = 8;      // light grey
-inline constexpr uint8_t BAR_FOREGROUND = 2;      // yellow
-inline constexpr uint8_t OPEN_TITLE_FOREGROUND = 1;  // red
-inline constexpr uint8_t MENU_NORMAL_BACKGROUND = 8;
-inline constexpr uint8_t MENU_NORMAL_FOREGROUND = 7;      // white
-inline constexpr uint8_t MENU_HIGHLIGHT_BACKGROUND = 9;   // dark red
-inline constexpr uint8_t MENU_HIGHLIGHT_FOREGROUND = 2;   // yellow
+inline constexpr uint8_t BAR_BACKGROUND = screen::ScreenColour::LightGrey;
+inline constexpr uint8_t BAR_FOREGROUND = screen::ScreenColour::Yellow;
+inline constexpr uint8_t OPEN_TITLE_FOREGROUND = screen::ScreenColour::Red;
+inline constexpr uint8_t MENU_NORMAL_BACKGROUND = screen::ScreenColour::LightGrey;
+inline constexpr uint8_t MENU_NORMAL_FOREGROUND = screen::ScreenColour::White;
+inline constexpr uint8_t MENU_HIGHLIGHT_BACKGROUND = screen::ScreenColour::DarkRed;
+inline constexpr uint8_t MENU_HIGHLIGHT_FOREGROUND = screen::ScreenColour::Yellow;
 
 // Parses the bytes of a menu file (as read in binary; CR LF line ends count as LF). nullopt
 // for a file that is malformed or beyond the limits: no title line ended by a line end, a title

@@ -1,5 +1,5 @@
 // The lum.mnu parser. It builds the menu block as the menu engine draws it: the bar in bytes
-// 0-79 and, from byte 88, one MenuRecord per menu (8-byte box header, the item texts each from
+// 0-79 and, from byte 88, one Box per menu (8-byte box header, the item texts each from
 // its first space and ended by LF, a NUL, then the item codes). Every limit is checked before
 // a byte is written, so no menu file can write beyond the block or draw beyond the screen.
 #include <algorithm>

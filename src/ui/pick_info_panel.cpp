@@ -11,8 +11,8 @@
 namespace lum::ui {
 namespace {
 
-constexpr uint8_t PANEL_BACKGROUND = 8;
-constexpr uint8_t PANEL_FOREGROUND = 0;
+constexpr uint8_t PANEL_BACKGROUND = screen::ScreenColour::LightGrey;
+constexpr uint8_t PANEL_FOREGROUND = screen::ScreenColour::Black;
 constexpr int PANEL_END_COL = PICK_PANEL_COL + PICK_PANEL_WIDTH;  // first column right of the panel
 constexpr int LABEL_COL = 8;
 constexpr int VALUE_COL = 25;

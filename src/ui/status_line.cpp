@@ -6,7 +6,7 @@
 #include <string>
 
 #include "display_list/list_format.h"
-#include "render/renderer.h"
+#include "render/colour_mode.h"
 #include "screen/text.h"
 #include "ui/box.h"
 #include "ui/menu.h"
@@ -17,16 +17,8 @@ namespace lum::ui {
 
 namespace {
 
-constexpr uint8_t BLACK = 0;
-constexpr uint8_t RED = 1;
-constexpr uint8_t GREEN = 3;
-constexpr uint8_t BLUE = 5;
-constexpr uint8_t WHITE = 7;
-constexpr uint8_t LIGHT_GREY = 8;
-
-constexpr uint16_t colourWord(uint8_t foreground, uint8_t background) {
-    return uint16_t(foreground | (background << 8));
-}
+using screen::colourWord;
+using screen::ScreenColour;
 
 void drawCell(screen::Screen& screen, int col, int row, char c, uint8_t foreground, uint8_t background) {
     const char text[1] = {c};
@@ -34,7 +26,7 @@ void drawCell(screen::Screen& screen, int col, int row, char c, uint8_t foregrou
 }
 
 void drawStatusText(screen::Screen& screen, int col, std::string_view text, uint8_t foreground) {
-    drawCellsOnScreen(screen, {int8_t(col), STATUS_ROW, LIGHT_GREY, foreground}, text);
+    drawCellsOnScreen(screen, {int8_t(col), STATUS_ROW, ScreenColour::LightGrey, foreground}, text);
 }
 
 // The legend names each entity kind (1-10) and nesting level (1-6) in the colour the renderer
@@ -49,24 +41,24 @@ constexpr int16_t LEVEL_STEP_PX = 16;
 
 constexpr int BUSY_COL = 73;
 
-constexpr std::array<std::string_view, 16> ACTION_TEXTS = {
-    "",
-    "Action:PAN                            Pick 1st point",
-    "Action:PAN                            Pick 2nd point",
-    "Action:ZOOM In/Out  \t\t\t\t\t\t\t\t\t Pick 1st point",
-    "Action:ZOOM In/Out   Pick 2nd point (Left Button-Zoom Out/Right Button-Zoom In)",
-    "Action: Info. By Pick                   Pick entity to get information about it",
-    "Action: Open File with Automatic Recognition of 3D/2D space",
-    "Action: Open File in forced 2D mode",
-    "Action: Open One of recently open files",
-    "Action: Show One Block                           Choose one block from the list",
-    "Action: Show Only One Block                      Choose one block from the list",
-    "Action: Show Layer                               Choose one layer from the list",
-    "",
-    "",
-    "",
-    "Action: Choose MView                     Pick MView from the list",
+struct ActionPromptText {
+    ActionPrompt prompt;
+    std::string_view text;
 };
+constexpr std::array<ActionPromptText, 12> ACTION_PROMPTS = {{
+    {ActionPrompt::PanFirstPoint, "Action:PAN                            Pick 1st point"},
+    {ActionPrompt::PanSecondPoint, "Action:PAN                            Pick 2nd point"},
+    {ActionPrompt::ZoomFirstPoint, "Action:ZOOM In/Out  \t\t\t\t\t\t\t\t\t Pick 1st point"},
+    {ActionPrompt::ZoomSecondPoint, "Action:ZOOM In/Out   Pick 2nd point (Left Button-Zoom Out/Right Button-Zoom In)"},
+    {ActionPrompt::InfoByPick, "Action: Info. By Pick                   Pick entity to get information about it"},
+    {ActionPrompt::OpenFile, "Action: Open File with Automatic Recognition of 3D/2D space"},
+    {ActionPrompt::OpenFile2D, "Action: Open File in forced 2D mode"},
+    {ActionPrompt::RecentFiles, "Action: Open One of recently open files"},
+    {ActionPrompt::ShowBlock, "Action: Show One Block                           Choose one block from the list"},
+    {ActionPrompt::ShowOnlyBlock, "Action: Show Only One Block                      Choose one block from the list"},
+    {ActionPrompt::ShowLayer, "Action: Show Layer                               Choose one layer from the list"},
+    {ActionPrompt::ChooseMView, "Action: Choose MView                     Pick MView from the list"},
+}};
 
 // One piece of the tripod: a character at a text cell.
 struct TripodCell {
@@ -93,38 +85,40 @@ constexpr std::array<Tripod, 5> TRIPODS = {{
 }  // namespace
 
 void showStatusField(screen::Screen& screen, int col, int width, std::string_view text) {
-    if (!text.empty()) drawStatusText(screen, col, text, BLACK);
+    if (!text.empty()) drawStatusText(screen, col, text, ScreenColour::Black);
     drawBevelFrame(screen, int16_t(8 * (col + width) + 2), 460, int16_t(8 * col - 3), 444);
 }
 
 void showProgressCount(screen::Screen& screen, int32_t n) {
     char text[16];
     std::snprintf(text, sizeof text, "%5d", int(n));
-    drawStatusText(screen, PROGRESS_FIELD.col, std::string_view(text).substr(0, 5), BLUE);
+    drawStatusText(screen, PROGRESS_FIELD.col, std::string_view(text).substr(0, 5), ScreenColour::Blue);
 }
 
-std::string_view actionText(int action) {
-    if (action < 0 || action >= int(ACTION_TEXTS.size())) return {};
-    return ACTION_TEXTS[size_t(action)];
+std::string_view actionText(ActionPrompt action) {
+    for (const ActionPromptText& row : ACTION_PROMPTS)
+        if (row.prompt == action) return row.text;
+    return {};
 }
 
-void showActionText(Ui& ui, int action) {
-    if (action == 0) {
+void showActionText(Ui& ui, ActionPrompt action) {
+    if (action == ActionPrompt::MenuBar) {
         drawMenuBar(ui);
         return;
     }
     const std::string blank(size_t(TEXT_COLUMNS), ' ');
-    drawCellsOnScreen(ui.screen, {0, 0, LIGHT_GREY, BLACK}, blank);
+    drawCellsOnScreen(ui.screen, {0, 0, ScreenColour::LightGrey, ScreenColour::Black}, blank);
     const std::string_view text = actionText(action);
     if (text.empty()) return;
     const int col = (TEXT_COLUMNS - int(text.size())) / 2;
-    drawCellsOnScreen(ui.screen, {int8_t(col), 0, LIGHT_GREY, BLACK}, text);
+    drawCellsOnScreen(ui.screen, {int8_t(col), 0, ScreenColour::LightGrey, ScreenColour::Black}, text);
 }
 
 void showBusyState(Ui& ui, uint8_t state) {
     if (state == BUSY || state == READY) ui.busyState = state;
     const bool ready = ui.busyState == READY;
-    drawCellsOnScreen(ui.screen, {int8_t(BUSY_COL), 0, LIGHT_GREY, ready ? BLUE : RED},
+    const uint8_t colour = ready ? ScreenColour::Blue : ScreenColour::Red;
+    drawCellsOnScreen(ui.screen, {int8_t(BUSY_COL), 0, ScreenColour::LightGrey, colour},
                       ready ? "(READY)" : " (BUSY)");
 }
 
@@ -157,13 +151,13 @@ void drawColourModeField(screen::Screen& screen, render::ColourMode mode, uint8_
     if (text.empty()) return;
     showStatusField(screen, COLOUR_MODE_FIELD, text);
     if (facts.selects != render::ModeSelects::Nothing)
-        drawStatusText(screen, COLOUR_MODE_FIELD.col + int(text.size()), selectedName, RED);
+        drawStatusText(screen, COLOUR_MODE_FIELD.col + int(text.size()), selectedName, ScreenColour::Red);
     if (!facts.countedLine.empty()) drawFoundCount(screen, facts.countedLine, packed);
 }
 
 void drawFoundCount(screen::Screen& screen, std::string_view text, uint32_t packed) {
     const std::string line = std::to_string(packed >> 16) + " - " + std::string(text) + " Found ";
-    screen::drawTextAt(screen, LEGEND_X, LEGEND_Y, line, colourWord(RED, uint8_t(packed)));
+    screen::drawTextAt(screen, LEGEND_X, LEGEND_Y, line, colourWord(ScreenColour::Red, uint8_t(packed)));
 }
 
 void drawNameField(screen::Screen& screen, std::span<const uint8_t> blockName, std::string_view fileName) {
@@ -171,7 +165,7 @@ void drawNameField(screen::Screen& screen, std::span<const uint8_t> blockName, s
         showStatusField(screen, NAME_FIELD, "Block: ");
         const size_t chars = std::min<size_t>(blockName[0] >= 2 ? blockName[0] - 2 : 0, blockName.size() - 1);
         const std::string_view name(reinterpret_cast<const char*>(blockName.data() + 1), chars);
-        drawStatusText(screen, NAME_FIELD.col + 7, name, RED);
+        drawStatusText(screen, NAME_FIELD.col + 7, name, ScreenColour::Red);
         return;
     }
     // Padded to the field, so a shorter name covers a longer one shown before.
@@ -195,8 +189,9 @@ void drawHiddenKindsField(screen::Screen& screen, uint8_t hiddenKinds, uint8_t u
     int col = HIDDEN_KINDS_FIELD.col + 4;
     constexpr std::array<char, 3> LETTERS = {'T', 'H', 'D'};
     for (size_t bit = 0; bit < LETTERS.size(); ++bit)
-        if (hiddenKinds & (1u << bit)) drawCell(screen, col++, STATUS_ROW, LETTERS[bit], BLACK, LIGHT_GREY);
-    if (unnamedBlocksOff) drawCell(screen, col, STATUS_ROW, 'U', RED, LIGHT_GREY);
+        if (hiddenKinds & (1u << bit))
+            drawCell(screen, col++, STATUS_ROW, LETTERS[bit], ScreenColour::Black, ScreenColour::LightGrey);
+    if (unnamedBlocksOff) drawCell(screen, col, STATUS_ROW, 'U', ScreenColour::Red, ScreenColour::LightGrey);
 }
 
 void drawColourLegend(screen::Screen& screen, render::ColourMode mode, uint8_t background) {
@@ -207,7 +202,7 @@ void drawColourLegend(screen::Screen& screen, render::ColourMode mode, uint8_t b
                                dwg::KIND_DISPLAY_NAMES[size_t(kind)],
                                colourWord(render::sequenceColour(kind), background));
     } else if (legend == render::ModeLegend::NestingLevels) {
-        screen::drawTextAt(screen, LEGEND_X, LEGEND_Y, "Nesting Level:", colourWord(WHITE, background));
+        screen::drawTextAt(screen, LEGEND_X, LEGEND_Y, "Nesting Level:", colourWord(ScreenColour::White, background));
         for (int i = 0; i < 6; ++i) {
             const char level[2] = {' ', char('1' + i)};
             screen::drawTextAt(screen, int16_t(LEVELS_X + LEVEL_STEP_PX * i), LEGEND_Y, {level, 2},
@@ -220,9 +215,9 @@ void drawPresetIndicator(screen::Screen& screen, uint8_t preset, uint8_t backgro
     if (preset < 1 || preset > TRIPODS.size()) return;
     const Tripod& tripod = TRIPODS[preset - 1];
     for (const TripodCell& piece : *tripod.pieces)
-        drawCell(screen, piece.col, piece.row, char(piece.code), GREEN, background);
-    drawCell(screen, tripod.upper.col, tripod.upper.row, char(tripod.upper.code), GREEN, background);
-    drawCell(screen, tripod.lower.col, tripod.lower.row, char(tripod.lower.code), GREEN, background);
+        drawCell(screen, piece.col, piece.row, char(piece.code), ScreenColour::Green, background);
+    drawCell(screen, tripod.upper.col, tripod.upper.row, char(tripod.upper.code), ScreenColour::Green, background);
+    drawCell(screen, tripod.lower.col, tripod.lower.row, char(tripod.lower.code), ScreenColour::Green, background);
 }
 
 }  // namespace lum::ui

@@ -48,10 +48,27 @@ inline void showStatusField(screen::Screen& screen, StatusField field, std::stri
 // n in "%5d" at (56, 38), blue on light grey, without a frame.
 void showProgressCount(screen::Screen& screen, int32_t n);
 
-// 0: the menu bar; otherwise the action's prompt centred on row 0 over a blank bar.
-void showActionText(Ui& ui, int action);
-// The prompt of an action (empty for numbers without one).
-std::string_view actionText(int action);
+// What row 0 shows while a command waits for the user: the menu bar or one action's prompt.
+enum class ActionPrompt : uint8_t {
+    MenuBar = 0,
+    PanFirstPoint = 1,
+    PanSecondPoint = 2,
+    ZoomFirstPoint = 3,
+    ZoomSecondPoint = 4,
+    InfoByPick = 5,
+    OpenFile = 6,
+    OpenFile2D = 7,
+    RecentFiles = 8,
+    ShowBlock = 9,
+    ShowOnlyBlock = 10,
+    ShowLayer = 11,
+    ChooseMView = 15,
+};
+
+// MenuBar: the menu bar; otherwise the action's prompt centred on row 0 over a blank bar.
+void showActionText(Ui& ui, ActionPrompt action);
+// The prompt of an action (empty for the menu bar and for values without a prompt).
+std::string_view actionText(ActionPrompt action);
 
 // BUSY or READY stores the state; BUSY_REDRAW keeps it. Draws " (BUSY)" red or "(READY)" blue
 // at column 73 of row 0.

@@ -22,7 +22,7 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 
 // A shape file with definitions of the given lengths: each an empty name (one NUL) and
-// filler specification bytes; the description's fourth-last byte is `above`.
+// filler shape bytes; the description's fourth-last byte is `above`.
 Bytes shapeFile(const std::vector<uint16_t>& lengths, int8_t above) {
     Bytes b(SHX_INDEX_OFFSET, 0);
     const std::string id = "AutoCAD-86 shapes 1.0\r\n\x1a";
@@ -58,7 +58,7 @@ TEST(ShxFont, IndexIsRewrittenIntoOffsetsAndAboveIsStored) {
     EXPECT_EQ(loadU16(&font->image[32]), 20);  // entry 0 keeps its length
     EXPECT_EQ(loadU16(&font->image[36]), 63);
     EXPECT_EQ(loadU16(&font->image[40]), 72);
-    EXPECT_EQ(font->specOffset(1), 63);
+    EXPECT_EQ(font->shapeBytesOffset(1), 63);
     EXPECT_EQ(font->shapeNumber(2), 33);
     EXPECT_STREQ(reinterpret_cast<const char*>(font->image.data()), "TXT");
     // Everything from the count on is the file's.
@@ -75,8 +75,8 @@ TEST(ShxFont, NamedDefinitionsAreEnteredAfterTheirName) {
     auto font = makeShxFont(file, "NAMED");
     ASSERT_TRUE(font);
     const size_t def2 = SHX_INDEX_OFFSET + 12 + (1 + 4) + (3 + 2);
-    EXPECT_EQ(font->specOffset(2), def2 + 6);  // past "SPACE" and its NUL
-    EXPECT_EQ(font->image[font->specOffset(2)], 2);
+    EXPECT_EQ(font->shapeBytesOffset(2), def2 + 6);  // past "SPACE" and its NUL
+    EXPECT_EQ(font->image[font->shapeBytesOffset(2)], 2);
 }
 
 TEST(ShxFont, LongNamesAreKeptBesideTheImage) {
@@ -86,7 +86,7 @@ TEST(ShxFont, LongNamesAreKeptBesideTheImage) {
     EXPECT_EQ(font->name, "VERYLONGNAME.SHX");
     EXPECT_EQ(font->above(), 6.0f);   // not overwritten
     EXPECT_EQ(font->shapeCount(), 3);
-    EXPECT_EQ(font->specOffset(1), 63);
+    EXPECT_EQ(font->shapeBytesOffset(1), 63);
 }
 
 TEST(ShxFont, FilesThatAreNotShapeFontsAreRefused) {

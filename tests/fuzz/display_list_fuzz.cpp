@@ -33,7 +33,7 @@ using namespace lum;
 
 constexpr int BLOCKS = 8;
 constexpr int LAYERS = 16;
-constexpr size_t MVIEW_WORDS = 1024;
+constexpr size_t MVIEW_WORDS = display_list::MVIEW_TABLE_WORDS;
 
 // An SHX font for style 1 when the shared fonts are there (style 0 uses the vector font unless
 // view flag bit 6 gives it the SHX font too).

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <variant>
 
+#include "platform/mouse_driver.h"
 #include "platform/screen_text.h"
 #include "platform/script/script_parser.h"
 
@@ -27,14 +28,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         using Kind = ScriptEvent::Kind;
         switch (event.kind) {
             case Kind::Move:
-                if (event.x < 0 || event.x > 638 || event.y < 0 || event.y > 467) __builtin_trap();
+                if (event.x < 0 || event.x > CURSOR_X_MAX || event.y < 0 || event.y > CURSOR_Y_MAX) __builtin_trap();
                 break;
             case Kind::Motion:
                 if (event.x < -32768 || event.x > 32767 || event.y < -32768 || event.y > 32767) __builtin_trap();
                 break;
             case Kind::Press:
             case Kind::Click:
-                if (event.buttons < 1 || event.buttons > 3) __builtin_trap();
+                if (event.buttons < BUTTON_LEFT || event.buttons > BUTTON_BOTH) __builtin_trap();
                 break;
             case Kind::Row:
                 if (event.row < 0 || event.row >= TEXT_ROWS) __builtin_trap();

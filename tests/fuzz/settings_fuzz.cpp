@@ -8,7 +8,7 @@
 #include "fuzz_support.h"
 #include "platform/fake_backend.h"
 #include "platform/machine.h"
-#include "shell/recent_files.h"
+#include "shell/dialogs/recent_files.h"
 #include "shell/settings.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

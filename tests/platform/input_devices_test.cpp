@@ -47,9 +47,9 @@ TEST(MouseDriver, PresenceButtonsAndMotionSinceTheLastRead) {
     EXPECT_EQ(buttons, 2);
     backend.pushMotion(3, -2);
     backend.pushMotion(1, 0);
-    backend.setButtons(3);
+    backend.setButtons(BUTTON_BOTH | 0x04);  // a middle button's bit is not reported
     int16_t dx = 0, dy = 0;
-    EXPECT_EQ(machine.mouse.buttons(), 3);
+    EXPECT_EQ(machine.mouse.buttons(), BUTTON_BOTH);
     machine.mouse.readMotion(dx, dy);
     EXPECT_EQ(dx, 4);
     EXPECT_EQ(dy, -2);

@@ -100,12 +100,12 @@ TEST(ScriptBackend, MoveDeliversTheMotionToTheTrackedCursorPosition) {
     expectMotion(-100, -60);
     expectMotion(-3, -3);  // clamped at the corner: the cursor stays at (0, 0)
     EXPECT_EQ(run.backend().cursorX(), 0);
-    EXPECT_EQ(run.waitEvent().buttons, 1);
+    EXPECT_EQ(run.waitEvent().buttons, BUTTON_LEFT);
     expectMotion(5, 5);  // dragging: the cursor does not move
     EXPECT_EQ(run.backend().cursorX(), 0);
     expectMotion(10, 12);  // the release alone was no event
     EXPECT_EQ(run.backend().cursorY(), 12);
-    EXPECT_EQ(run.waitEvent().buttons, 2);
+    EXPECT_EQ(run.waitEvent().buttons, BUTTON_RIGHT);
     EXPECT_THROW(run.waitEvent(), QuitRequest);  // the release is seen, then the script is out
 }
 

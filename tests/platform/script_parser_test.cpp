@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/key_words.h"
+#include "platform/mouse_driver.h"
 
 namespace lum::platform {
 namespace {
@@ -56,10 +57,10 @@ TEST(ScriptParser, EveryVerb) {
     EXPECT_EQ(events[6].x, -5);
     EXPECT_EQ(events[6].y, 7);
     EXPECT_EQ(events[7].kind, Kind::Press);
-    EXPECT_EQ(events[7].buttons, 3);
+    EXPECT_EQ(events[7].buttons, BUTTON_BOTH);
     EXPECT_EQ(events[8].kind, Kind::Release);
     EXPECT_EQ(events[9].kind, Kind::Click);
-    EXPECT_EQ(events[9].buttons, 2);
+    EXPECT_EQ(events[9].buttons, BUTTON_RIGHT);
     EXPECT_EQ(events[10].kind, Kind::Wait);
     EXPECT_EQ(events[10].ms, 250u);
     EXPECT_EQ(events[11].kind, Kind::Snap);

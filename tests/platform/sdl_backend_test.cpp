@@ -99,7 +99,7 @@ TEST_F(SdlBackendTest, MouseMotionButtonsAndClosingTheWindow) {
     // The dummy display is small enough for scale 1: one mickey per pixel.
     EXPECT_EQ(dx, 14);
     EXPECT_EQ(dy, -6);
-    EXPECT_EQ(backend.mouseButtons(), 2);
+    EXPECT_EQ(backend.mouseButtons(), BUTTON_RIGHT);
     // A click that went down and up between two polls reads as pressed once, then released.
     e = {};
     e.type = SDL_MOUSEBUTTONDOWN;
@@ -108,8 +108,8 @@ TEST_F(SdlBackendTest, MouseMotionButtonsAndClosingTheWindow) {
     e.type = SDL_MOUSEBUTTONUP;
     SDL_PushEvent(&e);
     backend.pollInput(false);
-    EXPECT_EQ(backend.mouseButtons(), 3);
-    EXPECT_EQ(backend.mouseButtons(), 2);
+    EXPECT_EQ(backend.mouseButtons(), BUTTON_BOTH);
+    EXPECT_EQ(backend.mouseButtons(), BUTTON_RIGHT);
     EXPECT_FALSE(backend.quitRequested());
     e = {};
     e.type = SDL_QUIT;

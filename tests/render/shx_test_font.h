@@ -10,7 +10,7 @@
 
 namespace lum::render::testing {
 
-// A font whose shapes 32, 33, ... have the given specification bytes (the closing 0 included),
+// A font whose shapes 32, 33, ... have the given shape bytes (the closing 0 included),
 // after the description and a line-feed shape.
 inline std::unique_ptr<dwg::ShxFont> shxFontOf(const std::vector<std::vector<uint8_t>>& specs, int above = 6) {
     shxc::ShapeFont source;

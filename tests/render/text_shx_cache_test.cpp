@@ -122,7 +122,7 @@ TEST(ShxGlyphCache, AChangedFontIsRunAfresh) {
     ShxGlyphCache cache;
     const std::vector<uint64_t> before = drawn(*font, "!!", &cache);
     // Turn the first vector of '!' another way, in place, as a reloaded font at the same address.
-    const uint32_t start = font->specOffset(3);  // entry idx + 1, idx = 33 - 31
+    const uint32_t start = font->shapeBytesOffset(3);  // entry idx + 1, idx = 33 - 31
     ASSERT_EQ(font->image[start + 1], 0x34);
     font->image[start + 1] = 0x38;
     const std::vector<uint64_t> after = drawn(*font, "!!", &cache);
@@ -160,7 +160,7 @@ TEST(ShxGlyphCache, StringsSharingTheirFirstCharactersGoOnFromThePrefix) {
     }
     // A run replaced in its slot (the font changed in place) is not taken from the prefix.
     boxOf("!\"#$", &prefix);
-    const uint32_t start = font->specOffset(3);  // '!': entry idx + 1, idx = 33 - 31
+    const uint32_t start = font->shapeBytesOffset(3);  // '!': entry idx + 1, idx = 33 - 31
     ASSERT_EQ(font->image[start + 3], 0x34);
     font->image[start + 3] = 0x38;
     drawn(*font, "!\"#$", &cache);

@@ -242,7 +242,7 @@ TEST(ShxInterpreter, SubshapesDrawInPlaceAndNestBoundedly) {
 }
 
 TEST(ShxInterpreter, DamagedFontsStayInsideTheirBytes) {
-    // Random specification bytes without end bytes: drawing every code ends and reads only the
+    // Random shape bytes without end bytes: drawing every code ends and reads only the
     // font (the sanitizer build checks the reads).
     uint32_t seed = 12345;
     auto next = [&] { seed = seed * 1103515245u + 12345u; return uint8_t(seed >> 16); };

@@ -29,7 +29,7 @@ TEST_F(InputTest, MouseResetReportsPresence) {
     backend.pushMotion(5, 5);
     backend.setButtons(1);
     EXPECT_EQ(pollMouse(screen), 0) << "no mouse: nothing is read";
-    EXPECT_EQ(screen.input.cursorX, INITIAL_CURSOR_X);
+    EXPECT_EQ(screen.input.cursorX, platform::INITIAL_CURSOR_X);
     EXPECT_EQ(screen.input.buttons, 0);
 }
 

@@ -18,6 +18,8 @@
 namespace lum::shell {
 namespace {
 
+using platform::BUTTON_LEFT;
+using platform::BUTTON_RIGHT;
 using ui::test::UiRig;
 const char SEP = char(ui::SEPARATOR_CODE);
 
@@ -85,7 +87,7 @@ TEST(PullDown, AClickOnAnItemGivesItsCommandAndRestoresTheScreen) {
     const std::vector<uint8_t> before = rig.pixels(0, 12, 100, 60);
     rig.openMenuAt(3);
     rig.toItem(1);
-    rig.backend.click(1);
+    rig.backend.click(BUTTON_LEFT);
     EXPECT_EQ(rig.run(), CommandCode::Open);
     const std::vector<uint8_t> after = rig.pixels(0, 12, 100, 60);
     EXPECT_EQ(after, before);
@@ -105,10 +107,10 @@ TEST(PullDown, AClickOnASeparatorIsIgnoredAndTheMenuStaysOpen) {
     MenuRig rig;
     rig.openMenuAt(3);
     rig.toItem(2);
-    rig.backend.click(1);
+    rig.backend.click(BUTTON_LEFT);
     // Still open: row 1 is an item of the menu, not the drawing area (which would give 252).
     rig.toItem(1);
-    rig.backend.click(1);
+    rig.backend.click(BUTTON_LEFT);
     EXPECT_EQ(rig.run(), CommandCode::Open);
 }
 
@@ -116,8 +118,8 @@ TEST(PullDown, AnItemWithoutACommandClosesTheMenuAndGivesNothing) {
     MenuRig rig;
     rig.openMenuAt(3);
     rig.toItem(3);
-    rig.backend.click(1);
-    rig.backend.click(1);  // now in the drawing area, with the menu closed
+    rig.backend.click(BUTTON_LEFT);
+    rig.backend.click(BUTTON_LEFT);  // now in the drawing area, with the menu closed
     EXPECT_EQ(rig.run(), CommandCode::ZoomAtCursor);
     EXPECT_EQ(rig.cells(1, 3, 9), std::string(9, ' '));
 }
@@ -125,9 +127,9 @@ TEST(PullDown, AnItemWithoutACommandClosesTheMenuAndGivesNothing) {
 TEST(PullDown, AClickOnATitleIsTakenByTheMenu) {
     MenuRig rig;
     rig.moveTo(UiRig::cellX(3), 0);
-    rig.backend.click(1);  // opens File, chooses nothing
+    rig.backend.click(BUTTON_LEFT);  // opens File, chooses nothing
     rig.toItem(1);
-    rig.backend.click(1);
+    rig.backend.click(BUTTON_LEFT);
     EXPECT_EQ(rig.run(), CommandCode::Open);
 }
 
@@ -177,7 +179,7 @@ TEST(ReadCommand, Zones) {
         {"shortcut in the drawing area", 300, 200, {{1, 0x2C7A}}, CommandCode::ZoomExtents},
         {"Alt+T in the drawing area is no command", 300, 200, {{1, 0x1400}, {0, 1}}, CommandCode::ZoomAtCursor},
         {"Alt+T in the bottom strip", 300, 450, {{1, 0x1400}}, CommandCode::SpeedTest},
-        {"buttons in the bottom strip give nothing", 300, 450, {{0, 1}, {0, 2}, {1, 0x1400}}, CommandCode::SpeedTest},
+        {"buttons in the bottom strip give nothing", 300, 450, {{0, BUTTON_LEFT}, {0, BUTTON_RIGHT}, {1, 0x1400}}, CommandCode::SpeedTest},
         {"shortcut in the bottom strip", 300, 450, {{1, 0x011B}}, CommandCode::Exit},
         {"shortcut in the top strip", 300, 0, {{1, 0x011B}}, CommandCode::Exit},
     };
@@ -205,7 +207,7 @@ TEST(ReadCommand, EscOnAMenuLineWithoutACommandEndsTheRun) {
 TEST(ReadCommand, TheDrawingAreaStopsLeftOfTheRightFrame) {
     MenuRig rig;
     rig.moveTo(638, 200);
-    rig.backend.click(1);
+    rig.backend.click(BUTTON_LEFT);
     EXPECT_EQ(rig.run(), CommandCode::ZoomAtCursor);
     EXPECT_EQ(rig.screen.input.cursorX, 632);
 }

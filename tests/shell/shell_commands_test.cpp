@@ -306,6 +306,38 @@ TEST_F(ShellRun, LoadErrorLeavesNoDrawingAndNoRecentEntry) {
     EXPECT_FALSE(shell->settings.recentFiles[0].used());
 }
 
+// The initial view is a copy of the drawing's own view: once that drawing is released (by a
+// load that fails, or by a recent entry that cannot be reached) no copy keeps its tables.
+TEST_F(ShellRun, DrawingReleasedLeavesNoCopyOfItsView) {
+    const std::string start = machine.dos.currentDirectory();
+    struct Case {
+        const char* what;
+        CommandCode code;
+    };
+    shell->start(&DRAWING_3D);
+    // The chooser names a file beside the drawing shown that is not there.
+    shell->chooseFile = [](ui::Ui&, std::string& path, std::string_view) {
+        path += ".gone";
+        return true;
+    };
+    for (const Case& c : {Case{"a missing drawing chosen", CommandCode::Open},
+                          Case{"a recent entry whose directory is gone", CommandCode::OpenRecentEntry}}) {
+        shell->openPath = DRAWING_3D;
+        ASSERT_EQ(pass(CommandCode::OpenCommandLine), CommandCode::Redraw) << c.what;
+        ASSERT_NE(shell->initialView.listFile, nullptr) << c.what;
+        rememberRecentFile(shell->settings, makeRecentFileEntry((dir / "gone").string(), "plan.dwg"));
+        shell->recentIndex = 0;
+        EXPECT_EQ(pass(c.code), CommandCode::None) << c.what;
+        EXPECT_FALSE(shell->drawingLoaded()) << c.what;
+        const DrawingView& kept = shell->initialView;
+        EXPECT_EQ(kept.listFile, nullptr) << c.what;
+        EXPECT_EQ(kept.layerFlags, nullptr) << c.what;
+        EXPECT_EQ(kept.blockOffsets, nullptr) << c.what;
+        EXPECT_EQ(kept.fontTable, nullptr) << c.what;
+        machine.dos.changeDirectory(start);
+    }
+}
+
 // A run that opens no drawing keeps the stored colours; one that opens a drawing stores the
 // view's.
 TEST_F(ShellRun, ExitKeepsStoredColoursUnlessADrawingWasOpened) {

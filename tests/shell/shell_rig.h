@@ -28,8 +28,8 @@ namespace fs = std::filesystem;
 inline constexpr uint16_t KEY_ESC = 0x011B;
 inline constexpr uint16_t KEY_ENTER = 0x1C0D;
 inline constexpr uint16_t KEY_A = 0x1E61;
-inline constexpr uint16_t LEFT = 1;
-inline constexpr uint16_t RIGHT = 2;
+inline constexpr uint16_t LEFT = platform::BUTTON_LEFT;
+inline constexpr uint16_t RIGHT = platform::BUTTON_RIGHT;
 
 class ShellRig : public ::testing::Test {
 protected:
@@ -105,8 +105,8 @@ protected:
     platform::Machine machine{backend};
     std::unique_ptr<Shell> shell;
     bool quit = false;
-    int plannedX = screen::INITIAL_CURSOR_X;
-    int plannedY = screen::INITIAL_CURSOR_Y;
+    int plannedX = platform::INITIAL_CURSOR_X;
+    int plannedY = platform::INITIAL_CURSOR_Y;
 };
 
 // Stands in for the list box: notes what it was asked to show and gives `answer`. The list box

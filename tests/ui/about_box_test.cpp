@@ -50,7 +50,7 @@ TEST(AboutBox, ShowsItsLinesAndLeavesNoKeyOrButtonBehind) {
 
 TEST(AboutBox, AClickClosesItToo) {
     UiRig rig;
-    rig.backend.click(1);
+    rig.backend.click(platform::BUTTON_LEFT);
     showAboutBox(rig.ui);  // would end in a QuitRequest if the click left it open
     EXPECT_EQ(rig.screen.input.buttons, 0);
     EXPECT_EQ(rig.screen.state.saveStackTop, 0);

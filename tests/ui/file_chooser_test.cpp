@@ -21,6 +21,7 @@
 namespace lum::ui {
 namespace {
 
+using platform::BUTTON_LEFT;
 using test::UiRig;
 namespace fs = std::filesystem;
 
@@ -154,7 +155,7 @@ TEST(ChooseFile, ThirtyFilesPageWithTheArrowLines) {
     {
         ChooserRig rig;
         rig.fileLine(26);
-        rig.backend.click(1);
+        rig.backend.click(BUTTON_LEFT);
         rig.moveTo(600, 300);
         rig.runOut();
         EXPECT_EQ(rig.fileText(1), arrow(FILE_ROW_WIDTH, UP_ARROW_CODE));
@@ -164,9 +165,9 @@ TEST(ChooseFile, ThirtyFilesPageWithTheArrowLines) {
     {
         ChooserRig rig;
         rig.fileLine(26);
-        rig.backend.click(1);
+        rig.backend.click(BUTTON_LEFT);
         rig.fileLine(3);
-        rig.backend.click(1);
+        rig.backend.click(BUTTON_LEFT);
         EXPECT_TRUE(rig.run());
         EXPECT_EQ(rig.path, "F27.dwg");
         EXPECT_EQ(rig.screen.state.saveStackTop, 0);
@@ -192,7 +193,7 @@ TEST(ChooseFile, TheParentComesFirstAndADirectoryIsEnteredByItsRow) {
     const ChooserTree tree;
     ChooserRig rig;
     rig.dirLine(2);
-    rig.backend.click(1);
+    rig.backend.click(BUTTON_LEFT);
     rig.moveTo(600, 300);
     rig.runOut();
     EXPECT_EQ(fs::current_path(), tree.root / "sub");
@@ -207,7 +208,7 @@ TEST(ChooseFile, TheChosenRowGivesTheRealNameOfItsFile) {
     const ChooserTree tree;
     ChooserRig rig;
     rig.dirLine(2);  // sub
-    rig.backend.click(1);
+    rig.backend.click(BUTTON_LEFT);
     rig.fileLine(2);
     rig.backend.key(0x011B);  // a key on a line acts on it, Esc too
     EXPECT_TRUE(rig.run());
@@ -219,13 +220,13 @@ TEST(ChooseFile, ParentAndDriveRowsRebuildTheLists) {
     const ChooserTree tree;
     ChooserRig rig;
     rig.dirLine(2);  // into sub
-    rig.backend.click(1);
+    rig.backend.click(BUTTON_LEFT);
     rig.dirLine(1);  // .. back out
-    rig.backend.click(1);
+    rig.backend.click(BUTTON_LEFT);
     rig.driveLine(1);  // C:, the one drive: the lists are built again where we are
-    rig.backend.click(1);
+    rig.backend.click(BUTTON_LEFT);
     rig.fileLine(4);
-    rig.backend.click(1);
+    rig.backend.click(BUTTON_LEFT);
     EXPECT_TRUE(rig.run());
     EXPECT_EQ(rig.path, "F04.dwg");
     EXPECT_EQ(fs::current_path(), tree.root);
@@ -247,7 +248,7 @@ TEST(ChooseFile, ClicksAndKeysOffTheBoxesOrTheMenuBarCancel) {
         void (*input)(ChooserRig&);
     };
     const Case cases[] = {
-        {"click outside", [](ChooserRig& r) { r.moveTo(600, 300); r.backend.click(1); }},
+        {"click outside", [](ChooserRig& r) { r.moveTo(600, 300); r.backend.click(BUTTON_LEFT); }},
         {"key outside", [](ChooserRig& r) { r.moveTo(600, 300); r.backend.key(0x1C0D); }},
         {"cursor onto the menu bar", [](ChooserRig& r) { r.moveTo(100, 0); }},
     };

@@ -54,7 +54,7 @@ TEST(HelpPaging, KeysAndButtonsMoveThroughAThirtyLineFile) {
     struct Case {
         const char* name;
         std::vector<uint16_t> keys;
-        int buttons;  // 0 none, 1 left click, 2 right click, after the keys
+        int buttons;  // 0 or the MouseButton bits of one click, after the keys
         std::string first, last;  // rows 1 and 25 of the window
     };
     const Case cases[] = {
@@ -66,8 +66,8 @@ TEST(HelpPaging, KeysAndButtonsMoveThroughAThirtyLineFile) {
         {"Down on a full page moves by one", {DOWN}, 0, "LINE02", "LINE26"},
         {"Down on a page that is not full", {PG_DN, DOWN}, 0, "LINE26", ""},
         {"PgUp from line 2 stops at line 1", {DOWN, PG_UP}, 0, "LINE01", "LINE25"},
-        {"the left button pages forward", {}, 1, "LINE26", ""},
-        {"the right button pages back", {PG_DN}, 2, "LINE01", "LINE25"},
+        {"the left button pages forward", {}, platform::BUTTON_LEFT, "LINE26", ""},
+        {"the right button pages back", {PG_DN}, platform::BUTTON_RIGHT, "LINE01", "LINE25"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

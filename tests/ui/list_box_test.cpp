@@ -13,6 +13,8 @@
 namespace lum::ui {
 namespace {
 
+using platform::BUTTON_LEFT;
+using platform::BUTTON_RIGHT;
 using test::UiRig;
 
 constexpr int COL = 5, ROW = 4, WIDTH = 10, VISIBLE = 25;
@@ -72,7 +74,7 @@ TEST(ListBoxPages, ArrowLinesPageForwardAndBack) {
         ListRig rig(100);
         for (int line : c.arrowClicks) {
             rig.toLine(line);
-            rig.backend.click(1);
+            rig.backend.click(BUTTON_LEFT);
         }
         rig.moveTo(0, 300);  // off the box, so no line is highlighted
         rig.runOut();
@@ -108,17 +110,17 @@ TEST(ListBoxChoice, KeysAndClicksOnRowsChooseOrCancel) {
     const Case cases[] = {
         {"Enter on line 3", [](ListRig& r) { r.toLine(3); r.backend.key(ENTER); }, 2},
         {"a letter on line 3", [](ListRig& r) { r.toLine(3); r.backend.key(0x1E61); }, 2},
-        {"left click on line 1", [](ListRig& r) { r.toLine(1); r.backend.click(1); }, 0},
+        {"left click on line 1", [](ListRig& r) { r.toLine(1); r.backend.click(BUTTON_LEFT); }, 0},
         {"Esc on a row", [](ListRig& r) { r.toLine(3); r.backend.key(ESC); }, -1},
-        {"click outside the box", [](ListRig& r) { r.moveTo(400, 200); r.backend.click(1); }, -1},
+        {"click outside the box", [](ListRig& r) { r.moveTo(400, 200); r.backend.click(BUTTON_LEFT); }, -1},
         {"key outside the box", [](ListRig& r) { r.moveTo(400, 200); r.backend.key(ENTER); }, -1},
         {"cursor onto the menu bar", [](ListRig& r) { r.moveTo(UiRig::cellX(COL + 2), 0); }, -1},
         {"right click stays on the page", [](ListRig& r) {
-             r.toLine(26); r.backend.click(1);   // second page
-             r.toLine(4); r.backend.click(2);    // dropped
+             r.toLine(26); r.backend.click(BUTTON_LEFT);   // second page
+             r.toLine(4); r.backend.click(BUTTON_RIGHT);    // dropped
              r.toLine(2); r.backend.key(ENTER);  // row 25, still on the second page
          }, 25},
-        {"a row of the second page", [](ListRig& r) { r.toLine(26); r.backend.click(1); r.toLine(25); r.backend.click(1); }, 48},
+        {"a row of the second page", [](ListRig& r) { r.toLine(26); r.backend.click(BUTTON_LEFT); r.toLine(25); r.backend.click(BUTTON_LEFT); }, 48},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -143,7 +145,7 @@ TEST(ListBoxChoice, TheScreenIsRestoredAfterPagingAndChoosing) {
     ListRig rig(100);
     const std::vector<uint8_t> before = rig.pixels(30, 40, 130, 400);
     rig.toLine(26);
-    rig.backend.click(1);
+    rig.backend.click(BUTTON_LEFT);
     rig.toLine(5);
     rig.backend.key(ENTER);
     EXPECT_EQ(rig.run(), 28);

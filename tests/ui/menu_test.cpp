@@ -56,7 +56,7 @@ TEST(PullDown, ReturnsTheChosenItemCode) {
         rig.placeCursor(UiRig::cellX(3), 0);
         rig.toItem(c.line);
         if (c.leave) rig.moveTo(UiRig::cellX(3), UiRig::cellY(12));
-        else rig.backend.click(1);
+        else rig.backend.click(platform::BUTTON_LEFT);
         EXPECT_EQ(pullDownMenu(rig.ui), c.item);
         EXPECT_EQ(rig.screen.state.saveStackTop, 0) << "the screen under the menu is back";
         EXPECT_EQ(rig.cells(1, 1, 9), std::string(9, ' '));

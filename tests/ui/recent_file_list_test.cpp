@@ -53,7 +53,7 @@ TEST(ChooseRecentFile, ARowChoosesItsEntryAndLongRowsStayOnTheScreen) {
         rightEdge = rig.pixel(8 * (RECENT_LIST_COL + RECENT_LIST_MAX_WIDTH), 12 * RECENT_LIST_ROW + 20);
     };
     rig.moveTo(UiRig::cellX(10), UiRig::cellY(RECENT_LIST_ROW + 1));
-    rig.backend.click(1);
+    rig.backend.click(platform::BUTTON_LEFT);
     EXPECT_EQ(chooseRecentFile(rig.ui, entries), 1);
     EXPECT_EQ(shown.substr(0, 4), " ...");
     EXPECT_EQ(shown.substr(shown.size() - 9), "/LONG.DWG");

@@ -258,24 +258,29 @@ TEST(ActionText, CentredOverABlankBarAndTheBarComesBack) {
     showBusyState(rig.ui, READY);
     drawMenuBar(rig.ui);
     // Text 3 holds nine tabs, which show as blanks; 44 characters, so it starts at column 18.
-    showActionText(rig.ui, 3);
+    showActionText(rig.ui, ActionPrompt::ZoomFirstPoint);
     EXPECT_EQ(rig.rowText(0), std::string(18, ' ') + "Action:ZOOM In/Out" + std::string(12, ' ') + "Pick 1st point" +
                                   std::string(18, ' '));
     EXPECT_EQ(rig.cellForeground(18, 0), 0);
-    showActionText(rig.ui, 6);
+    showActionText(rig.ui, ActionPrompt::OpenFile);
     EXPECT_EQ(rig.cells(10, 0, 59), "Action: Open File with Automatic Recognition of 3D/2D space");
-    showActionText(rig.ui, 0);
+    showActionText(rig.ui, ActionPrompt::MenuBar);
     EXPECT_EQ(rig.rowText(0), "  File View" + std::string(62, ' ') + "(READY)");
     EXPECT_EQ(rig.cellForeground(2, 0), 2);
 }
 
 TEST(ActionText, TheShellsPrompts) {
-    EXPECT_EQ(actionText(1), "Action:PAN                            Pick 1st point");
-    EXPECT_EQ(actionText(4), "Action:ZOOM In/Out   Pick 2nd point (Left Button-Zoom Out/Right Button-Zoom In)");
-    EXPECT_EQ(actionText(15), "Action: Choose MView                     Pick MView from the list");
-    EXPECT_EQ(actionText(12), "");
-    EXPECT_EQ(actionText(99), "");
-    for (int n = 1; n <= 15; ++n) EXPECT_LE(actionText(n).size(), 80u);
+    EXPECT_EQ(actionText(ActionPrompt::PanFirstPoint), "Action:PAN                            Pick 1st point");
+    EXPECT_EQ(actionText(ActionPrompt::ZoomSecondPoint),
+              "Action:ZOOM In/Out   Pick 2nd point (Left Button-Zoom Out/Right Button-Zoom In)");
+    EXPECT_EQ(actionText(ActionPrompt::ChooseMView), "Action: Choose MView                     Pick MView from the list");
+    EXPECT_EQ(actionText(ActionPrompt::MenuBar), "");
+    EXPECT_EQ(actionText(ActionPrompt(12)), "") << "a number without a prompt";
+    for (int n = 1; n <= 15; ++n) {
+        const std::string_view text = actionText(ActionPrompt(n));
+        EXPECT_LE(text.size(), 80u);
+        EXPECT_EQ(text.empty(), n >= 12 && n <= 14) << "every prompt but the gap 12-14 has a row: " << n;
+    }
 }
 
 }  // namespace

@@ -142,8 +142,8 @@ struct UiRig {
     static int cellY(int row) { return row == 0 ? 0 : 12 * row - 4; }
 
 private:
-    int plannedX_ = screen::INITIAL_CURSOR_X;
-    int plannedY_ = screen::INITIAL_CURSOR_Y;
+    int plannedX_ = platform::INITIAL_CURSOR_X;
+    int plannedY_ = platform::INITIAL_CURSOR_Y;
 };
 
 }  // namespace lum::ui::test

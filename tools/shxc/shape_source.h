@@ -19,7 +19,7 @@
 //   vector directly before the end byte is not drawn.
 //
 // * Shape source (.shp, the shape-description language): "*number,length,name" lines, each
-//   followed by its specification bytes, comma-separated, decimal or 0-prefixed hexadecimal,
+//   followed by its shape bytes, comma-separated, decimal or 0-prefixed hexadecimal,
 //   parentheses ignored, ";" comments; "*UNIFONT,n,name" followed by above, below, modes, ...
 //   gives the description. Shapes are taken as they are.
 #pragma once
@@ -35,12 +35,14 @@
 #include <string_view>
 #include <vector>
 
+#include "dwg/shx_opcodes.h"
+
 namespace lum::shxc {
 
 struct ShapeDef {
     uint16_t number = 0;
     std::string name;
-    std::vector<uint8_t> shapeBytes;  // specification bytes including the closing 0
+    std::vector<uint8_t> shapeBytes;  // shape bytes including the closing end byte
 };
 
 struct ShapeFont {
@@ -129,7 +131,7 @@ inline void emitMove(std::vector<uint8_t>& out, long dx, long dy, bool allowVect
     }
     while (dx != 0 || dy != 0) {
         const long sx = std::clamp(dx, -127L, 127L), sy = std::clamp(dy, -127L, 127L);
-        out.push_back(8);
+        out.push_back(dwg::SHAPE_MOVE);
         out.push_back(uint8_t(int8_t(sx)));
         out.push_back(uint8_t(int8_t(sy)));
         dx -= sx;
@@ -165,9 +167,9 @@ inline bool parseStrokeSource(std::string_view text, ShapeFont& font, std::strin
         if (!shape) return;
         emitMove(shape->shapeBytes, advX - curX, advY - curY, false);
         if (advX == curX && advY == curY) {  // keep a code-8 move before the end byte
-            shape->shapeBytes.insert(shape->shapeBytes.end(), {8, 0, 0});
+            shape->shapeBytes.insert(shape->shapeBytes.end(), {dwg::SHAPE_MOVE, 0, 0});
         }
-        shape->shapeBytes.push_back(0);
+        shape->shapeBytes.push_back(dwg::SHAPE_END);
         shape = nullptr;
     };
 
@@ -204,7 +206,8 @@ inline bool parseStrokeSource(std::string_view text, ShapeFont& font, std::strin
             } else {
                 return fail(error, lineNo, "bad advance");
             }
-            font.shapes.push_back({uint16_t(*number), words.size() > 3 ? std::string(words[3]) : std::string(), {2}});
+            font.shapes.push_back({uint16_t(*number), words.size() > 3 ? std::string(words[3]) : std::string(),
+                                   {dwg::SHAPE_PEN_UP}});
             shape = &font.shapes.back();
             curX = curY = 0;
         } else {
@@ -228,7 +231,7 @@ inline bool parseStrokeSource(std::string_view text, ShapeFont& font, std::strin
                         return fail(error, lineNo, "arc needs radius 1..255 and start, sweep multiples of 90");
                     const long octants = std::labs(sweep) / 45;
                     const long s = ((start / 45) % 8 + 8) % 8;
-                    shape->shapeBytes.push_back(10);
+                    shape->shapeBytes.push_back(dwg::SHAPE_OCTANT_ARC);
                     shape->shapeBytes.push_back(uint8_t(r));
                     shape->shapeBytes.push_back(uint8_t((sweep < 0 ? 0x80 : 0) | (s << 4) | (octants & 7)));
                     const auto u0 = unitAt(start), u1 = unitAt(start + sweep);
@@ -240,7 +243,7 @@ inline bool parseStrokeSource(std::string_view text, ShapeFont& font, std::strin
                 if (!p) return fail(error, lineNo, "bad point '" + std::string(w) + "'");
                 if (first) {
                     emitMove(shape->shapeBytes, (*p)[0] - curX, (*p)[1] - curY, true);
-                    shape->shapeBytes.push_back(1);
+                    shape->shapeBytes.push_back(dwg::SHAPE_PEN_DOWN);
                     first = false;
                 } else {
                     emitMove(shape->shapeBytes, (*p)[0] - curX, (*p)[1] - curY, true);
@@ -248,7 +251,7 @@ inline bool parseStrokeSource(std::string_view text, ShapeFont& font, std::strin
                 curX = (*p)[0];
                 curY = (*p)[1];
             }
-            if (!first) shape->shapeBytes.push_back(2);
+            if (!first) shape->shapeBytes.push_back(dwg::SHAPE_PEN_UP);
         }
     }
     finishShape();
@@ -349,7 +352,7 @@ inline bool selectShapes(ShapeFont& font, const std::vector<uint16_t>& numbers, 
         auto it = std::find_if(font.shapes.begin(), font.shapes.end(), [&](const ShapeDef& s) { return s.number == n; });
         if (it == font.shapes.end()) {
             if (fillMissing) {
-                chosen.push_back({n, "", {0}});
+                chosen.push_back({n, "", {dwg::SHAPE_END}});
                 continue;
             }
             error = "no shape " + std::to_string(n);

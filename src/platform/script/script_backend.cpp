@@ -12,7 +12,6 @@ namespace lum::platform {
 namespace {
 constexpr uint32_t RETRACE_STEP_MS = 16;
 constexpr uint32_t CLOCK_READ_STEP_MS = 1;
-constexpr int CURSOR_MAX_X = 638, CURSOR_MAX_Y = 467;
 }  // namespace
 
 ScriptBackend::ScriptBackend(std::vector<ScriptEvent> events, ScriptOptions options, std::ostream& out,
@@ -137,12 +136,12 @@ void ScriptBackend::takeMouseMotion(int16_t& dx, int16_t& dy) {
     motionX_ = motionY_ = 0;
     motionReadDue_ = false;
     if (buttonsReported_ == 0) {  // the viewer moves its cursor only while no button is held
-        // Its 16-bit arithmetic: x above 638 as an unsigned word is an overflow to the right
+        // Its 16-bit arithmetic: x above CURSOR_X_MAX as an unsigned word is an overflow to the right
         // below 0xC000 and a negative value from there on; y is clamped as a signed word.
         const uint16_t x = uint16_t(cursorX_ + dx);
-        cursorX_ = x <= CURSOR_MAX_X ? x : x < 0xC000 ? CURSOR_MAX_X : 0;
+        cursorX_ = x <= CURSOR_X_MAX ? x : x < 0xC000 ? CURSOR_X_MAX : 0;
         const int16_t y = int16_t(uint16_t(cursorY_ + dy));
-        cursorY_ = std::clamp<int>(y, 0, CURSOR_MAX_Y);
+        cursorY_ = std::clamp<int>(y, 0, CURSOR_Y_MAX);
     }
 }
 

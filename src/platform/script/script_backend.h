@@ -13,8 +13,8 @@
 // the run ends as if the window had been closed.
 //
 // The back end tracks where the viewer's cursor is from the mickeys it delivered (starting at
-// (50, 50), moving only while no button is held, clamped to 0-638 and 0-467), so that `move X Y`
-// can deliver the one motion that brings the cursor there.
+// INITIAL_CURSOR_X/Y, moving only while no button is held, clamped to 0-CURSOR_X_MAX and
+// 0-CURSOR_Y_MAX), so that `move X Y` can deliver the one motion that brings the cursor there.
 #pragma once
 
 #include <cstdint>
@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/mouse_driver.h"
 #include "platform/script/script_parser.h"
 #include "platform/script/watchdog.h"
 #include "platform/stop_signals.h"
@@ -45,8 +46,6 @@ struct ScriptOptions {
 
 class ScriptBackend : public Backend {
 public:
-    static constexpr int INITIAL_CURSOR_X = 50, INITIAL_CURSOR_Y = 50;
-
     // Rows go to out, complaints (pictures that cannot be written, lines never reached) to err.
     ScriptBackend(std::vector<ScriptEvent> events, ScriptOptions options, std::ostream& out, std::ostream& err);
     ~ScriptBackend() override;

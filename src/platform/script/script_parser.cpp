@@ -4,14 +4,12 @@
 #include <optional>
 
 #include "platform/key_words.h"
+#include "platform/mouse_driver.h"
 #include "platform/screen_text.h"
 
 namespace lum::platform {
 
 namespace {
-
-// Where the viewer's cursor can be (drawing-area pixels).
-constexpr int CURSOR_MAX_X = 638, CURSOR_MAX_Y = 467;
 
 bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 
@@ -70,9 +68,9 @@ struct LineParser {
 
 uint16_t buttonsNamed(LineParser& p, bool allowBoth) {
     const std::string_view word = nextWord(p.rest);
-    if (word == "left") return 1;
-    if (word == "right") return 2;
-    if (allowBoth && word == "both") return 3;
+    if (word == "left") return BUTTON_LEFT;
+    if (word == "right") return BUTTON_RIGHT;
+    if (allowBoth && word == "both") return BUTTON_BOTH;
     p.fail(std::string("expected a button: left") + (allowBoth ? ", right or both" : " or right") +
            (word.empty() ? "" : ", found \"" + std::string(word) + "\""));
     return 0;
@@ -149,8 +147,8 @@ std::variant<std::vector<ScriptEvent>, ScriptError> parseScript(std::string_view
             parseType(p, event, typed);
         } else if (verb == "move") {
             event.kind = Kind::Move;
-            event.x = p.integer("x", 0, CURSOR_MAX_X);
-            event.y = p.integer("y", 0, CURSOR_MAX_Y);
+            event.x = p.integer("x", 0, CURSOR_X_MAX);
+            event.y = p.integer("y", 0, CURSOR_Y_MAX);
             p.end();
         } else if (verb == "motion") {
             event.kind = Kind::Motion;

@@ -19,7 +19,7 @@ struct ScriptEvent {
     KeyEvent key;                 // Key
     std::vector<KeyEvent> keys;   // Type: one key press per character
     int x = 0, y = 0;             // Move: drawing-area target; Motion: mickeys
-    uint16_t buttons = 0;         // Press, Click: 1 left, 2 right, 3 both
+    uint16_t buttons = 0;         // Press, Click: MouseButton bits
     uint32_t ms = 0;              // Wait
     int row = 0;                  // Row
     std::string path;             // Snap

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/key_words.h"
+#include "platform/mouse_driver.h"
 #include "platform/presenter.h"
 #include "platform/vga.h"
 
@@ -194,7 +195,9 @@ struct SdlBackend::Window {
         }
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
-            const uint16_t bit = e.button.button == SDL_BUTTON_LEFT ? 1 : e.button.button == SDL_BUTTON_RIGHT ? 2 : 0;
+            uint16_t bit = 0;
+            if (e.button.button == SDL_BUTTON_LEFT) bit = BUTTON_LEFT;
+            else if (e.button.button == SDL_BUTTON_RIGHT) bit = BUTTON_RIGHT;
             if (e.type == SDL_MOUSEBUTTONDOWN) {
                 buttons |= bit;
                 pressedSinceRead |= bit;

@@ -40,9 +40,11 @@ void nestedLevels(DwgBuilder& b, int levels, int fanOut, bool array, void (*leaf
         b.beginBlock(levelName(level));
         const std::string below = levelName(level - 1);
         if (array) {
-            b.insert(below, {0, 0}, {.columns = int16_t(fanOut), .rows = int16_t(fanOut), .columnSpacing = 1.5, .rowSpacing = 1.5});
+            b.insert(below, {0, 0},
+                     {.columns = int16_t(fanOut), .rows = int16_t(fanOut), .columnSpacing = 1.5, .rowSpacing = 1.5});
         } else {
-            for (int i = 0; i < fanOut; ++i) b.insert(below, {double(i % 4), double(i / 4)}, {.xScale = 0.3, .yScale = 0.3});
+            for (int i = 0; i < fanOut; ++i)
+                b.insert(below, {double(i % 4), double(i / 4)}, {.xScale = 0.3, .yScale = 0.3});
         }
         b.endBlock();
     }
@@ -118,10 +120,13 @@ int main(int argc, char** argv) {
     fs::create_directories(dir);
     for (const Input& input : hostileInputs()) {
         const std::string path = (dir / (input.name + ".dwg")).string();
-        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(input.bytes.data()), std::streamsize(input.bytes.size()));
-        if (!keep.empty()) fs::copy_file(path, fs::path(keep) / (input.name + ".dwg"), fs::copy_options::overwrite_existing);
-        benchmark::RegisterBenchmark(("open_and_draw/" + input.name).c_str(), [path](benchmark::State& s) { openAndDraw(s, path); })
-            ->Unit(benchmark::kMillisecond);
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(input.bytes.data()), std::streamsize(input.bytes.size()));
+        if (!keep.empty())
+            fs::copy_file(path, fs::path(keep) / (input.name + ".dwg"), fs::copy_options::overwrite_existing);
+        benchmark::RegisterBenchmark(("open_and_draw/" + input.name).c_str(), [path](benchmark::State& s) {
+            openAndDraw(s, path);
+        })->Unit(benchmark::kMillisecond);
     }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -66,7 +66,8 @@ std::string generatedDrawing() {
         b.arc({x + 0.7, y + 0.7}, 0.6, 0.5, 2.5);
     }
     const std::vector<uint8_t> bytes = b.finish();
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     return path.string();
 }
 
@@ -96,9 +97,9 @@ int main(int argc, char** argv) {
         if (!fs::exists(path)) continue;
         views.push_back(std::make_unique<AnimatedView>(path));
         AnimatedView& v = *views.back();
-        benchmark::RegisterBenchmark(("dynamic_view_frame/" + name).c_str(),
-                                     [&v](benchmark::State& s) { runFrames(s, v); })
-            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("dynamic_view_frame/" + name).c_str(), [&v](benchmark::State& s) {
+            runFrames(s, v);
+        })->Unit(benchmark::kMillisecond);
     }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

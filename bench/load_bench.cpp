@@ -148,8 +148,8 @@ void plainReadBench(benchmark::State& state, const Drawing& d) {
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     const std::filesystem::path big = std::filesystem::path(LUM_SHARED_DIR) / "dwg-big" / "big30k.dwg";
-    const std::filesystem::path generated =
-        std::filesystem::temp_directory_path() / ("lum_load_bench_" + std::to_string(::getpid()) + ".dwg");
+    const std::filesystem::path generated = std::filesystem::temp_directory_path() /
+                                            ("lum_load_bench_" + std::to_string(::getpid()) + ".dwg");
     {
         const std::vector<uint8_t> bytes = generatedDrawing(24000);
         std::ofstream out(generated, std::ios::binary);
@@ -163,7 +163,8 @@ int main(int argc, char** argv) {
         benchmark::RegisterBenchmark(("load/" + name).c_str(), [&d](benchmark::State& s) { loadBench(s, d); })
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime();
-        benchmark::RegisterBenchmark(("plain_read/" + name).c_str(), [&d](benchmark::State& s) { plainReadBench(s, d); })
+        benchmark::RegisterBenchmark(("plain_read/" + name).c_str(),
+                                     [&d](benchmark::State& s) { plainReadBench(s, d); })
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime();
     }

@@ -26,7 +26,8 @@ struct LoadedView : bench::OpenedDrawing {
     bool ok = false;
 
     LoadedView(const std::string& path, bool cache, TextFont font) {
-        const std::string_view fontDirectory = font == TextFont::Shx ? std::string_view(shxFontDirectory) : std::string_view();
+        const std::string_view fontDirectory = font == TextFont::Shx ? std::string_view(shxFontDirectory)
+                                                                     : std::string_view();
         if (!load(path, render::SPACE_MODEL, fontDirectory)) return;
         startRenderer(cache);
         renderer.shxTextOn = font == TextFont::Shx;
@@ -75,8 +76,10 @@ void runPass(benchmark::State& state, LoadedView& v, render::RedrawMode mode, bo
     v.view.viewClip = clip;
     v.renderer.sink = screenSink;
     const double runs = double(state.iterations());
-    state.counters["records/s"] = benchmark::Counter(double(v.renderer.recordsWalked - records0), benchmark::Counter::kIsRate);
-    state.counters["vertices/s"] = benchmark::Counter(double(v.renderer.verticesOutput - vertices0), benchmark::Counter::kIsRate);
+    state.counters["records/s"] = benchmark::Counter(double(v.renderer.recordsWalked - records0),
+                                                     benchmark::Counter::kIsRate);
+    state.counters["vertices/s"] = benchmark::Counter(double(v.renderer.verticesOutput - vertices0),
+                                                      benchmark::Counter::kIsRate);
     state.counters["redraws/s"] = benchmark::Counter(runs, benchmark::Counter::kIsRate);
     state.counters["records"] = double(v.renderer.recordsWalked - records0) / runs;
 }
@@ -102,7 +105,8 @@ std::string generatedDrawing() {
         b.insert("CELL", {x, y});
     }
     const std::vector<uint8_t> bytes = b.finish();
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     return path.string();
 }
 
@@ -137,22 +141,27 @@ int main(int argc, char** argv) {
             views.push_back(std::make_unique<LoadedView>(path, cache, TextFont::Vector));
             LoadedView& v = *views.back();
             const std::string suffix = name + (cache ? "/cache" : "/file");
-            benchmark::RegisterBenchmark(("extents/" + suffix).c_str(), [&v](benchmark::State& s) { runPass(s, v, render::MODE_EXTENTS); })
-                ->Unit(benchmark::kMillisecond);
-            benchmark::RegisterBenchmark(("draw/" + suffix).c_str(), [&v](benchmark::State& s) { runPass(s, v, render::MODE_DRAW); })
-                ->Unit(benchmark::kMillisecond);
-            benchmark::RegisterBenchmark(("draw_no_screen/" + suffix).c_str(), [&v](benchmark::State& s) { runPass(s, v, render::MODE_DRAW, true); })
-                ->Unit(benchmark::kMillisecond);
-            benchmark::RegisterBenchmark(("pick/" + suffix).c_str(), [&v](benchmark::State& s) { runPass(s, v, render::MODE_PICK); })
-                ->Unit(benchmark::kMillisecond);
+            benchmark::RegisterBenchmark(("extents/" + suffix).c_str(), [&v](benchmark::State& s) {
+                runPass(s, v, render::MODE_EXTENTS);
+            })->Unit(benchmark::kMillisecond);
+            benchmark::RegisterBenchmark(("draw/" + suffix).c_str(), [&v](benchmark::State& s) {
+                runPass(s, v, render::MODE_DRAW);
+            })->Unit(benchmark::kMillisecond);
+            benchmark::RegisterBenchmark(("draw_no_screen/" + suffix).c_str(), [&v](benchmark::State& s) {
+                runPass(s, v, render::MODE_DRAW, true);
+            })->Unit(benchmark::kMillisecond);
+            benchmark::RegisterBenchmark(("pick/" + suffix).c_str(), [&v](benchmark::State& s) {
+                runPass(s, v, render::MODE_PICK);
+            })->Unit(benchmark::kMillisecond);
         }
     }
     for (bool cache : {false, true}) {
         views.push_back(std::make_unique<LoadedView>(drawings[0].second, cache, TextFont::Shx));
         LoadedView& v = *views.back();
         const std::string suffix = drawings[0].first + (cache ? "/cache" : "/file");
-        benchmark::RegisterBenchmark(("draw_shx_text/" + suffix).c_str(), [&v](benchmark::State& s) { runPass(s, v, render::MODE_DRAW); })
-            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("draw_shx_text/" + suffix).c_str(), [&v](benchmark::State& s) {
+            runPass(s, v, render::MODE_DRAW);
+        })->Unit(benchmark::kMillisecond);
     }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -21,7 +21,7 @@ struct ListDirectory {
     std::vector<int32_t> blockOffsets;
     std::vector<uint8_t> blockNameRecords;
     std::vector<uint8_t> layerNameRecords;
-    std::vector<int16_t> mviewWords;   // empty when the drawing has no MViews
+    std::vector<int16_t> mviewWords;  // empty when the drawing has no MViews
     std::vector<uint8_t> layerFlags;
 };
 

@@ -44,8 +44,8 @@ inline void encodeChunkHeader(uint8_t* p, ChunkHeader h) {
 }
 // A chunk header a reader can use: a known kind and a length within 4..36864.
 inline bool chunkHeaderValid(ChunkHeader h) {
-    return (h.chunkKind == CHUNK_MORE || h.chunkKind == CHUNK_LAST) &&
-           h.chunkLength >= CHUNK_TRAILER_BYTES && h.chunkLength <= MAX_CHUNK_LENGTH;
+    return (h.chunkKind == CHUNK_MORE || h.chunkKind == CHUNK_LAST) && h.chunkLength >= CHUNK_TRAILER_BYTES &&
+           h.chunkLength <= MAX_CHUNK_LENGTH;
 }
 
 // Record types
@@ -57,7 +57,7 @@ enum RecordType : uint8_t {
     DL_QUADS = 5,
     DL_POLYLINE = 6,
     DL_POLYLINE_BULGE = 7,
-    DL_MESH = 8,          // 8..11: type - 8 bit 0 closed in M, bit 1 closed in N
+    DL_MESH = 8,  // 8..11: type - 8 bit 0 closed in M, bit 1 closed in N
     DL_MESH_CLOSED_M = 9,
     DL_MESH_CLOSED_N = 10,
     DL_MESH_CLOSED_MN = 11,
@@ -114,17 +114,17 @@ inline constexpr uint8_t IF_ARRAY = 0x10;
 
 // Insert body (types 14, 18, 19, 20): byte offsets
 inline constexpr uint32_t INSERT_BODY_BYTES = 44;
-inline constexpr uint32_t INS_BLOCK = 0;         // int16 block index
-inline constexpr uint32_t INS_FLAGS = 2;         // uint8 insert flags
-inline constexpr uint32_t INS_Z = 4;             // float insertion point z, x, y
+inline constexpr uint32_t INS_BLOCK = 0;  // int16 block index
+inline constexpr uint32_t INS_FLAGS = 2;  // uint8 insert flags
+inline constexpr uint32_t INS_Z = 4;      // float insertion point z, x, y
 inline constexpr uint32_t INS_X = 8;
 inline constexpr uint32_t INS_Y = 12;
-inline constexpr uint32_t INS_SCALE_X = 16;      // floats x, y, z scale
+inline constexpr uint32_t INS_SCALE_X = 16;  // floats x, y, z scale
 inline constexpr uint32_t INS_SCALE_Y = 20;
 inline constexpr uint32_t INS_SCALE_Z = 24;
-inline constexpr uint32_t INS_ROTATION = 28;     // float radians about z
-inline constexpr uint32_t INS_COLUMNS = 32;      // int16
-inline constexpr uint32_t INS_ROWS = 34;         // int16
+inline constexpr uint32_t INS_ROTATION = 28;  // float radians about z
+inline constexpr uint32_t INS_COLUMNS = 32;   // int16
+inline constexpr uint32_t INS_ROWS = 34;      // int16
 inline constexpr uint32_t INS_COLUMN_SPACING = 36;
 inline constexpr uint32_t INS_ROW_SPACING = 40;
 
@@ -136,12 +136,12 @@ enum TextForm : uint16_t { TEXT_CHARACTERS = 0, TEXT_SHAPE = 1 };
 inline constexpr uint32_t TXT_Z = 0;
 inline constexpr uint32_t TXT_X = 4;
 inline constexpr uint32_t TXT_Y = 8;
-inline constexpr uint32_t TXT_WIDTH = 12;        // height x width factor
+inline constexpr uint32_t TXT_WIDTH = 12;  // height x width factor
 inline constexpr uint32_t TXT_HEIGHT = 16;
 inline constexpr uint32_t TXT_ROTATION = 20;
-inline constexpr uint32_t TXT_STYLE = 24;        // int16 index into the font table
-inline constexpr uint32_t TXT_FORM = 26;         // uint16 TextForm
-inline constexpr uint32_t TXT_LENGTH = 28;       // uint16 character bytes
+inline constexpr uint32_t TXT_STYLE = 24;   // int16 index into the font table
+inline constexpr uint32_t TXT_FORM = 26;    // uint16 TextForm
+inline constexpr uint32_t TXT_LENGTH = 28;  // uint16 character bytes
 inline constexpr uint32_t TXT_CHARS = 30;
 // 0, 1, 2 in the characters stand for degree, plus-minus and diameter.
 
@@ -231,15 +231,21 @@ static_assert([] {
 
 // Bit 0 of a float's lowest byte marks a bulge (type 7) or a run's last point (type 13).
 inline bool floatMarked(const uint8_t* p) { return (p[0] & 1) != 0; }
-inline float markFloat(float v) { uint32_t u = std::bit_cast<uint32_t>(v) | 1u; return std::bit_cast<float>(u); }
-inline float unmarkFloat(float v) { uint32_t u = std::bit_cast<uint32_t>(v) & ~1u; return std::bit_cast<float>(u); }
+inline float markFloat(float v) {
+    uint32_t u = std::bit_cast<uint32_t>(v) | 1u;
+    return std::bit_cast<float>(u);
+}
+inline float unmarkFloat(float v) {
+    uint32_t u = std::bit_cast<uint32_t>(v) & ~1u;
+    return std::bit_cast<float>(u);
+}
 
 // One record found in a chunk's record bytes.
 struct RecordView {
     RecordHeader header;
-    const uint8_t* start = nullptr;       // the record header
-    const uint8_t* extrusion = nullptr;   // 3 floats, or null
-    const uint8_t* thickness = nullptr;   // 1 float, or null
+    const uint8_t* start = nullptr;      // the record header
+    const uint8_t* extrusion = nullptr;  // 3 floats, or null
+    const uint8_t* thickness = nullptr;  // 1 float, or null
     const uint8_t* body = nullptr;
     uint32_t bodyBytes = 0;
     uint32_t totalBytes = 0;
@@ -301,7 +307,11 @@ bool walkListImage(std::span<const uint8_t> file, size_t pos, OnChunk&& onChunk,
 inline bool readNameRecord(std::span<const uint8_t> bytes, uint32_t& pos, std::string_view& name) {
     if (pos >= bytes.size()) return false;
     const uint8_t len = bytes[pos];
-    if (len <= 1) { name = {}; pos += len == 0 ? 1 : len; return true; }
+    if (len <= 1) {
+        name = {};
+        pos += len == 0 ? 1 : len;
+        return true;
+    }
     if (len > bytes.size() - pos) return false;
     name = std::string_view(reinterpret_cast<const char*>(bytes.data() + pos + 1), len - 2);
     pos += len;

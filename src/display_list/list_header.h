@@ -28,14 +28,14 @@ inline constexpr uint32_t MVIEW_MAX_LAYERS = 50;
 struct ListHeader {
     int16_t blockCount = 0;
     int16_t layerCount = 0;
-    uint16_t blockNamesSize = 0;    // bytes of block-name records in the directory
-    uint16_t layerNamesSize = 0;    // bytes of layer-name records in the directory
+    uint16_t blockNamesSize = 0;  // bytes of block-name records in the directory
+    uint16_t layerNamesSize = 0;  // bytes of layer-name records in the directory
     int16_t fontCount = 0;
     int32_t directoryOffset = 0;
     std::array<double, 3> extentsMin{};
     std::array<double, 3> extentsMax{};
     std::array<uint8_t, 24> reserved{};
-    int32_t mviewTableOffset = 0;   // meaningful when mviewCount > 0
+    int32_t mviewTableOffset = 0;  // meaningful when mviewCount > 0
     int32_t layerFlagsOffset = 0;
     int16_t mviewCount = 0;
     int16_t mviewWords = 0;

@@ -44,8 +44,8 @@ private:
     size_t readOutsideWindow(void* dst, size_t bytes);
 
     platform::File* file_ = nullptr;
-    int64_t position_ = 0;      // where the walk reads next
-    int64_t filePosition_ = -1; // where the file is, -1 when unknown
+    int64_t position_ = 0;       // where the walk reads next
+    int64_t filePosition_ = -1;  // where the file is, -1 when unknown
     std::unique_ptr<uint8_t[]> window_;
     int64_t windowStart_ = 0;
     uint32_t windowBytes_ = 0;

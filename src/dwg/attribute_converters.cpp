@@ -15,8 +15,9 @@ int convertAttrib(LoadState& s, Entity& e) {
     const auto d = decodeFields<ATTRIB_FIELDS>(e, e.header.options);
     if (!d.through(ATTRIB_V_ALIGNMENT - 1)) return 0;
     if (uint8_t(d.value[ATTRIB_FLAGS]) & ATTRIBUTE_INVISIBLE) return 0;
-    const TextPlacement place{d.value[ATTRIB_X], d.value[ATTRIB_Y], d.value[ATTRIB_HEIGHT],
-                              d.value[ATTRIB_WIDTH_FACTOR], d.value[ATTRIB_ROTATION], int(d.value[ATTRIB_STYLE])};
+    const TextPlacement place{d.value[ATTRIB_X],        d.value[ATTRIB_Y],
+                              d.value[ATTRIB_HEIGHT],   d.value[ATTRIB_WIDTH_FACTOR],
+                              d.value[ATTRIB_ROTATION], int(d.value[ATTRIB_STYLE])};
     if (!validStyle(s, place.style)) return 0;
     if (s.storedColour == COLOUR_BY_BLOCK && s.insertColour) s.head.colour = *s.insertColour;
     takeExtrusion(s, d.held(ATTRIB_EXTRUSION), s.head);
@@ -33,8 +34,9 @@ int convertDefinition(LoadState& s, Entity& e, bool inBlock) {
     const uint8_t flags = uint8_t(d.value[ATTDEF_FLAGS]);
     if (flags & ATTRIBUTE_INVISIBLE) return 0;
     if (inBlock && !(flags & ATTRIBUTE_CONSTANT)) return 0;
-    const TextPlacement place{d.value[ATTDEF_X], d.value[ATTDEF_Y], d.value[ATTDEF_HEIGHT],
-                              d.value[ATTDEF_WIDTH_FACTOR], d.value[ATTDEF_ROTATION], int(d.value[ATTDEF_STYLE])};
+    const TextPlacement place{d.value[ATTDEF_X],        d.value[ATTDEF_Y],
+                              d.value[ATTDEF_HEIGHT],   d.value[ATTDEF_WIDTH_FACTOR],
+                              d.value[ATTDEF_ROTATION], int(d.value[ATTDEF_STYLE])};
     if (!validStyle(s, place.style)) return 0;
     takeExtrusion(s, d.held(ATTDEF_EXTRUSION), s.head);
     const size_t shown = inBlock ? ATTDEF_DEFAULT : ATTDEF_TAG;

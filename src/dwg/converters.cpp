@@ -177,7 +177,8 @@ int convertQuad(LoadState& s, Entity& e) {
 int convertText(LoadState& s, Entity& e) {
     const auto d = decodeFields<TEXT_FIELDS>(e, e.header.options);
     if (!d.through(TEXT_ALIGNMENT)) return 0;
-    const TextPlacement place{d.value[TEXT_X], d.value[TEXT_Y], d.value[TEXT_HEIGHT], d.value[TEXT_WIDTH_FACTOR],
+    const TextPlacement place{d.value[TEXT_X],        d.value[TEXT_Y],
+                              d.value[TEXT_HEIGHT],   d.value[TEXT_WIDTH_FACTOR],
                               d.value[TEXT_ROTATION], int(d.value[TEXT_STYLE])};
     if (place.style < 0 || place.style >= s.fontCount) return 0;  // no such style: the text is ignored
     takeExtrusion(s, d.held(TEXT_EXTRUSION), s.head);
@@ -207,7 +208,8 @@ void writeTextRecord(LoadState& s, const TextPlacement& place, const uint8_t* ch
     storeU16(p + TXT_FORM, form);
     uint32_t produced = n;
     if (form == TEXT_CHARACTERS) produced = translateText(chars, n, p + TXT_CHARS);
-    else std::memcpy(p + TXT_CHARS, chars, n);
+    else
+        std::memcpy(p + TXT_CHARS, chars, n);
     storeU16(p + TXT_LENGTH, uint16_t(produced));
 }
 
@@ -247,7 +249,8 @@ int convertInsert(LoadState& s, Entity& e) {
     s.head.thickness = 0.0f;
     takeExtrusion(s, d.held(INSERT_EXTRUSION), s.head);
     if (s.head.flags & RF_EXTRUSION) flags |= IF_EXTRUSION;
-    else s.head.flags |= RF_PLANAR;
+    else
+        s.head.flags |= RF_PLANAR;
     flags |= IF_TRANSLATION;
     uint8_t body[INSERT_BODY_BYTES];
     writeInsertBody(body, block, flags, float(s.elevation), float(x), float(y), scale, rotation, columns, rows,

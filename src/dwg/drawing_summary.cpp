@@ -68,7 +68,8 @@ int64_t dataOffset(const uint8_t* entity, int32_t length, int32_t version) {
 
 void count(DrawingSummary& sum, TypeCounts& counts, uint8_t type) {
     if (type & ENTITY_DELETED) ++sum.deleted;
-    else ++counts[type];
+    else
+        ++counts[type];
 }
 
 void markUsed(DrawingSummary& sum, const uint8_t* entity, int32_t length) {
@@ -84,16 +85,25 @@ void walkEntities(const Bytes& b, DrawingSummary& sum) {
     const DwgHeader& h = sum.header;
     int64_t pos = h.entitiesStart;
     while (pos < h.entitiesEnd) {
-        if (!b.has(pos, ENTITY_HEADER_BYTES)) { sum.damaged = true; return; }
+        if (!b.has(pos, ENTITY_HEADER_BYTES)) {
+            sum.damaged = true;
+            return;
+        }
         const uint8_t* e = b.at(pos);
         const int32_t length = loadI16(e + EH_LENGTH);
-        if (length < int32_t(ENTITY_HEADER_BYTES) || !b.has(pos, length)) { sum.damaged = true; return; }
+        if (length < int32_t(ENTITY_HEADER_BYTES) || !b.has(pos, length)) {
+            sum.damaged = true;
+            return;
+        }
         count(sum, sum.entities, e[EH_TYPE]);
         if (e[EH_TYPE] == ET_JUMP) {
             const uint8_t* j = e;
             for (int hop = 0;; ++hop) {
                 const int64_t target = int64_t(h.extrasStart) + jumpTarget(j);
-                if (hop == MAX_JUMP_HOPS || !b.has(target, ENTITY_HEADER_BYTES)) { sum.damaged = true; break; }
+                if (hop == MAX_JUMP_HOPS || !b.has(target, ENTITY_HEADER_BYTES)) {
+                    sum.damaged = true;
+                    break;
+                }
                 j = b.at(target);
                 const int32_t targetLength = loadI16(j + EH_LENGTH);
                 count(sum, sum.entities, j[EH_TYPE]);
@@ -111,10 +121,16 @@ void walkEntities(const Bytes& b, DrawingSummary& sum) {
 
 void walkBlock(const Bytes& b, DrawingSummary& sum, int64_t pos) {
     while (true) {
-        if (!b.has(pos, ENTITY_HEADER_BYTES)) { sum.damaged = true; return; }
+        if (!b.has(pos, ENTITY_HEADER_BYTES)) {
+            sum.damaged = true;
+            return;
+        }
         const uint8_t* e = b.at(pos);
         const int32_t length = loadI16(e + EH_LENGTH);
-        if (length < int32_t(ENTITY_HEADER_BYTES)) { sum.damaged = true; return; }
+        if (length < int32_t(ENTITY_HEADER_BYTES)) {
+            sum.damaged = true;
+            return;
+        }
         count(sum, sum.blockEntities, e[EH_TYPE]);
         if (e[EH_TYPE] == ET_ENDBLK) return;
         pos += length;

@@ -19,7 +19,7 @@ namespace lum::dwg {
 
 struct LayerSummary {
     std::string name;
-    int16_t colour = 0;   // as stored; negative = off
+    int16_t colour = 0;  // as stored; negative = off
     bool off = false;
     bool frozen = false;
 };
@@ -27,9 +27,9 @@ struct LayerSummary {
 struct BlockSummary {
     std::string name;
     uint8_t kind = BLOCK_NAMED;
-    bool hasDefinition = false;   // entry flag bit 7 clear
-    int32_t fileOffset = 0;       // blocksStart + entry offset; 0 without definition
-    bool used = false;            // an INSERT or DIMENSION of the entities section refers to it
+    bool hasDefinition = false;  // entry flag bit 7 clear
+    int32_t fileOffset = 0;      // blocksStart + entry offset; 0 without definition
+    bool used = false;           // an INSERT or DIMENSION of the entities section refers to it
 };
 
 struct StyleSummary {
@@ -42,16 +42,16 @@ struct StyleSummary {
 using TypeCounts = std::array<uint32_t, 256>;
 
 struct DrawingSummary {
-    LoadResult result = LOAD_OK;   // of the header checks (no memory check)
+    LoadResult result = LOAD_OK;  // of the header checks (no memory check)
     int32_t version = 0;
     DwgHeader header;
     std::vector<LayerSummary> layers;
     std::vector<BlockSummary> blocks;
     std::vector<StyleSummary> styles;
-    TypeCounts entities{};        // live entities of the entities section, JUMPs and their targets
-    TypeCounts blockEntities{};   // live entities of the block definitions, BLOCK and ENDBLK included
-    uint32_t deleted = 0;         // entities with type bit 7 set, in both
-    bool damaged = false;         // the walk stopped early (bad length, looping jumps, ...)
+    TypeCounts entities{};       // live entities of the entities section, JUMPs and their targets
+    TypeCounts blockEntities{};  // live entities of the block definitions, BLOCK and ENDBLK included
+    uint32_t deleted = 0;        // entities with type bit 7 set, in both
+    bool damaged = false;        // the walk stopped early (bad length, looping jumps, ...)
 };
 
 // Summary of the DWG file held in bytes.

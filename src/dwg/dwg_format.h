@@ -22,15 +22,15 @@ namespace lum::dwg {
 // File header (74 bytes at offset 0)
 
 inline constexpr uint32_t DWG_HEADER_BYTES = 74;
-inline constexpr uint32_t HDR_SIGNATURE = 0;       // 2 characters "AC"
-inline constexpr uint32_t HDR_VERSION = 2;         // 4 decimal digits, then a 0 byte
-inline constexpr uint32_t HDR_ENTITIES_START = 20; // int32 file offset of the first entity
-inline constexpr uint32_t HDR_ENTITIES_END = 24;   // int32 file offset just past the last entity
-inline constexpr uint32_t HDR_BLOCKS_START = 28;   // int32 base of block-table entry offsets
-inline constexpr uint32_t HDR_EXTRAS_START = 36;   // int32 base of jump-entity offsets
-inline constexpr uint32_t HDR_BLOCK_TABLE = 44;    // TableDescriptor
-inline constexpr uint32_t HDR_LAYER_TABLE = 54;    // TableDescriptor
-inline constexpr uint32_t HDR_STYLE_TABLE = 64;    // TableDescriptor
+inline constexpr uint32_t HDR_SIGNATURE = 0;        // 2 characters "AC"
+inline constexpr uint32_t HDR_VERSION = 2;          // 4 decimal digits, then a 0 byte
+inline constexpr uint32_t HDR_ENTITIES_START = 20;  // int32 file offset of the first entity
+inline constexpr uint32_t HDR_ENTITIES_END = 24;    // int32 file offset just past the last entity
+inline constexpr uint32_t HDR_BLOCKS_START = 28;    // int32 base of block-table entry offsets
+inline constexpr uint32_t HDR_EXTRAS_START = 36;    // int32 base of jump-entity offsets
+inline constexpr uint32_t HDR_BLOCK_TABLE = 44;     // TableDescriptor
+inline constexpr uint32_t HDR_LAYER_TABLE = 54;     // TableDescriptor
+inline constexpr uint32_t HDR_STYLE_TABLE = 64;     // TableDescriptor
 // TILEMODE (uint8, 0: paper space was current when saved), in AC1009 headers only; the header
 // runs on to the first entity, so it is there when entitiesStart lies past it.
 inline constexpr uint32_t HDR_TILEMODE = 0x631;
@@ -111,10 +111,10 @@ inline constexpr uint32_t linetypeBytesFor(int32_t version) { return version >= 
 // ---------------------------------------------------------------------------------------------
 // Table entries (LAYER, BLOCK, STYLE): fields used, as offsets inside one entry
 
-inline constexpr uint32_t TE_FLAGS = 0;            // uint8 entry flags
-inline constexpr uint32_t TE_NAME = 1;             // 32 bytes, NUL-terminated
+inline constexpr uint32_t TE_FLAGS = 0;  // uint8 entry flags
+inline constexpr uint32_t TE_NAME = 1;   // 32 bytes, NUL-terminated
 inline constexpr uint32_t TE_NAME_BYTES = 32;
-inline constexpr uint8_t LAYER_FROZEN = 0x01;      // entry flag bit 0
+inline constexpr uint8_t LAYER_FROZEN = 0x01;         // entry flag bit 0
 inline constexpr uint8_t BLOCK_NO_DEFINITION = 0x80;  // entry flag bit 7
 // LAYER: int16 colour at nameEnd (negative = layer off).
 // BLOCK: unsigned 24-bit offset of the block's BLOCK entity relative to blocksStart at nameEnd
@@ -181,9 +181,9 @@ enum EntityType : uint8_t {
 inline constexpr int ENTITY_TYPE_COUNT = 25;  // names indexed 0..24
 
 inline constexpr std::array<std::string_view, ENTITY_TYPE_COUNT> ENTITY_TYPE_NAMES = {
-    "",       "LINE",   "POINT",  "CIRCLE", "SHAPE",  "REPEAT",   "ENDREP",  "TEXT",    "ARC",
-    "TRACE",  "LOAD",   "SOLID",  "BLOCK",  "ENDBLK", "INSERT",   "ATTDEF",  "ATTRIB",  "SEQEND",
-    "JUMP",   "POLYLINE", "VERTEX", "3DLINE", "3DFACE", "DIMENSION", "VIEWPORT",
+    "",      "LINE",     "POINT",  "CIRCLE", "SHAPE",  "REPEAT",    "ENDREP",   "TEXT",   "ARC",
+    "TRACE", "LOAD",     "SOLID",  "BLOCK",  "ENDBLK", "INSERT",    "ATTDEF",   "ATTRIB", "SEQEND",
+    "JUMP",  "POLYLINE", "VERTEX", "3DLINE", "3DFACE", "DIMENSION", "VIEWPORT",
 };
 inline constexpr std::string_view entityTypeName(uint8_t type) {
     return type < ENTITY_TYPE_COUNT ? ENTITY_TYPE_NAMES[type] : std::string_view{};
@@ -210,13 +210,13 @@ inline void encodeEntityHeader(uint8_t* p, const EntityHeader& h) {
 inline uint32_t jumpTarget(const uint8_t* header) { return loadU32(header + 4) & 0x00FFFFFFu; }
 
 // Entity flag bits (byte 1): which common optional fields follow the header.
-inline constexpr uint8_t EF_COLOUR = 0x01;      // uint8 colour number
-inline constexpr uint8_t EF_LINETYPE = 0x02;    // linetype index, linetypeBytesFor(version)
-inline constexpr uint8_t EF_ELEVATION = 0x04;   // double elevation (see elevationPresent)
-inline constexpr uint8_t EF_THICKNESS = 0x08;   // double thickness
-inline constexpr uint8_t EF_HANDLE = 0x20;      // int8 n + n bytes; on a VIEWPORT also gates its layer list
-inline constexpr uint8_t EF_EXTRA = 0x40;       // uint8 extra flags
-inline constexpr uint8_t EF_FOLLOWERS = 0x80;   // attributes (INSERT) or vertices (POLYLINE) follow
+inline constexpr uint8_t EF_COLOUR = 0x01;     // uint8 colour number
+inline constexpr uint8_t EF_LINETYPE = 0x02;   // linetype index, linetypeBytesFor(version)
+inline constexpr uint8_t EF_ELEVATION = 0x04;  // double elevation (see elevationPresent)
+inline constexpr uint8_t EF_THICKNESS = 0x08;  // double thickness
+inline constexpr uint8_t EF_HANDLE = 0x20;     // int8 n + n bytes; on a VIEWPORT also gates its layer list
+inline constexpr uint8_t EF_EXTRA = 0x40;      // uint8 extra flags
+inline constexpr uint8_t EF_FOLLOWERS = 0x80;  // attributes (INSERT) or vertices (POLYLINE) follow
 // The colour number of an entity whose colour comes from the INSERT that holds it.
 inline constexpr uint8_t COLOUR_BY_BLOCK = 0;
 
@@ -232,9 +232,7 @@ inline constexpr bool elevationPresent(uint8_t type, uint8_t flags, int32_t vers
     return type != ET_3DFACE;
 }
 // A LINE is 3D (points x, y, z) from AC1005 on when EF_ELEVATION is clear; always 2D before.
-inline constexpr bool lineIs3D(uint8_t flags, int32_t version) {
-    return version >= 1005 && !(flags & EF_ELEVATION);
-}
+inline constexpr bool lineIs3D(uint8_t flags, int32_t version) { return version >= 1005 && !(flags & EF_ELEVATION); }
 // Offset from the start of an entity's data (just past its header) of the trailing extrusion
 // vector some entities carry (DIMENSION).
 inline constexpr int32_t trailerOffset(int16_t length, int32_t version) {
@@ -265,7 +263,7 @@ inline constexpr uint16_t DIM_HAS_EXTRUSION = 0x6000;  // bits 13, 14
 inline constexpr uint16_t DIM_EXTRUSION_BIT = 0x2000;  // the one of them the fixture writer sets
 
 // POLYLINE flag byte bits
-inline constexpr uint8_t PL_CLOSED = 0x01;        // closed (in M for a mesh)
+inline constexpr uint8_t PL_CLOSED = 0x01;  // closed (in M for a mesh)
 inline constexpr uint8_t PL_CURVE_FIT = 0x02;
 inline constexpr uint8_t PL_SPLINE_FIT = 0x04;
 inline constexpr uint8_t PL_3D = 0x08;
@@ -275,9 +273,9 @@ inline constexpr uint8_t PL_POLYFACE = 0x40;
 // VERTEX flag byte bits; a polyface face record (option bit 14) is read as described in
 // dwg/entity_layouts.h.
 inline constexpr uint8_t VX_SPLINE_VERTEX = 0x08;
-inline constexpr uint16_t VX_FACE_RECORD = 0x4000;   // option bit 14
-inline constexpr uint8_t VX_FACE_FOUR_HIGH = 0x41;   // option high byte of a 4-index face
-inline constexpr uint8_t VX_FACE_EDGE_LOW = 0x68;    // option low byte of a 2-index edge
+inline constexpr uint16_t VX_FACE_RECORD = 0x4000;  // option bit 14
+inline constexpr uint8_t VX_FACE_FOUR_HIGH = 0x41;  // option high byte of a 4-index face
+inline constexpr uint8_t VX_FACE_EDGE_LOW = 0x68;   // option low byte of a 2-index edge
 // VIEWPORT: extended data lists the frozen layers as code-3 items (int16 layer index). Item
 // sizes by code byte: 0 string (length byte + characters), 2 2 bytes, 3 3, 5 9, 10 25, 40 9,
 // 70 3, 71 5 (code included).

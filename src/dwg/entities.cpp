@@ -173,7 +173,10 @@ void followJump(LoadState& s, const uint8_t* jumpHeader) {
         const bool read = s.dwg->seek(target) && s.dwg->read(header, ENTITY_HEADER_BYTES) == ENTITY_HEADER_BYTES;
         s.countRead();
         if (!read) break;
-        if (header[EH_TYPE] != ET_JUMP) { found = true; break; }
+        if (header[EH_TYPE] != ET_JUMP) {
+            found = true;
+            break;
+        }
     }
     bool converted = false;
     if (found) {
@@ -220,17 +223,26 @@ void walkEntities(LoadState& s) {
         if (cursor + ENTITY_HEADER_BYTES > valid) {
             // An entity of 20473..20480 bytes, moved to the start of A, ends past byte 20472:
             // the next header is read on from the file after it.
-            if (valid < READ_BUFFER_BYTES) { damaged(); break; }  // the file ended early
+            if (valid < READ_BUFFER_BYTES) {
+                damaged();
+                break;
+            }  // the file ended early
             const uint32_t kept = valid - cursor;
             std::memmove(a, a + cursor, kept);
             valid = refill(s, kept);
             cursor = 0;
-            if (ENTITY_HEADER_BYTES > valid) { damaged(); break; }
+            if (ENTITY_HEADER_BYTES > valid) {
+                damaged();
+                break;
+            }
         }
         Entity e;
         e.header = decodeEntityHeader(a + cursor);
         const int32_t length = e.header.length;
-        if (length < int32_t(ENTITY_HEADER_BYTES)) { damaged(); break; }
+        if (length < int32_t(ENTITY_HEADER_BYTES)) {
+            damaged();
+            break;
+        }
         uint32_t start = cursor;
         pos += length;
         cursor += uint32_t(length);
@@ -239,7 +251,10 @@ void walkEntities(LoadState& s) {
                 // Too long for the buffer: skipped, reading goes on just past it.
                 passOverEntity(s, e.header);
                 if (!(pos < end)) break;
-                if (!s.dwg->seek(pos)) { damaged(); break; }
+                if (!s.dwg->seek(pos)) {
+                    damaged();
+                    break;
+                }
                 valid = refill(s, 0);
                 cursor = 0;
                 continue;
@@ -250,7 +265,10 @@ void walkEntities(LoadState& s) {
             start = 0;
             cursor = uint32_t(length);
         }
-        if (start + uint32_t(length) > valid) { damaged(); break; }  // the file ended inside this entity
+        if (start + uint32_t(length) > valid) {
+            damaged();
+            break;
+        }  // the file ended inside this entity
         if (e.header.type == ET_JUMP) {
             followJump(s, a + start);
         } else {

@@ -80,9 +80,12 @@ template <const auto& FIELDS, size_t I, bool CHECKED>
         off += field.size;
         if constexpr (field.kind == FieldKind::Bytes || field.kind == FieldKind::Vector3) d.at[I] = p;
         if constexpr (field.kind == FieldKind::Double) d.value[I] = loadF64(p);
-        else if constexpr (field.kind == FieldKind::Int16) d.value[I] = double(loadI16(p));
-        else if constexpr (field.kind == FieldKind::Int8) d.value[I] = double(int8_t(p[0]));
-        else if constexpr (field.kind == FieldKind::Byte) d.value[I] = double(p[0]);
+        else if constexpr (field.kind == FieldKind::Int16)
+            d.value[I] = double(loadI16(p));
+        else if constexpr (field.kind == FieldKind::Int8)
+            d.value[I] = double(int8_t(p[0]));
+        else if constexpr (field.kind == FieldKind::Byte)
+            d.value[I] = double(p[0]);
     }
     return true;
 }
@@ -95,8 +98,7 @@ template <const auto& FIELDS, size_t FIRST, size_t... I>
                                                    std::index_sequence<I...>) {
     size_t reached = std::size(FIELDS);
     if constexpr (sizeof...(I) > 0)
-        ((decodeField<FIELDS, FIRST + I, true>(base, avail, off, options, d) || (reached = FIRST + I, false)) &&
-         ...);
+        ((decodeField<FIELDS, FIRST + I, true>(base, avail, off, options, d) || (reached = FIRST + I, false)) && ...);
     return reached;
 }
 

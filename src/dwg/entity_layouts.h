@@ -26,12 +26,12 @@ enum class FieldKind : uint8_t {
 };
 
 struct EntityField {
-    uint8_t id;             // the field's number in its table's enumeration
+    uint8_t id;  // the field's number in its table's enumeration
     std::string_view name;
     FieldKind kind;
-    uint8_t size;           // bytes; 0 for Text (its size is in its first two bytes)
-    uint16_t option;        // option bits that make it present, or ALWAYS
-    double absent = 0.0;    // its value when not present
+    uint8_t size;         // bytes; 0 for Text (its size is in its first two bytes)
+    uint16_t option;      // option bits that make it present, or ALWAYS
+    double absent = 0.0;  // its value when not present
 };
 
 // LINE, 2D (before AC1005, or with EF_ELEVATION set) ------------------------------------------
@@ -104,8 +104,17 @@ inline constexpr uint16_t TEXT_HAS_GENERATION = 0x0010;
 inline constexpr uint16_t TEXT_ALIGNMENT_BITS = 0x0060;
 inline constexpr uint16_t TEXT_HAS_EXTRUSION = 0x0080;
 enum TextField : uint8_t {
-    TEXT_X, TEXT_Y, TEXT_HEIGHT, TEXT_STRING, TEXT_ROTATION, TEXT_WIDTH_FACTOR, TEXT_OBLIQUE,
-    TEXT_STYLE, TEXT_GENERATION, TEXT_ALIGNMENT, TEXT_EXTRUSION,
+    TEXT_X,
+    TEXT_Y,
+    TEXT_HEIGHT,
+    TEXT_STRING,
+    TEXT_ROTATION,
+    TEXT_WIDTH_FACTOR,
+    TEXT_OBLIQUE,
+    TEXT_STYLE,
+    TEXT_GENERATION,
+    TEXT_ALIGNMENT,
+    TEXT_EXTRUSION,
 };
 inline constexpr EntityField TEXT_FIELDS[] = {
     {TEXT_X, "x", FieldKind::Double, 8, ALWAYS},
@@ -141,11 +150,21 @@ inline constexpr uint16_t INSERT_HAS_ROWS = 0x0040;
 inline constexpr uint16_t INSERT_HAS_ROW_SPACING = 0x0080;
 inline constexpr uint16_t INSERT_HAS_EXTRUSION = 0x0100;
 inline constexpr uint16_t INSERT_SCALE_BITS = INSERT_HAS_X_SCALE | INSERT_HAS_Y_SCALE | INSERT_HAS_Z_SCALE;
-inline constexpr uint16_t INSERT_ARRAY_BITS =
-    INSERT_HAS_COLUMNS | INSERT_HAS_COLUMN_SPACING | INSERT_HAS_ROWS | INSERT_HAS_ROW_SPACING;
+inline constexpr uint16_t INSERT_ARRAY_BITS = INSERT_HAS_COLUMNS | INSERT_HAS_COLUMN_SPACING | INSERT_HAS_ROWS |
+                                              INSERT_HAS_ROW_SPACING;
 enum InsertField : uint8_t {
-    INSERT_BLOCK, INSERT_X, INSERT_Y, INSERT_X_SCALE, INSERT_Y_SCALE, INSERT_ROTATION, INSERT_Z_SCALE,
-    INSERT_COLUMNS, INSERT_ROWS, INSERT_COLUMN_SPACING, INSERT_ROW_SPACING, INSERT_EXTRUSION,
+    INSERT_BLOCK,
+    INSERT_X,
+    INSERT_Y,
+    INSERT_X_SCALE,
+    INSERT_Y_SCALE,
+    INSERT_ROTATION,
+    INSERT_Z_SCALE,
+    INSERT_COLUMNS,
+    INSERT_ROWS,
+    INSERT_COLUMN_SPACING,
+    INSERT_ROW_SPACING,
+    INSERT_EXTRUSION,
 };
 inline constexpr EntityField INSERT_FIELDS[] = {
     {INSERT_BLOCK, "block", FieldKind::Int16, 2, ALWAYS},  // BLOCK table index
@@ -170,7 +189,11 @@ inline constexpr uint16_t POLYLINE_HAS_EXTRUSION = 0x0008;
 inline constexpr uint16_t POLYLINE_HAS_M_COUNT = 0x0010;
 inline constexpr uint16_t POLYLINE_HAS_N_COUNT = 0x0020;
 enum PolylineField : uint8_t {
-    POLYLINE_FLAGS, POLYLINE_START_WIDTH, POLYLINE_END_WIDTH, POLYLINE_EXTRUSION, POLYLINE_M_COUNT,
+    POLYLINE_FLAGS,
+    POLYLINE_START_WIDTH,
+    POLYLINE_END_WIDTH,
+    POLYLINE_EXTRUSION,
+    POLYLINE_M_COUNT,
     POLYLINE_N_COUNT,
 };
 inline constexpr EntityField POLYLINE_FIELDS[] = {
@@ -215,7 +238,15 @@ inline constexpr EntityField VERTEX_FIELDS[] = {
 // bit 0 the invisible-edge byte (bit k: edge ck-c(k+1) invisible).
 inline constexpr uint16_t FACE_HAS_EDGE_BYTE = 0x0001;
 enum Face2DField : uint8_t {
-    FACE2_X0, FACE2_Y0, FACE2_X1, FACE2_Y1, FACE2_X2, FACE2_Y2, FACE2_X3, FACE2_Y3, FACE2_INVISIBLE_EDGES,
+    FACE2_X0,
+    FACE2_Y0,
+    FACE2_X1,
+    FACE2_Y1,
+    FACE2_X2,
+    FACE2_Y2,
+    FACE2_X3,
+    FACE2_Y3,
+    FACE2_INVISIBLE_EDGES,
 };
 inline constexpr EntityField FACE_2D_FIELDS[] = {
     {FACE2_X0, "x0", FieldKind::Double, 8, ALWAYS},
@@ -229,8 +260,19 @@ inline constexpr EntityField FACE_2D_FIELDS[] = {
     {FACE2_INVISIBLE_EDGES, "invisible edges", FieldKind::Byte, 1, FACE_HAS_EDGE_BYTE},
 };
 enum Face3DField : uint8_t {
-    FACE3_X0, FACE3_Y0, FACE3_Z0, FACE3_X1, FACE3_Y1, FACE3_Z1, FACE3_X2, FACE3_Y2, FACE3_Z2,
-    FACE3_X3, FACE3_Y3, FACE3_Z3, FACE3_INVISIBLE_EDGES,
+    FACE3_X0,
+    FACE3_Y0,
+    FACE3_Z0,
+    FACE3_X1,
+    FACE3_Y1,
+    FACE3_Z1,
+    FACE3_X2,
+    FACE3_Y2,
+    FACE3_Z2,
+    FACE3_X3,
+    FACE3_Y3,
+    FACE3_Z3,
+    FACE3_INVISIBLE_EDGES,
 };
 inline constexpr EntityField FACE_3D_FIELDS[] = {
     {FACE3_X0, "x0", FieldKind::Double, 8, ALWAYS},
@@ -285,7 +327,14 @@ inline constexpr uint16_t SHAPE_HAS_STYLE = 0x0002;
 inline constexpr uint16_t SHAPE_HAS_WIDTH_FACTOR = 0x0004;
 inline constexpr uint16_t SHAPE_HAS_OBLIQUE = 0x0008;
 enum ShapeField : uint8_t {
-    SHAPE_X, SHAPE_Y, SHAPE_SIZE, SHAPE_NUMBER, SHAPE_ROTATION, SHAPE_STYLE, SHAPE_WIDTH_FACTOR, SHAPE_OBLIQUE,
+    SHAPE_X,
+    SHAPE_Y,
+    SHAPE_SIZE,
+    SHAPE_NUMBER,
+    SHAPE_ROTATION,
+    SHAPE_STYLE,
+    SHAPE_WIDTH_FACTOR,
+    SHAPE_OBLIQUE,
 };
 inline constexpr EntityField SHAPE_FIELDS[] = {
     {SHAPE_X, "x", FieldKind::Double, 8, ALWAYS},
@@ -313,9 +362,22 @@ inline constexpr uint16_t ATTRIBUTE_HAS_ALIGNMENT_POINT = 0x0080;
 inline constexpr uint16_t ATTRIBUTE_HAS_EXTRUSION = 0x0100;
 inline constexpr uint16_t ATTRIBUTE_HAS_V_ALIGNMENT = 0x0200;
 enum AttribField : uint8_t {
-    ATTRIB_X, ATTRIB_Y, ATTRIB_HEIGHT, ATTRIB_VALUE, ATTRIB_TAG, ATTRIB_FLAGS, ATTRIB_FIELD_LENGTH,
-    ATTRIB_ROTATION, ATTRIB_WIDTH_FACTOR, ATTRIB_OBLIQUE, ATTRIB_STYLE, ATTRIB_GENERATION, ATTRIB_H_ALIGNMENT,
-    ATTRIB_ALIGNMENT_POINT, ATTRIB_EXTRUSION, ATTRIB_V_ALIGNMENT,
+    ATTRIB_X,
+    ATTRIB_Y,
+    ATTRIB_HEIGHT,
+    ATTRIB_VALUE,
+    ATTRIB_TAG,
+    ATTRIB_FLAGS,
+    ATTRIB_FIELD_LENGTH,
+    ATTRIB_ROTATION,
+    ATTRIB_WIDTH_FACTOR,
+    ATTRIB_OBLIQUE,
+    ATTRIB_STYLE,
+    ATTRIB_GENERATION,
+    ATTRIB_H_ALIGNMENT,
+    ATTRIB_ALIGNMENT_POINT,
+    ATTRIB_EXTRUSION,
+    ATTRIB_V_ALIGNMENT,
 };
 inline constexpr EntityField ATTRIB_FIELDS[] = {
     {ATTRIB_X, "x", FieldKind::Double, 8, ALWAYS},
@@ -336,9 +398,23 @@ inline constexpr EntityField ATTRIB_FIELDS[] = {
     {ATTRIB_V_ALIGNMENT, "vertical alignment", FieldKind::Byte, 1, ATTRIBUTE_HAS_V_ALIGNMENT},
 };
 enum AttdefField : uint8_t {
-    ATTDEF_X, ATTDEF_Y, ATTDEF_HEIGHT, ATTDEF_DEFAULT, ATTDEF_PROMPT, ATTDEF_TAG, ATTDEF_FLAGS,
-    ATTDEF_FIELD_LENGTH, ATTDEF_ROTATION, ATTDEF_WIDTH_FACTOR, ATTDEF_OBLIQUE, ATTDEF_STYLE, ATTDEF_GENERATION,
-    ATTDEF_H_ALIGNMENT, ATTDEF_ALIGNMENT_POINT, ATTDEF_EXTRUSION, ATTDEF_V_ALIGNMENT,
+    ATTDEF_X,
+    ATTDEF_Y,
+    ATTDEF_HEIGHT,
+    ATTDEF_DEFAULT,
+    ATTDEF_PROMPT,
+    ATTDEF_TAG,
+    ATTDEF_FLAGS,
+    ATTDEF_FIELD_LENGTH,
+    ATTDEF_ROTATION,
+    ATTDEF_WIDTH_FACTOR,
+    ATTDEF_OBLIQUE,
+    ATTDEF_STYLE,
+    ATTDEF_GENERATION,
+    ATTDEF_H_ALIGNMENT,
+    ATTDEF_ALIGNMENT_POINT,
+    ATTDEF_EXTRUSION,
+    ATTDEF_V_ALIGNMENT,
 };
 inline constexpr EntityField ATTDEF_FIELDS[] = {
     {ATTDEF_X, "x", FieldKind::Double, 8, ALWAYS},
@@ -363,31 +439,33 @@ inline constexpr EntityField ATTDEF_FIELDS[] = {
 // 3DFACE before AC1005: each corner (x, y), then its z when option bit k is set for corner k.
 inline constexpr uint16_t FACE_OLD_Z_BITS = 0x000F;
 enum FaceOldField : uint8_t {
-    FACEOLD_X0, FACEOLD_Y0, FACEOLD_Z0, FACEOLD_X1, FACEOLD_Y1, FACEOLD_Z1,
-    FACEOLD_X2, FACEOLD_Y2, FACEOLD_Z2, FACEOLD_X3, FACEOLD_Y3, FACEOLD_Z3,
+    FACEOLD_X0,
+    FACEOLD_Y0,
+    FACEOLD_Z0,
+    FACEOLD_X1,
+    FACEOLD_Y1,
+    FACEOLD_Z1,
+    FACEOLD_X2,
+    FACEOLD_Y2,
+    FACEOLD_Z2,
+    FACEOLD_X3,
+    FACEOLD_Y3,
+    FACEOLD_Z3,
 };
 inline constexpr EntityField FACE_OLD_FIELDS[] = {
-    {FACEOLD_X0, "x0", FieldKind::Double, 8, ALWAYS},
-    {FACEOLD_Y0, "y0", FieldKind::Double, 8, ALWAYS},
-    {FACEOLD_Z0, "z0", FieldKind::Double, 8, 0x0001},
-    {FACEOLD_X1, "x1", FieldKind::Double, 8, ALWAYS},
-    {FACEOLD_Y1, "y1", FieldKind::Double, 8, ALWAYS},
-    {FACEOLD_Z1, "z1", FieldKind::Double, 8, 0x0002},
-    {FACEOLD_X2, "x2", FieldKind::Double, 8, ALWAYS},
-    {FACEOLD_Y2, "y2", FieldKind::Double, 8, ALWAYS},
-    {FACEOLD_Z2, "z2", FieldKind::Double, 8, 0x0004},
-    {FACEOLD_X3, "x3", FieldKind::Double, 8, ALWAYS},
-    {FACEOLD_Y3, "y3", FieldKind::Double, 8, ALWAYS},
-    {FACEOLD_Z3, "z3", FieldKind::Double, 8, 0x0008},
+    {FACEOLD_X0, "x0", FieldKind::Double, 8, ALWAYS}, {FACEOLD_Y0, "y0", FieldKind::Double, 8, ALWAYS},
+    {FACEOLD_Z0, "z0", FieldKind::Double, 8, 0x0001}, {FACEOLD_X1, "x1", FieldKind::Double, 8, ALWAYS},
+    {FACEOLD_Y1, "y1", FieldKind::Double, 8, ALWAYS}, {FACEOLD_Z1, "z1", FieldKind::Double, 8, 0x0002},
+    {FACEOLD_X2, "x2", FieldKind::Double, 8, ALWAYS}, {FACEOLD_Y2, "y2", FieldKind::Double, 8, ALWAYS},
+    {FACEOLD_Z2, "z2", FieldKind::Double, 8, 0x0004}, {FACEOLD_X3, "x3", FieldKind::Double, 8, ALWAYS},
+    {FACEOLD_Y3, "y3", FieldKind::Double, 8, ALWAYS}, {FACEOLD_Z3, "z3", FieldKind::Double, 8, 0x0008},
 };
 
 // VIEWPORT: the centre of its frame in paper space, then the frame's width and height.
 enum ViewportField : uint8_t { VIEWPORT_CX, VIEWPORT_CY, VIEWPORT_CZ, VIEWPORT_WIDTH, VIEWPORT_HEIGHT };
 inline constexpr EntityField VIEWPORT_FIELDS[] = {
-    {VIEWPORT_CX, "centre x", FieldKind::Double, 8, ALWAYS},
-    {VIEWPORT_CY, "centre y", FieldKind::Double, 8, ALWAYS},
-    {VIEWPORT_CZ, "centre z", FieldKind::Double, 8, ALWAYS},
-    {VIEWPORT_WIDTH, "width", FieldKind::Double, 8, ALWAYS},
+    {VIEWPORT_CX, "centre x", FieldKind::Double, 8, ALWAYS},   {VIEWPORT_CY, "centre y", FieldKind::Double, 8, ALWAYS},
+    {VIEWPORT_CZ, "centre z", FieldKind::Double, 8, ALWAYS},   {VIEWPORT_WIDTH, "width", FieldKind::Double, 8, ALWAYS},
     {VIEWPORT_HEIGHT, "height", FieldKind::Double, 8, ALWAYS},
 };
 

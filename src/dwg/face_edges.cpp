@@ -23,29 +23,53 @@ uint32_t polyfaceEdges(const int16_t* numbers, int count, std::array<std::array<
         }
     }
     uint32_t n = 0;
-    const auto edge = [&](int a, int b) {
-        edges[n++] = {int16_t(std::abs(v[a])), int16_t(std::abs(v[b]))};
-    };
+    const auto edge = [&](int a, int b) { edges[n++] = {int16_t(std::abs(v[a])), int16_t(std::abs(v[b]))}; };
     const auto firstVisible = [&](int last) {
         for (int k = 0; k < last; ++k)
-            if (v[k] > 0) { edge(k, k + 1); return; }
+            if (v[k] > 0) {
+                edge(k, k + 1);
+                return;
+            }
     };
     if (count == 4) {
         switch (negatives) {
-            case 0: edge(0, 1); edge(1, 2); edge(2, 3); edge(0, 3); break;
-            case 1: edge(0, 1); edge(1, 2); edge(2, 3); break;
+            case 0:
+                edge(0, 1);
+                edge(1, 2);
+                edge(2, 3);
+                edge(0, 3);
+                break;
+            case 1:
+                edge(0, 1);
+                edge(1, 2);
+                edge(2, 3);
+                break;
             case 2:
-                if (v[1] < 0) { edge(0, 1); edge(2, 3); }
-                else if (v[0] > 0) { edge(0, 1); edge(1, 2); }
-                else { edge(1, 2); edge(2, 3); }
+                if (v[1] < 0) {
+                    edge(0, 1);
+                    edge(2, 3);
+                } else if (v[0] > 0) {
+                    edge(0, 1);
+                    edge(1, 2);
+                } else {
+                    edge(1, 2);
+                    edge(2, 3);
+                }
                 break;
             case 3: firstVisible(3); break;
             default: break;
         }
     } else if (count == 3) {
         switch (negatives) {
-            case 0: edge(0, 1); edge(1, 2); edge(0, 2); break;
-            case 1: edge(0, 1); edge(1, 2); break;
+            case 0:
+                edge(0, 1);
+                edge(1, 2);
+                edge(0, 2);
+                break;
+            case 1:
+                edge(0, 1);
+                edge(1, 2);
+                break;
             case 2: firstVisible(2); break;
             default: break;
         }
@@ -73,24 +97,53 @@ uint32_t faceRuns(const std::array<std::array<float, 3>, 4>& corners, uint8_t e,
         n += 3;
     };
     switch (e) {
-        case 0: point(0, false); point(1, false); point(2, false); point(3, false); point(0, true); break;
-        case 1: case 2: case 4: case 8:
-            while (e != 8) rotateRight();
-            point(0, false); point(1, false); point(2, false); point(3, true);
+        case 0:
+            point(0, false);
+            point(1, false);
+            point(2, false);
+            point(3, false);
+            point(0, true);
             break;
-        case 9: point(1, false); point(2, false); point(3, true); break;
-        case 3: case 6: case 12:
+        case 1:
+        case 2:
+        case 4:
+        case 8:
+            while (e != 8) rotateRight();
+            point(0, false);
+            point(1, false);
+            point(2, false);
+            point(3, true);
+            break;
+        case 9:
+            point(1, false);
+            point(2, false);
+            point(3, true);
+            break;
+        case 3:
+        case 6:
+        case 12:
             while (e != 12) rotateRight();
-            point(0, false); point(1, false); point(2, true);
+            point(0, false);
+            point(1, false);
+            point(2, true);
             break;
         case 5:
             rotateLeft();
-            point(0, false); point(1, true); point(2, false); point(3, true);
+            point(0, false);
+            point(1, true);
+            point(2, false);
+            point(3, true);
             break;
-        case 10: point(0, false); point(1, true); point(2, false); point(3, true); break;
+        case 10:
+            point(0, false);
+            point(1, true);
+            point(2, false);
+            point(3, true);
+            break;
         default:  // 7, 11, 13, 14, 15
             for (int turn = 0; turn < 4 && (e & 1); ++turn) rotateLeft();
-            point(0, false); point(1, true);
+            point(0, false);
+            point(1, true);
             break;
     }
     return n;

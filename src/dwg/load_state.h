@@ -64,23 +64,35 @@ struct RecordBatch {
 // The entity being converted: its header and a bounded cursor over its data (after the header).
 struct Entity {
     EntityHeader header;
-    uint8_t* begin = nullptr;   // first data byte (just past the 8-byte header)
-    uint8_t* end = nullptr;     // one past the entity's last byte
-    uint8_t* p = nullptr;       // data pointer
-    bool ok = true;             // false once a read ran past the end
+    uint8_t* begin = nullptr;  // first data byte (just past the 8-byte header)
+    uint8_t* end = nullptr;    // one past the entity's last byte
+    uint8_t* p = nullptr;      // data pointer
+    bool ok = true;            // false once a read ran past the end
 
     size_t left() const { return size_t(end - p); }
     bool has(size_t n) const { return left() >= n; }
     uint8_t* take(size_t n) {
-        if (!ok || !has(n)) { ok = false; return nullptr; }
+        if (!ok || !has(n)) {
+            ok = false;
+            return nullptr;
+        }
         uint8_t* q = p;
         p += n;
         return q;
     }
     bool skip(size_t n) { return take(n) != nullptr || n == 0; }
-    uint8_t u8() { const uint8_t* q = take(1); return q ? q[0] : 0; }
-    int16_t i16() { const uint8_t* q = take(2); return q ? loadI16(q) : 0; }
-    double f64() { const uint8_t* q = take(8); return q ? loadF64(q) : 0.0; }
+    uint8_t u8() {
+        const uint8_t* q = take(1);
+        return q ? q[0] : 0;
+    }
+    int16_t i16() {
+        const uint8_t* q = take(2);
+        return q ? loadI16(q) : 0;
+    }
+    double f64() {
+        const uint8_t* q = take(8);
+        return q ? loadF64(q) : 0.0;
+    }
 };
 
 struct LoadState;
@@ -100,14 +112,14 @@ struct PassRoutines {
 struct LoadBuffers {
     LoadBuffers();
 
-    std::vector<uint8_t> bufferA;       // READ_BUFFER_BYTES: the entities walk, a block definition
-    std::vector<uint8_t> bufferB;       // READ_BUFFER_BYTES: the entity a jump chain leads to
-    std::vector<uint8_t> entryBuffer;   // one table entry
+    std::vector<uint8_t> bufferA;      // READ_BUFFER_BYTES: the entities walk, a block definition
+    std::vector<uint8_t> bufferB;      // READ_BUFFER_BYTES: the entity a jump chain leads to
+    std::vector<uint8_t> entryBuffer;  // one table entry
     // Chunk buffer: 4 bytes of chunk header, the records, the 4-byte trailer.
     std::vector<uint8_t> chunk;
-    std::vector<uint8_t> buildBuffer;   // BUILD_BUFFER_BYTES; a sequence's data after the head
-    std::vector<uint8_t> faceEdges;     // BUILD_BUFFER_BYTES; a polyface's edges
-    std::vector<uint8_t> faceBuffer;    // BUILD_BUFFER_BYTES; runs of 3D face points
+    std::vector<uint8_t> buildBuffer;  // BUILD_BUFFER_BYTES; a sequence's data after the head
+    std::vector<uint8_t> faceEdges;    // BUILD_BUFFER_BYTES; a polyface's edges
+    std::vector<uint8_t> faceBuffer;   // BUILD_BUFFER_BYTES; runs of 3D face points
 };
 
 // The work of one load: the DWG header, the table arrays, the counters, the MView groups, the
@@ -136,7 +148,7 @@ struct LoadState {
     std::span<int32_t> blockOffsets{};
     std::vector<uint8_t> blockState{};
     std::vector<uint8_t> blockKind{};
-    std::vector<uint8_t> fontUsed{};     // style s used by a converted TEXT
+    std::vector<uint8_t> fontUsed{};  // style s used by a converted TEXT
     uint8_t layerZeroColour = 0;
     int16_t layerCount = 0;
     int16_t blockCount = 0;
@@ -149,20 +161,20 @@ struct LoadState {
     int32_t viewportCounter = 0;
 
     // The chunk being filled and the list file's state
-    uint32_t chunkUsed = 0;         // record bytes in the chunk
+    uint32_t chunkUsed = 0;  // record bytes in the chunk
     bool flushMode = false;
-    bool writeFailed = false;       // a write of the display-list file failed: the load ends
-    bool damaged = false;           // a walk ended before the drawing said it would
+    bool writeFailed = false;  // a write of the display-list file failed: the load ends
+    bool damaged = false;      // a walk ended before the drawing said it would
 
     // The batches, each with the floats of one item.
     RecordBatch batchLines3D{6}, batchLines2D{5}, batchArcs{6}, batchCircles{4}, batchQuads{9};
 
     // Converters --------------------------------------------------------------------------
     const PassRoutines* pass = nullptr;
-    RecordHead head{};              // record head of the current entity
-    uint8_t entityType = 0;         // type of the entity being converted
-    double elevation = 0.0;         // of the current entity, 0 without one
-    int16_t storedColour = -1;      // the entity's own colour byte, -1 without one
+    RecordHead head{};          // record head of the current entity
+    uint8_t entityType = 0;     // type of the entity being converted
+    double elevation = 0.0;     // of the current entity, 0 without one
+    int16_t storedColour = -1;  // the entity's own colour byte, -1 without one
     // The colour of the INSERT just converted, for its By Block attributes; none while the
     // INSERT they follow was not converted (they keep the colour their own header gives them).
     std::optional<uint8_t> insertColour;
@@ -177,7 +189,7 @@ struct LoadState {
     // Sequences: POLYLINE, its VERTEXes and SEQEND
     SequenceHandler pendingSequence = nullptr;
     RecordHead buildHead{};
-    uint32_t buildCount = 0;            // data units, per handler
+    uint32_t buildCount = 0;  // data units, per handler
     bool closed = false;
     uint8_t splineState = 0;
     bool hasBulge = false;
@@ -192,9 +204,11 @@ struct LoadState {
     bool facesPending = false;
     bool faceBufferOpen = false;
     RecordHead faceHead{};
-    uint32_t faceCount = 0;             // floats
+    uint32_t faceCount = 0;  // floats
 
-    void showProgress(int32_t n) { if (progress) progress->showProgressCount(n); }
+    void showProgress(int32_t n) {
+        if (progress) progress->showProgressCount(n);
+    }
     void countRead() { showProgress(readCounter++); }
 };
 
@@ -266,7 +280,7 @@ void readViewportLayers(LoadState& s, const Entity& e, const uint8_t* data, cons
 
 // sequences.cpp
 int openSequence(LoadState& s, Entity& e);
-void endSequence(LoadState& s, Entity& seqend);   // closeList: as if a SEQEND had come
+void endSequence(LoadState& s, Entity& seqend);  // closeList: as if a SEQEND had come
 
 // faces.cpp
 int convertFaceEntity(LoadState& s, Entity& e);

@@ -92,25 +92,38 @@ bool convertBlock(LoadState& s, int32_t definition, bool insertsOnLayerZero) {
     // Every way out but an ENDBLK finds the definition damaged.
     const auto damaged = [&s] { s.damaged = true; };
     while (!s.writeFailed) {
-        if (s.dwg->read(header, ENTITY_HEADER_BYTES) != ENTITY_HEADER_BYTES) { damaged(); break; }  // no ENDBLK
+        if (s.dwg->read(header, ENTITY_HEADER_BYTES) != ENTITY_HEADER_BYTES) {
+            damaged();
+            break;
+        }  // no ENDBLK
         Entity e;
         e.header = decodeEntityHeader(header);
         const int32_t length = e.header.length;
-        if (length < int32_t(ENTITY_HEADER_BYTES)) { damaged(); break; }
+        if (length < int32_t(ENTITY_HEADER_BYTES)) {
+            damaged();
+            break;
+        }
         const size_t dataBytes = size_t(length) - ENTITY_HEADER_BYTES;
         if (dataBytes > READ_BUFFER_BYTES) {
             // Longer than the read buffer: skipped.
             passOverEntity(s, e.header);
-            if (!s.dwg->seek(int64_t(dataBytes), platform::File::Origin::Current)) { damaged(); break; }
+            if (!s.dwg->seek(int64_t(dataBytes), platform::File::Origin::Current)) {
+                damaged();
+                break;
+            }
             if (e.header.type == ET_ENDBLK) break;
             continue;
         }
-        if (s.dwg->read(s.buffers.bufferA.data(), dataBytes) != dataBytes) { damaged(); break; }
+        if (s.dwg->read(s.buffers.bufferA.data(), dataBytes) != dataBytes) {
+            damaged();
+            break;
+        }
         e.begin = e.p = s.buffers.bufferA.data();
         e.end = e.begin + dataBytes;
         const bool skipped = e.header.type == ET_INSERT && e.header.layer == 0 && !insertsOnLayerZero;
         if (skipped) passOverEntity(s, e.header);
-        else if (convertEntity(s, e) == 1) empty = false;
+        else if (convertEntity(s, e) == 1)
+            empty = false;
         if (e.header.type == ET_ENDBLK) break;
     }
     return !empty;
@@ -165,7 +178,8 @@ bool writeDirectory(LoadState& s, display_list::ListHeader& header, LoadedDrawin
     for (int i = 0; i < s.blockCount; ++i) storeI32(bytes.data() + 4 * i, s.blockOffsets[size_t(i)]);
     const std::vector<uint8_t> blockNames = blockNameRecords(s);
     const std::vector<uint8_t> layerNames = layerNameRecords(s);
-    if (blockNames.size() > display_list::MAX_NAME_TABLE_BYTES || layerNames.size() > display_list::MAX_NAME_TABLE_BYTES)
+    if (blockNames.size() > display_list::MAX_NAME_TABLE_BYTES ||
+        layerNames.size() > display_list::MAX_NAME_TABLE_BYTES)
         return false;
     bytes.insert(bytes.end(), blockNames.begin(), blockNames.end());
     bytes.insert(bytes.end(), layerNames.begin(), layerNames.end());
@@ -284,8 +298,8 @@ void dropUnreferencedBlocks(LoadState& s) {
 bool writeListHeader(platform::File& list, display_list::ListHeader& header) {
     const auto bytes = display_list::encodeListHeader(header);
     uint8_t readBack[display_list::LIST_HEADER_BYTES] = {};
-    const bool written = list.seek(0) && writeAll(list, bytes.data(), bytes.size()) && list.flush() &&
-                         list.seek(0) && list.read(readBack, sizeof readBack) == sizeof readBack;
+    const bool written = list.seek(0) && writeAll(list, bytes.data(), bytes.size()) && list.flush() && list.seek(0) &&
+                         list.read(readBack, sizeof readBack) == sizeof readBack;
     if (written) display_list::decodeListHeader(readBack, header);
     return written;
 }

@@ -43,14 +43,14 @@ struct FontHooks {
 
 // What a load made. Owned by the run, kept until the next load or exit.
 struct LoadedDrawing {
-    display_list::ListHeader header;   // as written at the start of listFile
+    display_list::ListHeader header;  // as written at the start of listFile
     std::vector<uint8_t> layerFlags;
     std::vector<ShxFont*> fontTable;
     std::vector<int32_t> blockOffsets;
     std::vector<int16_t> mviewFrozenLayers;
     platform::File listFile;
-    std::string listPath;   // empty for an unnamed temporary file
-    FontHooks fontHooks;    // the hooks that loaded fontTable's fonts
+    std::string listPath;            // empty for an unnamed temporary file
+    FontHooks fontHooks;             // the hooks that loaded fontTable's fonts
     bool paperSpaceCurrent = false;  // open in paper space (saved there, or only it draws)
     // The loader found the drawing damaged (cut short, a bad entity length, a jump chain that
     // does not end) and kept what it could read.

@@ -82,7 +82,8 @@ int convertViewport(LoadState& s, Entity& e) {
     const double hw = d.value[VIEWPORT_WIDTH] / 2.0, hh = d.value[VIEWPORT_HEIGHT] / 2.0;
     if (!std::isfinite(cx + cy + z + hw + hh)) return 0;
     prepareLines3D(s);
-    const double corners[4][3] = {{cx - hw, cy - hh, z}, {cx + hw, cy - hh, z}, {cx + hw, cy + hh, z}, {cx - hw, cy + hh, z}};
+    const double corners[4][3] = {
+        {cx - hw, cy - hh, z}, {cx + hw, cy - hh, z}, {cx + hw, cy + hh, z}, {cx - hw, cy + hh, z}};
     for (int k = 0; k < 4; ++k) appendLine3D(s, corners[k], corners[(k + 1) % 4]);
     return 1;
 }

@@ -18,9 +18,9 @@ namespace lum::dwg {
 namespace {
 
 constexpr uint32_t MAX_2D_RUN_VERTICES = 2312;
-constexpr uint32_t MAX_2D_FLOATS = 9204;       // floats after the elevation before a vertex is taken
+constexpr uint32_t MAX_2D_FLOATS = 9204;  // floats after the elevation before a vertex is taken
 constexpr uint32_t MAX_3D_VERTICES = 3068;
-constexpr int32_t MAX_MESH_BYTES = 36820;      // M x N x 12
+constexpr int32_t MAX_MESH_BYTES = 36820;  // M x N x 12
 constexpr uint32_t MAX_FACE_EDGES = 9204;
 
 void dropSequence(LoadState&, Entity&) {}
@@ -36,8 +36,8 @@ float getFloat(const std::vector<uint8_t>& buffer, uint32_t index) {
 }
 
 // Writes head + count + the first `bytes` of the build buffer as one record.
-void writeBuilt(LoadState& s, const RecordHead& head, uint16_t count, const std::vector<uint8_t>& data,
-                uint32_t bytes, uint32_t roomHint) {
+void writeBuilt(LoadState& s, const RecordHead& head, uint16_t count, const std::vector<uint8_t>& data, uint32_t bytes,
+                uint32_t roomHint) {
     ensureChunkRoom(s, roomHint);
     if (uint8_t* p = reserveRecord(s, recordBytes(head, bytes))) {
         p = writeRecordHead(p, head, count);
@@ -130,7 +130,8 @@ void finish3D(LoadState& s) {
     uint32_t count = s.buildCount;
     if (count == 0) return;
     if (s.closed) {
-        for (uint32_t i = 0; i < 3; ++i) putFloat(s.buffers.buildBuffer, count * 3 + i, getFloat(s.buffers.buildBuffer, i));
+        for (uint32_t i = 0; i < 3; ++i)
+            putFloat(s.buffers.buildBuffer, count * 3 + i, getFloat(s.buffers.buildBuffer, i));
         ++count;
     }
     writeBuilt(s, s.buildHead, uint16_t(count), s.buffers.buildBuffer, count * 12, (count + 2) * 12);
@@ -302,8 +303,10 @@ int openSequence(LoadState& s, Entity& e) {
     SequenceHandler handler = sequence2D;
     if (hasFlag && f != PL_CLOSED) {
         if (f == PL_3D || f == (PL_3D | PL_CLOSED)) handler = sequence3D;
-        else if ((f & ~(PL_CLOSED | PL_CLOSED_N)) == PL_MESH) handler = sequenceMesh;
-        else if (f & PL_POLYFACE) handler = sequencePolyface;
+        else if ((f & ~(PL_CLOSED | PL_CLOSED_N)) == PL_MESH)
+            handler = sequenceMesh;
+        else if (f & PL_POLYFACE)
+            handler = sequencePolyface;
     }
     s.pendingSequence = handler;
     handler(s, e);

@@ -9,7 +9,8 @@ namespace lum::dwg {
 int convertShape(LoadState& s, Entity& e) {
     const auto d = decodeFields<SHAPE_FIELDS>(e, e.header.options);
     if (!d.through(SHAPE_OBLIQUE)) return 0;
-    const TextPlacement place{d.value[SHAPE_X], d.value[SHAPE_Y], d.value[SHAPE_SIZE], d.value[SHAPE_WIDTH_FACTOR],
+    const TextPlacement place{d.value[SHAPE_X],        d.value[SHAPE_Y],
+                              d.value[SHAPE_SIZE],     d.value[SHAPE_WIDTH_FACTOR],
                               d.value[SHAPE_ROTATION], int(d.value[SHAPE_STYLE])};
     if (!validStyle(s, place.style)) return 0;
     uint8_t number[2];

@@ -95,8 +95,8 @@ std::unique_ptr<ShxFont> makeShxFont(std::span<const uint8_t> bytes, std::string
     return font;
 }
 
-void loadShxFont(std::span<const uint8_t> nameField, int s, std::string_view directory,
-                 std::span<ShxFont*> fontTable, platform::Dos& dos) {
+void loadShxFont(std::span<const uint8_t> nameField, int s, std::string_view directory, std::span<ShxFont*> fontTable,
+                 platform::Dos& dos) {
     if (s < 0 || size_t(s) >= fontTable.size()) return;
     std::string name;
     for (size_t i = 0; i < std::min(nameField.size(), STYLE_FONT_NAME_CHARS) && nameField[i] != 0; ++i)
@@ -141,7 +141,8 @@ FontHooks shxFontHooks(platform::Dos& dos) {
 
 std::string defaultFontDirectory(std::string_view programPath) {
     const size_t slash = programPath.rfind('/');
-    const std::string_view dir = slash == std::string_view::npos ? std::string_view() : programPath.substr(0, slash + 1);
+    const std::string_view dir = slash == std::string_view::npos ? std::string_view()
+                                                                 : programPath.substr(0, slash + 1);
     return std::string(dir) + "fonts/";
 }
 

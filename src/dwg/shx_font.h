@@ -70,8 +70,8 @@ std::unique_ptr<ShxFont> makeShxFont(std::span<const uint8_t> fileBytes, std::st
 // directory (used unchanged: it normally ends with a separator). A style naming the font of an
 // earlier style gets that style's font. The file name is found case-insensitively, as DOS
 // would. Sets the entry to null when the file cannot be read or is refused by makeShxFont.
-void loadShxFont(std::span<const uint8_t> nameField, int s, std::string_view directory,
-                 std::span<ShxFont*> fontTable, platform::Dos& dos);
+void loadShxFont(std::span<const uint8_t> nameField, int s, std::string_view directory, std::span<ShxFont*> fontTable,
+                 platform::Dos& dos);
 
 // Frees every distinct font of the table once and sets all entries to null.
 void releaseFontTable(std::span<ShxFont*> fontTable);

@@ -58,8 +58,9 @@ void readBlockTable(LoadState& s) {
         readEntry(s, table);
         uint8_t* entry = s.buffers.entryBuffer.data();
         entry[s.nameEnd + 3] = 0;
-        s.blockOffsets[size_t(i)] =
-            (entry[TE_FLAGS] & BLOCK_NO_DEFINITION) ? 0 : int32_t(loadU32(entry + s.nameEnd) + uint32_t(s.header.blocksStart));
+        s.blockOffsets[size_t(i)] = (entry[TE_FLAGS] & BLOCK_NO_DEFINITION)
+                                        ? 0
+                                        : int32_t(loadU32(entry + s.nameEnd) + uint32_t(s.header.blocksStart));
         s.blockKind[size_t(i)] = blockKindOf(entry + TE_NAME);
     }
 }

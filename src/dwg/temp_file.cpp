@@ -35,7 +35,8 @@ pid_t pidOfTempFileName(std::string_view name) {
     if (!name.starts_with(PREFIX) || !name.ends_with(SUFFIX)) return 0;
     name = name.substr(PREFIX.size(), name.size() - PREFIX.size() - SUFFIX.size());
     const size_t dash = name.find('-');
-    if (dash == std::string_view::npos || !allDigits(name.substr(0, dash)) || !allDigits(name.substr(dash + 1))) return 0;
+    if (dash == std::string_view::npos || !allDigits(name.substr(0, dash)) || !allDigits(name.substr(dash + 1)))
+        return 0;
     pid_t pid = 0;
     const auto [end, error] = std::from_chars(name.data(), name.data() + dash, pid);
     return error == std::errc() && end == name.data() + dash ? pid : 0;

@@ -26,8 +26,8 @@ struct FatalExit {
 // One key press as the BIOS keyboard buffer holds it, with the shift-state byte that was in
 // effect while the key went down.
 struct KeyEvent {
-    uint16_t keyWord = 0;     // ASCII in the low byte, scan code (set 1) in the high byte
-    uint8_t shiftFlags = 0;   // BIOS shift byte: bit 0 right Shift, 1 left Shift, 2 Ctrl, 3 Alt
+    uint16_t keyWord = 0;    // ASCII in the low byte, scan code (set 1) in the high byte
+    uint8_t shiftFlags = 0;  // BIOS shift byte: bit 0 right Shift, 1 left Shift, 2 Ctrl, 3 Alt
 };
 
 class Backend {

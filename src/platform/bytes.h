@@ -23,13 +23,22 @@ inline uint64_t loadU64(const uint8_t* p) { return uint64_t(loadU32(p)) | (uint6
 inline float loadF32(const uint8_t* p) { return std::bit_cast<float>(loadU32(p)); }
 inline double loadF64(const uint8_t* p) { return std::bit_cast<double>(loadU64(p)); }
 
-inline void storeU16(uint8_t* p, uint16_t v) { p[0] = uint8_t(v); p[1] = uint8_t(v >> 8); }
+inline void storeU16(uint8_t* p, uint16_t v) {
+    p[0] = uint8_t(v);
+    p[1] = uint8_t(v >> 8);
+}
 inline void storeI16(uint8_t* p, int16_t v) { storeU16(p, uint16_t(v)); }
 inline void storeU32(uint8_t* p, uint32_t v) {
-    p[0] = uint8_t(v); p[1] = uint8_t(v >> 8); p[2] = uint8_t(v >> 16); p[3] = uint8_t(v >> 24);
+    p[0] = uint8_t(v);
+    p[1] = uint8_t(v >> 8);
+    p[2] = uint8_t(v >> 16);
+    p[3] = uint8_t(v >> 24);
 }
 inline void storeI32(uint8_t* p, int32_t v) { storeU32(p, uint32_t(v)); }
-inline void storeU64(uint8_t* p, uint64_t v) { storeU32(p, uint32_t(v)); storeU32(p + 4, uint32_t(v >> 32)); }
+inline void storeU64(uint8_t* p, uint64_t v) {
+    storeU32(p, uint32_t(v));
+    storeU32(p + 4, uint32_t(v >> 32));
+}
 inline void storeF32(uint8_t* p, float v) { storeU32(p, std::bit_cast<uint32_t>(v)); }
 inline void storeF64(uint8_t* p, double v) { storeU64(p, std::bit_cast<uint64_t>(v)); }
 
@@ -44,26 +53,47 @@ public:
     bool atEnd() const { return pos_ >= bytes_.size(); }
 
     bool seek(size_t pos) {
-        if (pos > bytes_.size()) { ok_ = false; return false; }
+        if (pos > bytes_.size()) {
+            ok_ = false;
+            return false;
+        }
         pos_ = pos;
         return true;
     }
     bool skip(size_t n) { return take(n) != nullptr || n == 0; }
     // Pointer to the next n bytes, or nullptr (and failed) when fewer remain.
     const uint8_t* take(size_t n) {
-        if (!ok_ || n > bytes_.size() - pos_) { ok_ = false; return nullptr; }
+        if (!ok_ || n > bytes_.size() - pos_) {
+            ok_ = false;
+            return nullptr;
+        }
         const uint8_t* p = bytes_.data() + pos_;
         pos_ += n;
         return p;
     }
 
-    uint8_t u8() { const uint8_t* p = take(1); return p ? p[0] : 0; }
-    uint16_t u16() { const uint8_t* p = take(2); return p ? loadU16(p) : 0; }
+    uint8_t u8() {
+        const uint8_t* p = take(1);
+        return p ? p[0] : 0;
+    }
+    uint16_t u16() {
+        const uint8_t* p = take(2);
+        return p ? loadU16(p) : 0;
+    }
     int16_t i16() { return int16_t(u16()); }
-    uint32_t u32() { const uint8_t* p = take(4); return p ? loadU32(p) : 0; }
+    uint32_t u32() {
+        const uint8_t* p = take(4);
+        return p ? loadU32(p) : 0;
+    }
     int32_t i32() { return int32_t(u32()); }
-    float f32() { const uint8_t* p = take(4); return p ? loadF32(p) : 0.0f; }
-    double f64() { const uint8_t* p = take(8); return p ? loadF64(p) : 0.0; }
+    float f32() {
+        const uint8_t* p = take(4);
+        return p ? loadF32(p) : 0.0f;
+    }
+    double f64() {
+        const uint8_t* p = take(8);
+        return p ? loadF64(p) : 0.0;
+    }
 
 private:
     std::span<const uint8_t> bytes_;
@@ -79,12 +109,24 @@ public:
     size_t size() const { return bytes_.size(); }
 
     void u8(uint8_t v) { bytes_.push_back(v); }
-    void u16(uint16_t v) { uint8_t b[2]; storeU16(b, v); append(b, 2); }
+    void u16(uint16_t v) {
+        uint8_t b[2];
+        storeU16(b, v);
+        append(b, 2);
+    }
     void i16(int16_t v) { u16(uint16_t(v)); }
-    void u32(uint32_t v) { uint8_t b[4]; storeU32(b, v); append(b, 4); }
+    void u32(uint32_t v) {
+        uint8_t b[4];
+        storeU32(b, v);
+        append(b, 4);
+    }
     void i32(int32_t v) { u32(uint32_t(v)); }
     void f32(float v) { u32(std::bit_cast<uint32_t>(v)); }
-    void f64(double v) { uint8_t b[8]; storeF64(b, v); append(b, 8); }
+    void f64(double v) {
+        uint8_t b[8];
+        storeF64(b, v);
+        append(b, 8);
+    }
     void zeros(size_t n) { bytes_.insert(bytes_.end(), n, 0); }
     void append(const void* data, size_t n) {
         const auto* p = static_cast<const uint8_t*>(data);

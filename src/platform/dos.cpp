@@ -152,9 +152,7 @@ std::string Dos::linkTarget(const std::string& path) const {
 
 bool Dos::remove(const std::string& path) { return ::unlink(path.c_str()) == 0; }
 
-bool Dos::rename(const std::string& from, const std::string& to) {
-    return std::rename(from.c_str(), to.c_str()) == 0;
-}
+bool Dos::rename(const std::string& from, const std::string& to) { return std::rename(from.c_str(), to.c_str()) == 0; }
 
 std::vector<DirEntry> Dos::findFiles(const std::string& pattern, uint8_t attributes) {
     std::vector<DirEntry> found;

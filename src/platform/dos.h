@@ -24,11 +24,11 @@ inline constexpr uint8_t ATTR_DIRECTORY = 0x10;
 inline constexpr uint8_t ATTR_ARCHIVE = 0x20;
 
 struct DirEntry {
-    std::string name;       // file name without directory
+    std::string name;  // file name without directory
     uint8_t attributes = 0;
     uint32_t size_bytes = 0;
-    uint16_t dosDate = 0;   // bits 15-9 year-1980, 8-5 month, 4-0 day
-    uint16_t dosTime = 0;   // bits 15-11 hours, 10-5 minutes, 4-0 seconds/2
+    uint16_t dosDate = 0;  // bits 15-9 year-1980, 8-5 month, 4-0 day
+    uint16_t dosTime = 0;  // bits 15-11 hours, 10-5 minutes, 4-0 seconds/2
 };
 
 class Dos {
@@ -55,9 +55,9 @@ public:
     // without read permission, a directory that cannot be listed, a broken link) are left out.
     std::vector<DirEntry> findFiles(const std::string& pattern, uint8_t attributes);
 
-    std::string currentDirectory();                  // absolute host path
+    std::string currentDirectory();  // absolute host path
     bool changeDirectory(const std::string& path);
-    uint8_t currentDrive() const { return 2; }       // C:
+    uint8_t currentDrive() const { return 2; }  // C:
     bool selectDrive(uint8_t drive) const { return drive == 2; }
 
     std::optional<std::string> environment(const std::string& name) const;

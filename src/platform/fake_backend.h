@@ -29,7 +29,10 @@ class FakeBackend : public Backend {
 public:
     // Input the test queues.
     void pushKey(uint16_t keyWord, uint8_t shiftFlags = 0) { keys_.push_back({keyWord, shiftFlags}); }
-    void pushMotion(int16_t dx, int16_t dy) { motionX_ += dx; motionY_ += dy; }
+    void pushMotion(int16_t dx, int16_t dy) {
+        motionX_ += dx;
+        motionY_ += dy;
+    }
     void setButtons(uint16_t buttons) { buttons_ = buttons; }
     void setShiftFlags(uint8_t flags) { shift_ = flags; }
     void setMousePresent(bool present) { mousePresent_ = present; }
@@ -37,8 +40,8 @@ public:
     void advanceClock(uint32_t ms) { now_ms_ += ms; }
 
     bool quitWhenIdle = true;
-    uint32_t retraceStep_ms = 16;   // the clock advances this much per retrace wait
-    uint32_t clockReadStep_ms = 1;  // ... and this much per clock read, so delay loops end
+    uint32_t retraceStep_ms = 16;              // the clock advances this much per retrace wait
+    uint32_t clockReadStep_ms = 1;             // ... and this much per clock read, so delay loops end
     std::function<void(FakeBackend&)> onPoll;  // called first in every poll
 
     // What the program did.

@@ -2,9 +2,7 @@
 
 namespace lum::platform {
 
-void FpuControl::saveAndMaskExceptions() {
-    haveSaved_ = std::feholdexcept(&saved_) == 0;
-}
+void FpuControl::saveAndMaskExceptions() { haveSaved_ = std::feholdexcept(&saved_) == 0; }
 
 void FpuControl::restore() {
     if (!haveSaved_) return;

@@ -39,10 +39,9 @@ constexpr std::array<KeyRow, 15> NAMED_KEYS = {{
 
 // Scan codes of the letters a-z and of the digits 0-9 on the main block.
 constexpr std::array<ScanCode, 26> LETTER_SCANS = {
-    ScanCode::A, ScanCode::B, ScanCode::C, ScanCode::D, ScanCode::E, ScanCode::F, ScanCode::G,
-    ScanCode::H, ScanCode::I, ScanCode::J, ScanCode::K, ScanCode::L, ScanCode::M, ScanCode::N,
-    ScanCode::O, ScanCode::P, ScanCode::Q, ScanCode::R, ScanCode::S, ScanCode::T, ScanCode::U,
-    ScanCode::V, ScanCode::W, ScanCode::X, ScanCode::Y, ScanCode::Z,
+    ScanCode::A, ScanCode::B, ScanCode::C, ScanCode::D, ScanCode::E, ScanCode::F, ScanCode::G, ScanCode::H, ScanCode::I,
+    ScanCode::J, ScanCode::K, ScanCode::L, ScanCode::M, ScanCode::N, ScanCode::O, ScanCode::P, ScanCode::Q, ScanCode::R,
+    ScanCode::S, ScanCode::T, ScanCode::U, ScanCode::V, ScanCode::W, ScanCode::X, ScanCode::Y, ScanCode::Z,
 };
 constexpr std::array<ScanCode, 10> DIGIT_SCANS = {
     ScanCode::Digit0, ScanCode::Digit1, ScanCode::Digit2, ScanCode::Digit3, ScanCode::Digit4,
@@ -57,8 +56,16 @@ struct SymbolKey {
     uint8_t scan;
 };
 constexpr std::array<SymbolKey, 11> SYMBOL_KEYS = {{
-    {'-', '_', 0x0C}, {'=', '+', 0x0D}, {'[', '{', 0x1A}, {']', '}', 0x1B}, {';', ':', 0x27},
-    {'\'', '"', 0x28}, {'`', '~', 0x29}, {'\\', '|', 0x2B}, {',', '<', 0x33}, {'.', '>', 0x34},
+    {'-', '_', 0x0C},
+    {'=', '+', 0x0D},
+    {'[', '{', 0x1A},
+    {']', '}', 0x1B},
+    {';', ':', 0x27},
+    {'\'', '"', 0x28},
+    {'`', '~', 0x29},
+    {'\\', '|', 0x2B},
+    {',', '<', 0x33},
+    {'.', '>', 0x34},
     {'/', '?', 0x35},
 }};
 

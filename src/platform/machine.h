@@ -17,7 +17,8 @@
 namespace lum::platform {
 
 struct Machine {
-    explicit Machine(Backend& backend_) : backend(backend_), vga(backend_), keyboard(backend_), mouse(backend_), dos(backend_) {}
+    explicit Machine(Backend& backend_)
+        : backend(backend_), vga(backend_), keyboard(backend_), mouse(backend_), dos(backend_) {}
     Machine(const Machine&) = delete;
     Machine& operator=(const Machine&) = delete;
 

@@ -21,7 +21,8 @@ bool presentIndexes(const Vga& vga, std::span<uint8_t> frame) {
         for (uint32_t column = 0; column < width / 8; ++column) {
             const uint32_t address = (start + y * pitch + column) & 0xFFFF;  // the window wraps
             const uint32_t bytes = vga.planeBytes(uint16_t(address));
-            const uint8_t b0 = uint8_t(bytes), b1 = uint8_t(bytes >> 8), b2 = uint8_t(bytes >> 16), b3 = uint8_t(bytes >> 24);
+            const uint8_t b0 = uint8_t(bytes), b1 = uint8_t(bytes >> 8), b2 = uint8_t(bytes >> 16),
+                          b3 = uint8_t(bytes >> 24);
             for (int bit = 7; bit >= 0; --bit) {
                 *out++ = uint8_t(((b0 >> bit) & 1) | (((b1 >> bit) & 1) << 1) | (((b2 >> bit) & 1) << 2) |
                                  (((b3 >> bit) & 1) << 3));

@@ -17,7 +17,8 @@ bool cellShows(const std::array<std::array<uint8_t, 8>, 12>& cell, const uint8_t
         for (int x = 0; x < 8; ++x) {
             int& colour = ((bits >> (7 - x)) & 1) ? ink : paper;
             if (colour < 0) colour = cell[y][x];
-            else if (colour != cell[y][x]) return false;
+            else if (colour != cell[y][x])
+                return false;
         }
     }
     return true;

@@ -30,9 +30,8 @@ constexpr std::array<uint8_t, SEQ_REGISTER_COUNT> SEQ_MODE_03H = {0x03, 0x00, 0x
 constexpr std::array<uint8_t, GC_REGISTER_COUNT> GC_MODE_12H = {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x05, 0x0F, 0xFF};
 constexpr std::array<uint8_t, GC_REGISTER_COUNT> GC_MODE_03H = {0x00, 0x00, 0x00, 0x00, 0x00, 0x10, 0x0E, 0x00, 0xFF};
 // Default attribute palette of the 16-colour modes (the EGA colours), overscan black.
-constexpr std::array<uint8_t, 17> DEFAULT_PALETTE = {0x00, 0x01, 0x02, 0x03, 0x04, 0x05,
-                                                     0x14, 0x07, 0x38, 0x39, 0x3A, 0x3B,
-                                                     0x3C, 0x3D, 0x3E, 0x3F, 0x00};
+constexpr std::array<uint8_t, 17> DEFAULT_PALETTE = {0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x14, 0x07, 0x38,
+                                                     0x39, 0x3A, 0x3B, 0x3C, 0x3D, 0x3E, 0x3F, 0x00};
 // 0040:004C after a mode set: one page of regen buffer.
 constexpr uint16_t REGEN_MODE_12H = 0xA000, REGEN_MODE_03H = 0x1000;
 
@@ -97,18 +96,17 @@ void Vga::writeGeneral(uint16_t offset, uint8_t value) {
         }
         uint8_t data = 0;
         switch (writeMode) {
-        case 0:
-            data = ((graphics_[GC_ENABLE_SET_RESET] >> p) & 1) ? expandBit(graphics_[GC_SET_RESET], p)
-                                                              : rotated;
-            break;
-        case 2: data = expandBit(value, p); break;
-        default: data = expandBit(graphics_[GC_SET_RESET], p); break;
+            case 0:
+                data = ((graphics_[GC_ENABLE_SET_RESET] >> p) & 1) ? expandBit(graphics_[GC_SET_RESET], p) : rotated;
+                break;
+            case 2: data = expandBit(value, p); break;
+            default: data = expandBit(graphics_[GC_SET_RESET], p); break;
         }
         switch (function) {
-        case 1: data &= held; break;
-        case 2: data |= held; break;
-        case 3: data ^= held; break;
-        default: break;
+            case 1: data &= held; break;
+            case 2: data |= held; break;
+            case 3: data ^= held; break;
+            default: break;
         }
         storePlaneByte(offset, p, uint8_t((data & mask) | (held & ~mask)));
     }
@@ -121,30 +119,30 @@ void Vga::writeMemoryWord(uint16_t offset, uint16_t value) {
 
 void Vga::outOtherByte(uint16_t port, uint8_t value) {
     switch (port) {
-    case SEQUENCER_PORT: sequencerIndex_ = value; break;
-    case SEQUENCER_DATA_PORT:
-        if (sequencerIndex_ < sequencer_.size()) sequencer_[sequencerIndex_] = value;
-        if (sequencerIndex_ == SEQ_MAP_MASK) updateWritePath();
-        break;
-    case CRTC_PORT: crtcIndex_ = value; break;
-    case CRTC_DATA_PORT: writeCrtc(crtcIndex_, value); break;
-    case ATTRIBUTE_PORT: writeAttribute(value); break;
-    default: break;  // ports of no interest to the program are ignored, as open bus
+        case SEQUENCER_PORT: sequencerIndex_ = value; break;
+        case SEQUENCER_DATA_PORT:
+            if (sequencerIndex_ < sequencer_.size()) sequencer_[sequencerIndex_] = value;
+            if (sequencerIndex_ == SEQ_MAP_MASK) updateWritePath();
+            break;
+        case CRTC_PORT: crtcIndex_ = value; break;
+        case CRTC_DATA_PORT: writeCrtc(crtcIndex_, value); break;
+        case ATTRIBUTE_PORT: writeAttribute(value); break;
+        default: break;  // ports of no interest to the program are ignored, as open bus
     }
 }
 
 uint8_t Vga::inByte(uint16_t port) {
     switch (port) {
-    case GRAPHICS_PORT: return graphicsIndex_;
-    case GRAPHICS_DATA_PORT: return graphicsRegister(graphicsIndex_);
-    case SEQUENCER_PORT: return sequencerIndex_;
-    case SEQUENCER_DATA_PORT: return sequencerRegister(sequencerIndex_);
-    case CRTC_PORT: return crtcIndex_;
-    case CRTC_DATA_PORT: return crtcRegister(crtcIndex_);
-    case ATTRIBUTE_PORT: return attributeIndex_;
-    case ATTRIBUTE_READ_PORT: return paletteRegister(attributeIndex_ == ATTR_OVERSCAN ? 16 : attributeIndex_);
-    case STATUS1_PORT: return readStatus1();
-    default: return 0xFF;
+        case GRAPHICS_PORT: return graphicsIndex_;
+        case GRAPHICS_DATA_PORT: return graphicsRegister(graphicsIndex_);
+        case SEQUENCER_PORT: return sequencerIndex_;
+        case SEQUENCER_DATA_PORT: return sequencerRegister(sequencerIndex_);
+        case CRTC_PORT: return crtcIndex_;
+        case CRTC_DATA_PORT: return crtcRegister(crtcIndex_);
+        case ATTRIBUTE_PORT: return attributeIndex_;
+        case ATTRIBUTE_READ_PORT: return paletteRegister(attributeIndex_ == ATTR_OVERSCAN ? 16 : attributeIndex_);
+        case STATUS1_PORT: return readStatus1();
+        default: return 0xFF;
     }
 }
 
@@ -210,12 +208,8 @@ void Vga::biosLoadRom8x8Font() { ++romFontLoads_; }
 uint16_t Vga::biosTextRegenLength() const { return textRegenLength_; }
 
 uint8_t Vga::crtcRegister(uint8_t index) const { return index < crtc_.size() ? crtc_[index] : 0xFF; }
-uint8_t Vga::graphicsRegister(uint8_t index) const {
-    return index < graphics_.size() ? graphics_[index] : 0xFF;
-}
-uint8_t Vga::sequencerRegister(uint8_t index) const {
-    return index < sequencer_.size() ? sequencer_[index] : 0xFF;
-}
+uint8_t Vga::graphicsRegister(uint8_t index) const { return index < graphics_.size() ? graphics_[index] : 0xFF; }
+uint8_t Vga::sequencerRegister(uint8_t index) const { return index < sequencer_.size() ? sequencer_[index] : 0xFF; }
 uint8_t Vga::paletteRegister(uint8_t index) const { return index < palette_.size() ? palette_[index] : 0; }
 
 uint32_t Vga::displayStart() const { return (uint32_t(crtc_[CRTC_START_HIGH]) << 8) | crtc_[CRTC_START_LOW]; }

@@ -64,7 +64,8 @@ public:
     }
     void writeMemory(uint16_t offset, uint8_t value) {
         if (plainWrite_) writePlain(offset, value);
-        else writeGeneral(offset, value);
+        else
+            writeGeneral(offset, value);
     }
     // What a line routine does for every byte it touches, in one call: the bit mask register
     // set through the graphics controller ports (out 3CEh, 8 and out 3CFh, mask), a read of
@@ -81,9 +82,9 @@ public:
     // Port I/O. A word write sends the low byte to port and the high byte to port + 1.
     void outByte(uint16_t port, uint8_t value) {
         switch (port) {
-        case vga::GRAPHICS_PORT: graphicsIndex_ = value; break;
-        case vga::GRAPHICS_DATA_PORT: writeGraphics(graphicsIndex_, value); break;
-        default: outOtherByte(port, value); break;
+            case vga::GRAPHICS_PORT: graphicsIndex_ = value; break;
+            case vga::GRAPHICS_DATA_PORT: writeGraphics(graphicsIndex_, value); break;
+            default: outOtherByte(port, value); break;
         }
     }
     void outWord(uint16_t port, uint16_t value) {
@@ -93,10 +94,10 @@ public:
     uint8_t inByte(uint16_t port);
 
     // BIOS video service (INT 10h).
-    void biosSetMode(uint8_t mode);                       // AH=00h: 0x12 or 0x03
+    void biosSetMode(uint8_t mode);                                    // AH=00h: 0x12 or 0x03
     void biosSetAllPalette(const std::array<uint8_t, 17>& registers);  // AX=1002h: 16 + overscan
-    void biosLoadRom8x8Font();                            // AX=1112h, BL=0
-    uint16_t biosTextRegenLength() const;                 // BIOS data word at 0040:004C
+    void biosLoadRom8x8Font();                                         // AX=1112h, BL=0
+    uint16_t biosTextRegenLength() const;                              // BIOS data word at 0040:004C
     // What the BIOS left in 0040:004C before the program started (8256 after an 8x8-font text
     // screen); tests set it to check the exit path.
     void setBiosTextRegenLength(uint16_t bytes) { textRegenLength_ = bytes; }
@@ -130,7 +131,7 @@ private:
     Backend& backend_;
     uint8_t mode_ = 0x03;
     std::array<uint32_t, PLANE_BYTES> memory_{};  // byte p of a word: plane p
-    uint32_t latches_ = 0;  // byte p: the latch of plane p
+    uint32_t latches_ = 0;                        // byte p: the latch of plane p
     std::array<uint8_t, vga::GC_REGISTER_COUNT> graphics_{};
     uint8_t graphicsIndex_ = 0;
     std::array<uint8_t, vga::SEQ_REGISTER_COUNT> sequencer_{};
@@ -138,7 +139,7 @@ private:
     std::array<uint8_t, vga::CRTC_REGISTER_COUNT> crtc_{};
     uint8_t crtcIndex_ = 0;
     std::array<uint8_t, 17> palette_{};
-    bool attributeAddressPhase_ = true;   // 0x3C0 flip-flop: index next (reset by reading 0x3DA)
+    bool attributeAddressPhase_ = true;  // 0x3C0 flip-flop: index next (reset by reading 0x3DA)
     uint8_t attributeIndex_ = 0;
     uint16_t textRegenLength_ = 0x1000;
     bool inRetrace_ = false;
@@ -161,10 +162,10 @@ private:
         const uint32_t data = (value * 0x01010101u & ~setResetEnabled_) | setResetBytes_;
         uint32_t result = data;
         switch (function_) {
-        case 1: result &= latches; break;
-        case 2: result |= latches; break;
-        case 3: result ^= latches; break;
-        default: break;
+            case 1: result &= latches; break;
+            case 2: result |= latches; break;
+            case 3: result ^= latches; break;
+            default: break;
         }
         const uint32_t mask = graphics_[vga::GC_BIT_MASK] * 0x01010101u;
         result = (result & mask) | (latches & ~mask);
@@ -197,9 +198,7 @@ struct Rgb {
     bool operator==(const Rgb&) const = default;
 };
 constexpr Rgb egaColourToRgb(uint8_t ega) {
-    auto level = [ega](int high, int low) {
-        return uint8_t(((ega >> high) & 1) * 170 + ((ega >> low) & 1) * 85);
-    };
+    auto level = [ega](int high, int low) { return uint8_t(((ega >> high) & 1) * 170 + ((ega >> low) & 1) * 85); };
     return Rgb{level(2, 5), level(1, 4), level(0, 3)};
 }
 

@@ -82,7 +82,8 @@ int main(int argc, char** argv) {
                 if (i + 1 >= argc) return usageError(arg + " needs a value");
                 const char* value = argv[++i];
                 if (arg == "--snap-on-exit") options.snapOnExit = value;
-                else if (!parseSeconds(value, arg == "--watchdog" ? options.watchdogSilence_ms : options.watchdogTotal_ms))
+                else if (!parseSeconds(value,
+                                       arg == "--watchdog" ? options.watchdogSilence_ms : options.watchdogTotal_ms))
                     return usageError(arg + " needs a number of seconds, not \"" + value + "\"");
             } else {
                 return usageError("unknown option " + arg);
@@ -90,7 +91,8 @@ int main(int argc, char** argv) {
             continue;
         }
         if (scriptPath.empty()) scriptPath = arg;
-        else viewerArgs.push_back(arg);
+        else
+            viewerArgs.push_back(arg);
     }
     if (scriptPath.empty()) return usageError("no script given");
     if (viewerArgs.size() > 1) {  // the viewer ends at once with status 1, writing nothing

@@ -94,7 +94,8 @@ void computeBlockBounds(Renderer& r) {
             b.min[k] -= grow;
             b.max[k] += grow;
             b.centre4[size_t(k)] = float(0.5 * (double(b.min[k]) + double(b.max[k])));
-            b.half4[size_t(k)] = float(0.5 * (double(b.max[k]) - double(b.min[k]))) * (1.0f + 1e-6f);  // never below the box
+            b.half4[size_t(k)] = float(0.5 * (double(b.max[k]) - double(b.min[k]))) *
+                                 (1.0f + 1e-6f);  // never below the box
             grownReach = std::max({grownReach, std::fabs(double(b.min[k])), std::fabs(double(b.max[k]))});
         }
         for (int k = 0; k < 3; ++k) b.reach4[size_t(k)] = float(grownReach) * (1.0f + 1e-6f);
@@ -139,7 +140,8 @@ bool skipOnePixelBlock(const Renderer& r, const BlockBounds& b) {
     const float x = sum4(_mm_mul_ps(cx, centre)) + t.a0;
     const float y = sum4(_mm_mul_ps(cy, centre)) + t.b0;
     // The margin only narrows what passes: a box across a pixel edge fails without it.
-    if (!rangeOnOnePixel(x - spreadX, x + spreadX, 0.0f) || !rangeOnOnePixel(y - spreadY, y + spreadY, 0.0f)) return false;
+    if (!rangeOnOnePixel(x - spreadX, x + spreadX, 0.0f) || !rangeOnOnePixel(y - spreadY, y + spreadY, 0.0f))
+        return false;
     const __m128 reach = _mm_load_ps(b.reach4.data());
     const float w0 = sum4(_mm_mul_ps(_mm_and_ps(row0, absMask), reach));
     const float w1 = sum4(_mm_mul_ps(_mm_and_ps(row1, absMask), reach));

@@ -79,9 +79,13 @@ void buildBlockCache(Renderer& r) {
         uint8_t head[display_list::CHUNK_HEADER_BYTES];
         if (!file->seek(offset) || file->read(head, sizeof head) != sizeof head) continue;
         const display_list::ChunkHeader chunk = display_list::decodeChunkHeader(head);
-        if (chunk.chunkKind != display_list::CHUNK_LAST || !display_list::chunkHeaderValid(chunk) || chunk.chunkLength > CACHE_MAX_LIST) continue;
+        if (chunk.chunkKind != display_list::CHUNK_LAST || !display_list::chunkHeaderValid(chunk) ||
+            chunk.chunkLength > CACHE_MAX_LIST)
+            continue;
         std::vector<uint8_t> copy(size_t(chunk.chunkLength) + 12);
-        if (!file->seek(offset) || file->read(copy.data(), copy.size()) < display_list::CHUNK_HEADER_BYTES + chunk.chunkLength) continue;
+        if (!file->seek(offset) ||
+            file->read(copy.data(), copy.size()) < display_list::CHUNK_HEADER_BYTES + chunk.chunkLength)
+            continue;
         r.caches.blocks[i] = std::move(copy);
         any = true;
     }

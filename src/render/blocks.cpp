@@ -21,7 +21,8 @@ Matrix4 translation(float x, float y, float z) {
 }
 
 bool isCountedType(const Renderer& r, uint8_t type) {
-    return type == display_list::DL_INSERT || (type == display_list::DL_INSERT_ANONYMOUS && r.view->unnamedBlocksOff == 0);
+    return type == display_list::DL_INSERT ||
+           (type == display_list::DL_INSERT_ANONYMOUS && r.view->unnamedBlocksOff == 0);
 }
 
 // The cached copy of the block's list when the draw walker may use it, else empty.
@@ -90,7 +91,8 @@ const uint8_t* drawBlockReference(Renderer& r, const uint8_t* body) {
     // Colour hand-down: a reference on layer 0 without its own colour inside a block passes
     // on what it received.
     uint8_t colour = r.block.colour;
-    if (rec.colour != 0 && (r.depth == 0 || rec.layer != 0 || (rec.flags & display_list::RF_OWN_COLOUR))) colour = rec.colour;
+    if (rec.colour != 0 && (r.depth == 0 || rec.layer != 0 || (rec.flags & display_list::RF_OWN_COLOUR)))
+        colour = rec.colour;
 
     uint8_t flags = body[display_list::INS_FLAGS];
     const bool extruded = (flags & display_list::IF_EXTRUSION) && (rec.flags & display_list::RF_EXTRUSION);
@@ -123,7 +125,8 @@ const uint8_t* drawBlockReference(Renderer& r, const uint8_t* body) {
         rows = std::max<int32_t>(1, loadI16(body + display_list::INS_ROWS));
         columnSpacing = loadF32(body + display_list::INS_COLUMN_SPACING);
         rowSpacing = loadF32(body + display_list::INS_ROW_SPACING);
-        const int32_t allowed = std::max<int32_t>(1, r.maxArrayInstances / std::max<int32_t>(1, r.block.arrayInstances));
+        const int32_t allowed = std::max<int32_t>(1,
+                                                  r.maxArrayInstances / std::max<int32_t>(1, r.block.arrayInstances));
         columns = std::min(columns, allowed);
         rows = std::min(rows, std::max<int32_t>(1, allowed / columns));
     }
@@ -134,8 +137,8 @@ const uint8_t* drawBlockReference(Renderer& r, const uint8_t* body) {
     const BlockBounds* bounds = blockBoundsOf(r, block);
     if (r.depth == 0) {
         const int64_t n = int64_t(columns) * rows;
-        r.walk.cullInside =
-            bounds && n * (1 + bounds->walks) <= r.walk.maxBlockWalks && n * bounds->instances <= r.maxArrayInstances;
+        r.walk.cullInside = bounds && n * (1 + bounds->walks) <= r.walk.maxBlockWalks &&
+                            n * bounds->instances <= r.maxArrayInstances;
     }
     if (!r.walk.cullInside) bounds = nullptr;
 
@@ -143,10 +146,9 @@ const uint8_t* drawBlockReference(Renderer& r, const uint8_t* body) {
     // it and the enclosing transform before that (the identity at top level, composed all the
     // same).
     auto instanceTransform = [&](float ox, float oy) {
-        const Matrix4 local = {c * sx, -s * sy, 0, ix + (c * ox - s * oy),
-                               s * sx, c * sy,  0, iy + (s * ox + c * oy),
-                               0,      0,       sz, iz,
-                               0,      0,       0,  1};
+        const Matrix4 local = {
+            c * sx, -s * sy, 0, ix + (c * ox - s * oy), s * sx, c * sy, 0, iy + (s * ox + c * oy), 0, 0, sz, iz, 0,
+            0,      0,       1};
         return extruded ? composeAffine(parent, composeAffine(extrusion, local)) : composeWithReference(parent, local);
     };
 
@@ -173,7 +175,8 @@ const uint8_t* drawBlockReference(Renderer& r, const uint8_t* body) {
                     continue;
                 }
                 if (!cached.empty()) walkCachedList(r, cached);
-                else if (file.seek(offset)) r.pass.walker(r);
+                else if (file.seek(offset))
+                    r.pass.walker(r);
             }
         }
     }

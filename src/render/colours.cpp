@@ -15,7 +15,7 @@ using screen::ScreenColour;
 constexpr uint8_t WHITE = ScreenColour::White;
 constexpr uint8_t RED = ScreenColour::Red;
 
-constexpr std::array<uint8_t, 26> COLOUR_SEQUENCE = {7, 1, 4, 6, 5, 3, 2, 9, 12, 14, 13, 11, 10,
+constexpr std::array<uint8_t, 26> COLOUR_SEQUENCE = {7, 1, 4, 6, 5, 3, 2, 9,  12, 14, 13, 11, 10,
                                                      1, 4, 6, 5, 3, 2, 9, 12, 14, 13, 11, 10, 0};
 
 // 0-9 the basic colours; each decade 10-249 four shades of a hue, four bright ones, two dark
@@ -27,10 +27,14 @@ constexpr std::array<uint8_t, 256> initialAciTable() {
     for (int d = 10; d < 250; d += 10) {
         uint8_t hue = 1;
         if (d >= 40 && d < 70) hue = 2;
-        else if (d >= 70 && d < 120) hue = 3;
-        else if (d >= 120 && d < 150) hue = 4;
-        else if (d >= 150 && d < 200) hue = 5;
-        else if (d >= 200 && d < 240) hue = 6;
+        else if (d >= 70 && d < 120)
+            hue = 3;
+        else if (d >= 120 && d < 150)
+            hue = 4;
+        else if (d >= 150 && d < 200)
+            hue = 5;
+        else if (d >= 200 && d < 240)
+            hue = 6;
         for (int k = 0; k < 10; ++k) {
             uint8_t c = k < 4 ? hue : k < 8 ? uint8_t(hue + 8) : 0;
             if (k == 8 && hue == 2) c = 10;
@@ -64,13 +68,15 @@ int16_t referencedBlock(const Renderer& r) { return loadI16(r.record.body); }
 // A reference that raises blockNesting: named, or unnamed while unnamed blocks count.
 bool countedReference(const Renderer& r) {
     const uint8_t type = r.record.header.type;
-    return type == display_list::DL_INSERT || (type == display_list::DL_INSERT_ANONYMOUS && r.view->unnamedBlocksOff == 0);
+    return type == display_list::DL_INSERT ||
+           (type == display_list::DL_INSERT_ANONYMOUS && r.view->unnamedBlocksOff == 0);
 }
 
 void colourNatural(Renderer& r) {
     const display_list::RecordHeader& header = r.record.header;
     uint8_t k = header.colour;
-    if (r.depth > 0 && (k == 0 || (header.layer == 0 && !(header.flags & display_list::RF_OWN_COLOUR)))) k = r.block.colour;
+    if (r.depth > 0 && (k == 0 || (header.layer == 0 && !(header.flags & display_list::RF_OWN_COLOUR))))
+        k = r.block.colour;
     setColourIfChanged(r, r.aciToScreen[k]);
 }
 
@@ -116,7 +122,8 @@ void colourOneBlock(Renderer& r) {
     const int n = r.walk.blockNesting;
     bool inside = false;
     if (n == 0 || marked > n) marked = 0;
-    else inside = marked != 0;
+    else
+        inside = marked != 0;
     if constexpr (OnlyBlock) {
         if (inside) {
             r.record.outputs = &outputTable(r.pass.outputs);
@@ -156,11 +163,27 @@ constexpr std::string_view BLOCK_COUNT = "Inserts of Block in Current Space";
 constexpr ColourModeFacts COLOUR_MODES[] = {
     {Natural, colourNatural, false, false, NATURAL_TEXT, "Color: Natural W<-->B   ", {}, Nothing, None, false},
     {Entities, colourByKind, false, false, "Color: Entities           ", {}, {}, Nothing, EntityKinds, false},
-    {Inserts, colourTopReferences, true, true, "Color: INSERTS            ", {}, "Inserts on Current Level",
-     Nothing, None, true},
+    {Inserts,
+     colourTopReferences,
+     true,
+     true,
+     "Color: INSERTS            ",
+     {},
+     "Inserts on Current Level",
+     Nothing,
+     None,
+     true},
     {Nesting, colourByNesting, true, false, "Color: Nesting of Blocks  ", {}, {}, Nothing, NestingLevels, true},
-    {Blocks, colourByBlock<0, true, false>, true, true, "Color:Blocks              ", {},
-     "Inserts of Blocks on All Levels", Nothing, None, true},
+    {Blocks,
+     colourByBlock<0, true, false>,
+     true,
+     true,
+     "Color:Blocks              ",
+     {},
+     "Inserts of Blocks on All Levels",
+     Nothing,
+     None,
+     true},
     {PaperSpace, colourBySpace, false, false, "Color: PAPERSPACE         ", {}, {}, Nothing, None, false},
     {OneBlock, colourOneBlock<1, 0, false>, true, true, BLOCK_TEXT, {}, BLOCK_COUNT, Block, None, false},
     {OneLayer, colourOneLayer, false, false, "Color: Layer ", {}, {}, Layer, None, false},

@@ -29,8 +29,10 @@ inline bool rangeOnOnePixel(T lo, T hi, T margin) {
     const T mid = T(0.5) * (lo + hi);
     int64_t k;
     if constexpr (sizeof(T) == sizeof(float)) k = roundToInt32(mid);
-    else k = roundToInt64(mid);
-    return k >= -SCREEN_COORD_LIMIT && k <= SCREEN_COORD_LIMIT && lo > T(k) - T(0.5) + margin && hi < T(k) + T(0.5) - margin;
+    else
+        k = roundToInt64(mid);
+    return k >= -SCREEN_COORD_LIMIT && k <= SCREEN_COORD_LIMIT && lo > T(k) - T(0.5) + margin &&
+           hi < T(k) + T(0.5) - margin;
 }
 
 struct GlyphProjection {  // declared in renderer.h
@@ -144,11 +146,14 @@ public:
                 const __m128 dx = _mm_and_ps(_mm_sub_ps(vx, _mm_cvtepi32_ps(ix)), absMask_);
                 const __m128 dy = _mm_and_ps(_mm_sub_ps(vy, _mm_cvtepi32_ps(iy)), absMask_);
                 __m128 ok = _mm_and_ps(_mm_cmplt_ps(dx, room_), _mm_cmplt_ps(dy, room_));
-                ok = _mm_and_ps(ok, _mm_and_ps(_mm_cmple_ps(_mm_and_ps(x, absMask_), bound_), _mm_cmple_ps(_mm_and_ps(y, absMask_), bound_)));
-                ok = _mm_and_ps(ok, _mm_and_ps(_mm_cmple_ps(_mm_and_ps(vx, absMask_), limit_), _mm_cmple_ps(_mm_and_ps(vy, absMask_), limit_)));
+                ok = _mm_and_ps(ok, _mm_and_ps(_mm_cmple_ps(_mm_and_ps(x, absMask_), bound_),
+                                               _mm_cmple_ps(_mm_and_ps(y, absMask_), bound_)));
+                ok = _mm_and_ps(ok, _mm_and_ps(_mm_cmple_ps(_mm_and_ps(vx, absMask_), limit_),
+                                               _mm_cmple_ps(_mm_and_ps(vy, absMask_), limit_)));
                 const int good = _mm_movemask_ps(ok);
                 // (x, y) words of four slots: 16-bit sums with the tile centre, as the routine stores.
-                const __m128i words = _mm_add_epi16(_mm_packs_epi32(_mm_unpacklo_epi32(ix, iy), _mm_unpackhi_epi32(ix, iy)), centre_);
+                const __m128i words = _mm_add_epi16(
+                    _mm_packs_epi32(_mm_unpacklo_epi32(ix, iy), _mm_unpackhi_epi32(ix, iy)), centre_);
                 int16_t* slots = r_.points.data() + 2 * size_t(firstSlot + i);
                 if (lanes == 4 && good == 0xF) {
                     _mm_storeu_si128(reinterpret_cast<__m128i*>(slots), words);
@@ -172,7 +177,8 @@ public:
         // The map is not usable, or the run leaves the point buffer: point by point.
         for (; i < count; ++i) {
             if (placeGlyphPoint(r_, p_, xy[2 * i], xy[2 * i + 1], firstSlot + i)) ++placed;
-            else projectPlanarBlockPointInline(r_, xy[2 * i], xy[2 * i + 1], firstSlot + i);
+            else
+                projectPlanarBlockPointInline(r_, xy[2 * i], xy[2 * i + 1], firstSlot + i);
         }
         return placed;
     }
@@ -190,15 +196,18 @@ private:
 // than the margin.
 inline bool glyphBoxOnOnePixel(const GlyphProjection& p, const GlyphBox& box) {
     if (!p.usable || box.empty() || !(box.reach() <= p.bound)) return false;
-    const double halfX = 0.5 * (double(box.maxX) - double(box.minX)), halfY = 0.5 * (double(box.maxY) - double(box.minY));
+    const double halfX = 0.5 * (double(box.maxX) - double(box.minX)),
+                 halfY = 0.5 * (double(box.maxY) - double(box.minY));
     const double spreadX = std::fabs(p.xx) * halfX + std::fabs(p.xy) * halfY;
     if (!(spreadX < 0.5)) return false;  // wider than a pixel
     const double spreadY = std::fabs(p.yx) * halfX + std::fabs(p.yy) * halfY;
     if (!(spreadY < 0.5)) return false;
-    const double centreX = 0.5 * (double(box.minX) + double(box.maxX)), centreY = 0.5 * (double(box.minY) + double(box.maxY));
+    const double centreX = 0.5 * (double(box.minX) + double(box.maxX)),
+                 centreY = 0.5 * (double(box.minY) + double(box.maxY));
     const double vx = p.xx * centreX + p.xy * centreY + p.x0;
     const double vy = p.yx * centreX + p.yy * centreY + p.y0;
-    return rangeOnOnePixel(vx - spreadX, vx + spreadX, p.margin) && rangeOnOnePixel(vy - spreadY, vy + spreadY, p.margin);
+    return rangeOnOnePixel(vx - spreadX, vx + spreadX, p.margin) &&
+           rangeOnOnePixel(vy - spreadY, vy + spreadY, p.margin);
 }
 
 }  // namespace lum::render

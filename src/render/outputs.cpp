@@ -86,15 +86,17 @@ constexpr OutputRoutine thickUnclipped = outputThick<outputUnclipped>;
 }  // namespace
 
 const std::array<OutputFacts, OUTPUT_KIND_COUNT> OUTPUT_KINDS = {{
-    {{outputUnclipped, outputUnclipped, outputUnclipped, outputUnclipped, thickUnclipped, thickUnclipped, thickUnclipped,
-      thickUnclipped},
+    {{outputUnclipped, outputUnclipped, outputUnclipped, outputUnclipped, thickUnclipped, thickUnclipped,
+      thickUnclipped, thickUnclipped},
      true},
-    {{outputClipped, outputClipped, outputClipped, outputClipped, thickClipped, thickClipped, thickClipped, thickClipped},
+    {{outputClipped, outputClipped, outputClipped, outputClipped, thickClipped, thickClipped, thickClipped,
+      thickClipped},
      true},
-    {{ignorePrimitive, ignorePrimitive, ignorePrimitive, ignorePrimitive, ignorePrimitive, ignorePrimitive, ignorePrimitive,
-      ignorePrimitive},
+    {{ignorePrimitive, ignorePrimitive, ignorePrimitive, ignorePrimitive, ignorePrimitive, ignorePrimitive,
+      ignorePrimitive, ignorePrimitive},
      false},
-    {{outputMarker, outputMarker, outputMarker, outputMarker, outputMarker, outputMarker, outputMarker, outputMarker}, false},
+    {{outputMarker, outputMarker, outputMarker, outputMarker, outputMarker, outputMarker, outputMarker, outputMarker},
+     false},
 }};
 
 void selectOutputs(Renderer& r, OutputKind kind) {

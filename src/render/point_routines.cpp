@@ -68,10 +68,14 @@ void pointThickExtruded(Renderer& r, float x, float y, float z, uint32_t slot) {
 
 template <bool Block, bool Extents>
 constexpr PointGroup makeGroup() {
-    return {point3d<Block, Extents>,           point2d<Block, Extents>,
-            pointExtruded<Block, Extents>,     pointExtruded<Block, Extents>,
-            pointThick<Block, Extents>,        pointThick<Block, Extents>,
-            pointThickExtruded<Block, Extents>, pointThickExtruded<Block, Extents>};
+    return {point3d<Block, Extents>,
+            point2d<Block, Extents>,
+            pointExtruded<Block, Extents>,
+            pointExtruded<Block, Extents>,
+            pointThick<Block, Extents>,
+            pointThick<Block, Extents>,
+            pointThickExtruded<Block, Extents>,
+            pointThickExtruded<Block, Extents>};
 }
 
 }  // namespace

@@ -17,7 +17,8 @@ bool segmentTouches(double x1, double y1, double x2, double y2, const Rect16& c)
         } else {
             const double t = q[i] / p[i];
             if (p[i] < 0) t0 = std::max(t0, t);
-            else t1 = std::min(t1, t);
+            else
+                t1 = std::min(t1, t);
             if (t0 > t1) return false;
         }
     }

@@ -29,7 +29,7 @@ struct Camera {
 };
 
 struct DisplaySwitches {
-    int16_t selectedIndex = 0;     // block or layer the selecting colour modes pick out
+    int16_t selectedIndex = 0;  // block or layer the selecting colour modes pick out
     uint8_t panMode = 0;
     SpaceFilter spaceFilter{};
     uint8_t is3D = 0;

@@ -148,13 +148,13 @@ inline constexpr int32_t CACHE_MAX_LIST = 9216;
 
 // What redrawView does; what each mode installs is in the table of redraw modes (walker.cpp).
 enum RedrawMode : uint8_t {
-    MODE_EXTENTS = 1,          // measure the extents (and build the block cache and bounds)
-    MODE_DRAW = 2,             // draw the view
-    MODE_ZOOM_EXTENTS = 3,     // fit the view to the extents measured last; no walk
-    MODE_PICK = 4,             // the first record reaching the clip rectangle
-    MODE_PICK_BLOCK = 5,       // the same, counted only inside a named top-level reference
-    MODE_MARKERS = 10,         // a marker at the first vertex of every run
-    MODE_EXTENTS_COUNTER = 11, // extents, with the progress counter shown
+    MODE_EXTENTS = 1,           // measure the extents (and build the block cache and bounds)
+    MODE_DRAW = 2,              // draw the view
+    MODE_ZOOM_EXTENTS = 3,      // fit the view to the extents measured last; no walk
+    MODE_PICK = 4,              // the first record reaching the clip rectangle
+    MODE_PICK_BLOCK = 5,        // the same, counted only inside a named top-level reference
+    MODE_MARKERS = 10,          // a marker at the first vertex of every run
+    MODE_EXTENTS_COUNTER = 11,  // extents, with the progress counter shown
 };
 
 // The view transformation of the last view accepted (a refused view keeps it): screen x and y
@@ -248,9 +248,9 @@ struct PassSetup {
     const HandlerTable* kindHandlers = nullptr;  // the draw table of the view's hidden kinds
     RecordStep filterStep = nullptr;             // the space filter (depth 0)
     RecordStep colourStep = nullptr;
-    bool colourStepCounts = false;               // the colour step keeps counts or levels
-    const PointGroup* topPoints = nullptr;       // point routines at depth 0
-    const PointGroup* blockPoints = nullptr;     // point routines inside block references
+    bool colourStepCounts = false;            // the colour step keeps counts or levels
+    const PointGroup* topPoints = nullptr;    // point routines at depth 0
+    const PointGroup* blockPoints = nullptr;  // point routines inside block references
     OutputKind outputs = OUTPUT_CLIPPED;
     SegmentCount arcSegments = nullptr;    // arcs and circles
     SegmentCount bulgeSegments = nullptr;  // bulge arcs of 2D polylines
@@ -273,7 +273,7 @@ struct BlockLevel {
 // display-list file with its walk buffers.
 struct RendererCaches {
     TextMemo texts;
-    ShxGlyphCache shxGlyphs;  // characters of SHX texts already run, replayed by the text handler
+    ShxGlyphCache shxGlyphs;                  // characters of SHX texts already run, replayed by the text handler
     std::vector<const ShxGlyphRun*> shxRuns;  // the cached runs of the text being drawn (storage kept)
     SinCosMemo insertRotation, arcStart, arcStep, textRotation;
     // After an extents pass: the lists of small blocks (per block: chunk header, body, 8 bytes)
@@ -533,7 +533,8 @@ void beginWalk(Renderer& r);
 
 inline const BlockBounds* blockBoundsOf(const Renderer& r, int32_t block) {
     const std::vector<BlockBounds>& bounds = r.caches.blockBounds;
-    return block >= 0 && size_t(block) < bounds.size() && bounds[size_t(block)].valid ? &bounds[size_t(block)] : nullptr;
+    return block >= 0 && size_t(block) < bounds.size() && bounds[size_t(block)].valid ? &bounds[size_t(block)]
+                                                                                      : nullptr;
 }
 
 // --- output tables (outputs.cpp) ---
@@ -546,7 +547,7 @@ void selectCulls(Renderer& r);
 // --- colours (colours.cpp) ---
 void selectColourStep(Renderer& r, ColourMode mode);
 void setColourScheme(Renderer& r, uint16_t swap, uint16_t background);
-void colourNothing(Renderer& r);  // the extents pass's colour step
+void colourNothing(Renderer& r);     // the extents pass's colour step
 void resetColourTable(Renderer& r);  // aciToScreen back to its initial table
 
 }  // namespace lum::render

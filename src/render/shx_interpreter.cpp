@@ -32,14 +32,34 @@ namespace {
 constexpr double SQRT_HALF = 0.70710678118654752440;
 // Unit vectors of the octant boundaries, exact where they are exact.
 constexpr std::array<std::array<double, 2>, 8> OCTANT_DIRECTIONS = {{
-    {1, 0}, {SQRT_HALF, SQRT_HALF}, {0, 1}, {-SQRT_HALF, SQRT_HALF},
-    {-1, 0}, {-SQRT_HALF, -SQRT_HALF}, {0, -1}, {SQRT_HALF, -SQRT_HALF},
+    {1, 0},
+    {SQRT_HALF, SQRT_HALF},
+    {0, 1},
+    {-SQRT_HALF, SQRT_HALF},
+    {-1, 0},
+    {-SQRT_HALF, -SQRT_HALF},
+    {0, -1},
+    {SQRT_HALF, -SQRT_HALF},
 }};
 
 // Vector directions as (dx, dy) in units of L and h = L / 2: 2 = L, 1 = h.
 constexpr std::array<std::array<int8_t, 2>, 16> VECTOR_STEPS = {{
-    {2, 0}, {2, 1}, {2, 2}, {1, 2}, {0, 2}, {-1, 2}, {-2, 2}, {-2, 1},
-    {-2, 0}, {-2, -1}, {-2, -2}, {-1, -2}, {0, -2}, {1, -2}, {2, -2}, {2, -1},
+    {2, 0},
+    {2, 1},
+    {2, 2},
+    {1, 2},
+    {0, 2},
+    {-1, 2},
+    {-2, 2},
+    {-2, 1},
+    {-2, 0},
+    {-2, -1},
+    {-2, -2},
+    {-1, -2},
+    {0, -2},
+    {1, -2},
+    {2, -2},
+    {2, -1},
 }};
 
 // A scale factor beyond this (numerator or denominator) is not applied.
@@ -126,7 +146,10 @@ struct Machine {
                                                 : (s + sign * (c - 1)) * 45.0 + sign * endOffset * 45.0 / 256.0;
         const double a1 = degreesToRadians(a1Degrees);
         double ux0 = std::cos(a0), uy0 = std::sin(a0);
-        if (startOffset == 0) { ux0 = OCTANT_DIRECTIONS[s][0]; uy0 = OCTANT_DIRECTIONS[s][1]; }
+        if (startOffset == 0) {
+            ux0 = OCTANT_DIRECTIONS[s][0];
+            uy0 = OCTANT_DIRECTIONS[s][1];
+        }
         double ux1 = std::cos(a1), uy1 = std::sin(a1);
         if (endOffset == 0) {
             const int e = ((s + int(sign) * c) % 8 + 8) % 8;
@@ -208,7 +231,8 @@ struct Machine {
                 case SHAPE_SUBSHAPE: {
                     calledSubshape = true;
                     const uint32_t entry = findShape(at(p + 1));
-                    if (entry != 0 && nesting < SHX_SUBSHAPE_DEPTH && subshapeCalls++ < SHX_SUBSHAPE_CALLS) execute(font.shapeBytesOffset(entry), nesting + 1);
+                    if (entry != 0 && nesting < SHX_SUBSHAPE_DEPTH && subshapeCalls++ < SHX_SUBSHAPE_CALLS)
+                        execute(font.shapeBytesOffset(entry), nesting + 1);
                     p += 1 + shapeOperandBytes(SHAPE_SUBSHAPE);
                     break;
                 }
@@ -241,7 +265,10 @@ struct Machine {
                     p += 1;
                     while (p < image.size()) {
                         const int8_t dx = int8_t(at(p)), dy = int8_t(at(p + 1));
-                        if (dx == 0 && dy == 0) { p += 2; break; }
+                        if (dx == 0 && dy == 0) {
+                            p += 2;
+                            break;
+                        }
                         bulgeArc(dx, dy, int8_t(at(p + 2)));
                         p += 3;
                     }
@@ -251,9 +278,7 @@ struct Machine {
                     p += 1 + shapeCommandBytes(image, p + 1, SHX_SUBSHAPE_DEPTH);
                     lastRead = std::max(lastRead, p - 1);
                     break;
-                case SHAPE_NOTHING:
-                    p += 1;
-                    break;
+                case SHAPE_NOTHING: p += 1; break;
                 default: {
                     // A vector directly before the end byte is not executed.
                     if (at(p + 1) == 0) return;
@@ -321,16 +346,15 @@ int definitionEntry(int c, int count) {
 // Sends a cached run's strokes as the character sent them.
 void replayRun(const ShxGlyphRun& run, StrokeTarget& target) {
     for (const ShxGlyphRun::Event& e : run.events) {
-        if (e.stroke)
-            target.stroke(e.count);
+        if (e.stroke) target.stroke(e.count);
         else
             target.vertices(run.xy.data() + 2 * size_t(e.first), e.count, e.slot);
     }
 }
 
 // The cached run for this character at this pen x and state, or null.
-const ShxGlyphRun* cachedRun(const ShxGlyphCache& cache, const dwg::ShxFont& font, const ShxGlyphKey& key, uint32_t start,
-                             float k) {
+const ShxGlyphRun* cachedRun(const ShxGlyphCache& cache, const dwg::ShxFont& font, const ShxGlyphKey& key,
+                             uint32_t start, float k) {
     if (cache.slots.empty()) return nullptr;
     const ShxGlyphCache::Slot& slot = cache.slots[ShxGlyphCache::slotOf(key)];
     return slot.used && slot.key == key && runMatches(slot.run, font, start, k) ? &slot.run : nullptr;
@@ -338,7 +362,8 @@ const ShxGlyphRun* cachedRun(const ShxGlyphCache& cache, const dwg::ShxFont& fon
 
 }  // namespace
 
-void drawShxString(const uint8_t* characters, int n, const dwg::ShxFont& font, StrokeTarget& target, ShxGlyphCache* cache) {
+void drawShxString(const uint8_t* characters, int n, const dwg::ShxFont& font, StrokeTarget& target,
+                   ShxGlyphCache* cache) {
     const float k = drawingScale(font);
     if (n <= 0 || characters == nullptr || k == 0.0f) return;
     Machine m{font.image, font, &target};
@@ -457,7 +482,8 @@ bool shxStringBoxFromCache(const uint8_t* characters, int n, const dwg::ShxFont&
         const int entry = definitionEntry(c, count);
         if (entry >= 0) {
             const uint32_t start = font.shapeBytesOffset(uint32_t(entry));
-            const ShxGlyphRun* run = cachedRun(cache, font, ShxGlyphKey{&font, std::bit_cast<uint64_t>(x), uint8_t(c), penDown}, start, k);
+            const ShxGlyphRun* run = cachedRun(
+                cache, font, ShxGlyphKey{&font, std::bit_cast<uint64_t>(x), uint8_t(c), penDown}, start, k);
             if (run == nullptr) {
                 runs.clear();
                 return false;

@@ -53,7 +53,7 @@ struct ShxGlyphKey {
 // Direct-mapped: a key has one slot, and a new run there replaces the old one (bounded memory).
 struct ShxGlyphCache {
     static constexpr size_t SLOTS = 8192;  // a power of two
-    uint64_t stores = 0;  // runs stored so far: pointers to runs hold while it stays the same
+    uint64_t stores = 0;                   // runs stored so far: pointers to runs hold while it stays the same
     struct Slot {
         bool used = false;
         ShxGlyphKey key;

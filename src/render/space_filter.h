@@ -6,7 +6,7 @@
 namespace lum::render {
 
 enum class Space : uint8_t {
-    Both,   // model and paper space
+    Both,  // model and paper space
     Paper,
     Model,
     MView,  // model space as seen in one MView, its layers frozen there hidden

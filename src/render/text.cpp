@@ -28,7 +28,10 @@ public:
     // A usable projection was composed for the plain 2D routine at elevation 0 (its z column
     // finite): the placer may take those points.
     RecordStrokes(Renderer& r, PointRoutine point, const GlyphProjection& projection)
-        : r_(r), point_(point), placer_(r, projection), composed_(point == POINTS_DRAW_BLOCK[display_list::RF_PLANAR] && projection.usable) {}
+        : r_(r),
+          point_(point),
+          placer_(r, projection),
+          composed_(point == POINTS_DRAW_BLOCK[display_list::RF_PLANAR] && projection.usable) {}
     void vertex(float x, float y, uint32_t slot) override { point_(r_, x, y, 0.0f, slot); }
     // The draw pass's plain 2D routine is done here for the whole batch (the bulk of text
     // vertices): by the composed map where it gives the same slot, else the routine's steps.
@@ -74,7 +77,8 @@ bool allFinite(const Matrix4& m) {
 // come out with the other sign, which no later step sees.
 void translateRight(Matrix4& m, float x, float y, float z) {
     for (int i = 0; i < 4; ++i) {
-        const double sum = 0.0 + double(m[4 * i]) * x + double(m[4 * i + 1]) * y + double(m[4 * i + 2]) * z + double(m[4 * i + 3]);
+        const double sum = 0.0 + double(m[4 * i]) * x + double(m[4 * i + 1]) * y + double(m[4 * i + 2]) * z +
+                           double(m[4 * i + 3]);
         m[4 * i + 3] = float(sum);
     }
 }
@@ -101,7 +105,8 @@ const dwg::ShxFont* styleFont(const Renderer& r, int16_t style) {
 
 // The box of the characters (and, for SHX text, r.caches.shxRuns), from the memo when this record's
 // characters were boxed before and, for SHX text, no run has been stored since.
-bool stringBox(Renderer& r, const uint8_t* body, const uint8_t* characters, int n, const dwg::ShxFont* font, GlyphBox& box) {
+bool stringBox(Renderer& r, const uint8_t* body, const uint8_t* characters, int n, const dwg::ShxFont* font,
+               GlyphBox& box) {
     TextMemo& memo = r.caches.texts;
     if (memo.slots.empty()) memo.slots.resize(TextMemo::SLOTS);
     TextMemo::Slot& slot = memo.slots[(reinterpret_cast<uintptr_t>(body) >> 2) & (TextMemo::SLOTS - 1)];
@@ -112,7 +117,8 @@ bool stringBox(Renderer& r, const uint8_t* body, const uint8_t* characters, int 
         r.caches.shxRuns = slot.runs;
         return slot.boxed;
     }
-    const bool boxed = font ? shxStringBoxFromCache(characters, n, *font, r.caches.shxGlyphs, box, r.caches.shxRuns, &memo.prefix)
+    const bool boxed = font ? shxStringBoxFromCache(characters, n, *font, r.caches.shxGlyphs, box, r.caches.shxRuns,
+                                                    &memo.prefix)
                             : vectorStringBox(characters, n, r.vectorFont, box);
     // For SHX text only a string the cache holds whole is kept: the others are run, which stores.
     if (font == nullptr || !r.caches.shxRuns.empty()) {
@@ -168,22 +174,26 @@ const uint8_t* drawText(Renderer& r, const uint8_t* body) {
     } else {
         m = extruded ? product(saved, extrusionMatrix4(r)) : saved;
         if (allFinite(m) && std::isfinite(x + y + z)) translateRight(m, x, y, z);
-        else m = product(m, translate);
+        else
+            m = product(m, translate);
     }
     const bool finite = allFinite(m) && std::isfinite(c + s + sx + sy);
     if (rotation != 0.0f) {
         if (finite) rotateRight(m, c, s);
-        else m = product(m, Matrix4{c, -s, 0, 0, s, c, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1});
+        else
+            m = product(m, Matrix4{c, -s, 0, 0, s, c, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1});
     }
     if (finite && allFinite(m)) scaleRight(m, sx, sy);
-    else m = product(m, Matrix4{sx, 0, 0, 0, 0, sy, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1});
+    else
+        m = product(m, Matrix4{sx, 0, 0, 0, 0, sy, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1});
     r.block.transform = m;
 
     // The block 2D routine of the running pass (its thick variant for a thick text): the
     // extrusion is already in the matrix.
     const PointGroup& group = r.pass.blockPoints ? *r.pass.blockPoints : POINTS_DRAW_BLOCK;
     const bool thick = (r.record.header.flags & display_list::RF_THICKNESS) != 0;
-    const PointRoutine point = group[thick ? (display_list::RF_THICKNESS | display_list::RF_PLANAR) : display_list::RF_PLANAR];
+    const PointRoutine point =
+        group[thick ? (display_list::RF_THICKNESS | display_list::RF_PLANAR) : display_list::RF_PLANAR];
     const float savedElevation = r.record.elevation;
     r.record.elevation = 0.0f;
 
@@ -225,7 +235,8 @@ const uint8_t* drawText(Renderer& r, const uint8_t* body) {
             // on one pixel sets just that pixel.
             for (const ShxGlyphRun* run : r.caches.shxRuns) {
                 if (!r.pass.textCull(projection, run->box)) replayShxRun(*run, strokes);
-                else strokes.dot(run->box.centreX(), run->box.centreY());
+                else
+                    strokes.dot(run->box.centreX(), run->box.centreY());
             }
         } else if (font)
             drawShxString(characters, n, *font, strokes, &r.caches.shxGlyphs);
@@ -242,6 +253,8 @@ void installTextHandler(Renderer& r) { setTextHandler(r, &drawText); }
 
 bool keepEveryText(const GlyphProjection&, const GlyphBox&) { return false; }
 
-bool skipOnePixelText(const GlyphProjection& projection, const GlyphBox& box) { return glyphBoxOnOnePixel(projection, box); }
+bool skipOnePixelText(const GlyphProjection& projection, const GlyphBox& box) {
+    return glyphBoxOnOnePixel(projection, box);
+}
 
 }  // namespace lum::render

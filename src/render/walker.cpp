@@ -31,7 +31,8 @@ void takeHeader(Renderer& r, const display_list::RecordView& rec) {
 }
 
 inline void takeOptionalBlocks(Renderer& r, const display_list::RecordView& rec) {
-    if (rec.extrusion) buildExtrusionMatrix(r, loadF32(rec.extrusion), loadF32(rec.extrusion + 4), loadF32(rec.extrusion + 8));
+    if (rec.extrusion)
+        buildExtrusionMatrix(r, loadF32(rec.extrusion), loadF32(rec.extrusion + 4), loadF32(rec.extrusion + 8));
     if (rec.thickness) r.record.thickness = loadF32(rec.thickness);
 }
 
@@ -41,7 +42,8 @@ void dispatch(Renderer& r, const display_list::RecordView& rec) {
     r.record.output = (*r.record.outputs)[form];
     const uint8_t type = r.record.header.type;
     RecordHandler handler;
-    if (type == display_list::DL_PFACE_VERTICES || type == display_list::DL_BASE_POINT || layerVisible(r, r.record.header.layer))
+    if (type == display_list::DL_PFACE_VERTICES || type == display_list::DL_BASE_POINT ||
+        layerVisible(r, r.record.header.layer))
         handler = (*r.record.handlers)[type];
     else
         handler = r.skipTable[type];
@@ -52,7 +54,9 @@ void processDrawRecord(Renderer& r, const display_list::RecordView& rec) {
     takeHeader(r, rec);
     takeOptionalBlocks(r, rec);
     const uint8_t type = rec.header.type;
-    if ((type == display_list::DL_INSERT || type == display_list::DL_INSERT_ANONYMOUS) && blockListOffset(r, loadI16(rec.body)) == 0) return;
+    if ((type == display_list::DL_INSERT || type == display_list::DL_INSERT_ANONYMOUS) &&
+        blockListOffset(r, loadI16(rec.body)) == 0)
+        return;
     r.pass.filterStep(r);
     r.pass.colourStep(r);
     dispatch(r, rec);
@@ -64,7 +68,8 @@ void processPickRecordCommon(Renderer& r, const display_list::RecordView& rec) {
     r.pass.filterStep(r);
     r.pass.colourStep(r);
     takeOptionalBlocks(r, rec);
-    if (display_list::isInsertType(rec.header.type) && r.walk.hitCount == 0 && r.depth >= 0 && r.depth < PICK_PATH_LEVELS) {
+    if (display_list::isInsertType(rec.header.type) && r.walk.hitCount == 0 && r.depth >= 0 &&
+        r.depth < PICK_PATH_LEVELS) {
         r.result.pathBlocks[size_t(r.depth)] = loadI16(rec.body);
         r.result.pathTypes[size_t(r.depth)] = rec.header.type;
     }
@@ -96,7 +101,8 @@ void processBlockPickRecord(Renderer& r, const display_list::RecordView& rec) {
     if (r.sink->pickState() != screen::HIT_FOUND) return;
     r.sink->setPickState(screen::HIT_ARMED);
     const uint8_t top = r.result.pathTypes[0];
-    if (r.depth > 0 && (top == display_list::DL_INSERT || (top == display_list::DL_INSERT_ANONYMOUS && r.view->unnamedBlocksOff == 0)))
+    if (r.depth > 0 &&
+        (top == display_list::DL_INSERT || (top == display_list::DL_INSERT_ANONYMOUS && r.view->unnamedBlocksOff == 0)))
         countHit(r, rec.header);
 }
 
@@ -166,18 +172,21 @@ void walkBlockPickList(Renderer& r) { walkFile<processBlockPickRecord, false>(r)
 void filterNone(Renderer&) {}
 
 void filterPaper(Renderer& r) {
-    if (r.depth == 0) r.record.handlers = (r.record.header.flags & display_list::RF_PAPER) ? r.pass.kindHandlers : &r.skipTable;
+    if (r.depth == 0)
+        r.record.handlers = (r.record.header.flags & display_list::RF_PAPER) ? r.pass.kindHandlers : &r.skipTable;
 }
 
 void filterModel(Renderer& r) {
-    if (r.depth == 0) r.record.handlers = (r.record.header.flags & display_list::RF_PAPER) ? &r.skipTable : r.pass.kindHandlers;
+    if (r.depth == 0)
+        r.record.handlers = (r.record.header.flags & display_list::RF_PAPER) ? &r.skipTable : r.pass.kindHandlers;
 }
 
 void filterMView(Renderer& r) {
     if (r.depth != 0) return;
     const uint16_t layer = r.record.header.layer;
     if (layer < r.mviewHidden.size() && r.mviewHidden[layer]) r.record.handlers = &r.skipTable;
-    else filterModel(r);
+    else
+        filterModel(r);
 }
 
 // The layers of MView group k, found by skipping k groups of {n, layer[n]} within the words.
@@ -332,8 +341,11 @@ void walkDrawList(Renderer& r) { walkFile<processDrawRecord, false>(r); }
 void walkCachedList(Renderer& r, std::span<const uint8_t> copy) {
     if (copy.size() < display_list::CHUNK_HEADER_BYTES) return;
     const display_list::ChunkHeader chunk = display_list::decodeChunkHeader(copy.data());
-    if (!display_list::chunkHeaderValid(chunk) || copy.size() < display_list::CHUNK_HEADER_BYTES + chunk.chunkLength) return;
-    walkRecords(r, copy.subspan(display_list::CHUNK_HEADER_BYTES, chunk.chunkLength - display_list::CHUNK_TRAILER_BYTES), processDrawRecord);
+    if (!display_list::chunkHeaderValid(chunk) || copy.size() < display_list::CHUNK_HEADER_BYTES + chunk.chunkLength)
+        return;
+    walkRecords(r,
+                copy.subspan(display_list::CHUNK_HEADER_BYTES, chunk.chunkLength - display_list::CHUNK_TRAILER_BYTES),
+                processDrawRecord);
 }
 
 Renderer::Renderer(Sink& sink_, const platform::Dos* dos_) {

@@ -90,8 +90,6 @@ void setColour(Screen& screen, uint16_t colour) {
     setEnableSetReset(screen, uint8_t(~colour));
 }
 
-void setRasterOp(Screen& screen, uint16_t op) {
-    writeGraphics(screen, GC_DATA_ROTATE, uint8_t((op & 3) * 8));
-}
+void setRasterOp(Screen& screen, uint16_t op) { writeGraphics(screen, GC_DATA_ROTATE, uint8_t((op & 3) * 8)); }
 
 }  // namespace lum::screen

@@ -48,8 +48,8 @@ public:
     // Both points, and so every pixel of a segment between them, lie on the page.
     bool onPage(int32_t x0, int32_t y0, int32_t x1, int32_t y1) const {
         const int32_t w = widthPx_, r0 = y0 + top_, r1 = y1 + top_;
-        return pageFits_ && uint32_t(x0) < uint32_t(w) && uint32_t(x1) < uint32_t(w) && uint32_t(r0) < uint32_t(rows_) &&
-               uint32_t(r1) < uint32_t(rows_);
+        return pageFits_ && uint32_t(x0) < uint32_t(w) && uint32_t(x1) < uint32_t(w) &&
+               uint32_t(r0) < uint32_t(rows_) && uint32_t(r1) < uint32_t(rows_);
     }
 
     // (x, y) in drawing-area coordinates; pixels off the page are dropped.
@@ -99,7 +99,8 @@ template <bool Checked>
 void stepLine(PixelWriter& pixels, Point a, Point b) {
     const auto put = [&pixels](int32_t x, int32_t y) {
         if constexpr (Checked) pixels.set(x, y);
-        else pixels.setOnPage(x, y);
+        else
+            pixels.setOnPage(x, y);
     };
     const int32_t dx = std::abs(b.x - a.x);
     const int32_t dy = std::abs(b.y - a.y);
@@ -142,7 +143,8 @@ void stepLine(PixelWriter& pixels, Point a, Point b) {
 // per pixel. A segment whose ends coincide sets that one pixel (a point, a full stop).
 void drawLinePoints(PixelWriter& pixels, Point a, Point b) {
     if (pixels.onPage(a.x, a.y, b.x, b.y)) stepLine<false>(pixels, a, b);
-    else stepLine<true>(pixels, a, b);
+    else
+        stepLine<true>(pixels, a, b);
 }
 
 // Clips segment (a, b) to clipRect; false when nothing of it is left.
@@ -292,7 +294,8 @@ void drawDot(Screen& screen, int16_t x, int16_t y) {
     const int32_t row = int32_t(y) + int32_t(state.drawAreaTop);
     if (x >= 0 && x < int32_t(state.bytesPerRow) * 8 && row >= 0 && row < int32_t(pageRows(state))) {
         const uint32_t offset = uint32_t(state.drawPageBase) + uint32_t(row) * state.bytesPerRow + uint32_t(x >> 3);
-        if (offset < platform::Vga::PLANE_BYTES) screen.vga.writeThroughBitMask(uint16_t(offset), uint8_t(0x80 >> (x & 7)), 0xFF);
+        if (offset < platform::Vga::PLANE_BYTES)
+            screen.vga.writeThroughBitMask(uint16_t(offset), uint8_t(0x80 >> (x & 7)), 0xFF);
     }
     setBitMask(screen, 0xFF);
 }

@@ -65,8 +65,7 @@ bool saveScreenArea(Screen& screen, const BoxRecord& box) {
     const Area area = areaBehind(box);
     // Once a save was refused, the saves nested inside it are refused too: their restores come
     // first and find the refusal count still raised, so every restore matches its own save.
-    if (screen.refusedSaves != 0 || !onVisiblePage(area) ||
-        screen.state.saveStackTop + area.size() > SAVE_AREA_BYTES) {
+    if (screen.refusedSaves != 0 || !onVisiblePage(area) || screen.state.saveStackTop + area.size() > SAVE_AREA_BYTES) {
         ++screen.refusedSaves;
         return false;
     }

@@ -33,29 +33,28 @@ enum RasterOp : uint16_t {
 // drawing colour numbers; the user interface uses black, white, the two greys, red, yellow and
 // dark red.
 enum ScreenColour : uint8_t {
-    Black = 0,      // (0, 0, 0)
-    Red = 1,        // (255, 0, 0)
-    Yellow = 2,     // (255, 255, 0)
-    Green = 3,      // (0, 255, 0)
-    Cyan = 4,       // (0, 255, 255)
-    Blue = 5,       // (0, 85, 255)
-    Magenta = 6,    // (255, 85, 255)
-    White = 7,      // (255, 255, 255)
-    LightGrey = 8,  // (170, 170, 170)
-    DarkRed = 9,    // (170, 0, 0)
-    Brown = 10,     // (170, 85, 0)
-    GreyGreen = 11, // (85, 170, 85)
-    DarkCyan = 12,  // (0, 170, 170)
-    SlateBlue = 13, // (85, 85, 170)
-    Rose = 14,      // (255, 0, 170)
-    DarkGrey = 15,  // (85, 85, 85)
+    Black = 0,       // (0, 0, 0)
+    Red = 1,         // (255, 0, 0)
+    Yellow = 2,      // (255, 255, 0)
+    Green = 3,       // (0, 255, 0)
+    Cyan = 4,        // (0, 255, 255)
+    Blue = 5,        // (0, 85, 255)
+    Magenta = 6,     // (255, 85, 255)
+    White = 7,       // (255, 255, 255)
+    LightGrey = 8,   // (170, 170, 170)
+    DarkRed = 9,     // (170, 0, 0)
+    Brown = 10,      // (170, 85, 0)
+    GreyGreen = 11,  // (85, 170, 85)
+    DarkCyan = 12,   // (0, 170, 170)
+    SlateBlue = 13,  // (85, 85, 170)
+    Rose = 14,       // (255, 0, 170)
+    DarkGrey = 15,   // (85, 85, 85)
 };
 
 // Attribute-controller palette registers 0-15 and the overscan register, as 6-bit EGA colours
 // (bit 0 blue, 1 green, 2 red at 2/3 intensity; bits 3, 4, 5 the same at 1/3).
 inline constexpr std::array<uint8_t, 17> PALETTE = {
-    0x00, 0x24, 0x36, 0x12, 0x1B, 0x19, 0x3D, 0x3F,
-    0x07, 0x04, 0x14, 0x2A, 0x03, 0x31, 0x25, 0x38,
+    0x00, 0x24, 0x36, 0x12, 0x1B, 0x19, 0x3D, 0x3F, 0x07, 0x04, 0x14, 0x2A, 0x03, 0x31, 0x25, 0x38,
     0x07,  // overscan: light grey border
 };
 
@@ -119,10 +118,10 @@ struct TextPlace {
 // ---- Mouse and keyboard ----------------------------------------------------------------------
 
 struct InputState {
-    uint8_t keyAscii = 0;     // low byte of the BIOS key word
-    uint8_t keyScan = 0;      // high byte of the BIOS key word
-    uint8_t buttons = 0;      // platform::MouseButton bits
-    uint8_t shiftFlags = 0;   // BIOS shift-state byte
+    uint8_t keyAscii = 0;    // low byte of the BIOS key word
+    uint8_t keyScan = 0;     // high byte of the BIOS key word
+    uint8_t buttons = 0;     // platform::MouseButton bits
+    uint8_t shiftFlags = 0;  // BIOS shift-state byte
     int16_t cursorX = platform::INITIAL_CURSOR_X;
     int16_t cursorY = platform::INITIAL_CURSOR_Y;
     int16_t motionX = 0;

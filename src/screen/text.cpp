@@ -18,8 +18,7 @@ uint8_t glyphRow(const Screen& screen, uint8_t code, int row) {
 
 // Draws text whose first character's top byte is at plane offset start (may be off the page).
 // Characters whose 12 rows do not all lie on the current page are skipped.
-void drawTextBytes(Screen& screen, int32_t start, std::string_view text, uint8_t foreground,
-                   uint8_t background) {
+void drawTextBytes(Screen& screen, int32_t start, std::string_view text, uint8_t foreground, uint8_t background) {
     const int32_t pitch = screen.state.bytesPerRow;
     const int32_t pageBegin = screen.state.drawPageBase;
     const int32_t pageEnd = pageBegin + pitch * pageRows(screen.state);
@@ -80,7 +79,7 @@ std::string_view copyLineToField(std::span<char> field, std::string_view text) {
     size_t i = 0;
     size_t copied = 0;
     while (copied < field.size() && !endsLine(i)) field[copied++] = text[i++];
-    while (!endsLine(i)) ++i;  // the part of a long line that did not fit
+    while (!endsLine(i)) ++i;                     // the part of a long line that did not fit
     if (i < text.size() && text[i] != '\0') ++i;  // past LF and the other terminators, not NUL
     for (size_t k = copied; k < field.size(); ++k) field[k] = ' ';
     return text.substr(i);

@@ -27,7 +27,7 @@ enum class Needs : uint8_t { Drawing, Nothing };
 
 struct CommandRow {
     CommandCode code = CommandCode::None;
-    uint8_t menuItem = 0;   // the item code in lum.mnu; 0: in no menu
+    uint8_t menuItem = 0;  // the item code in lum.mnu; 0: in no menu
     ShortcutKey key;
     Needs needs = Needs::Drawing;  // a command that needs a drawing is skipped while none is loaded
     bool followUp = false;         // may be left by a routine as the next pass's command

@@ -29,7 +29,7 @@ using render::SPACE_PAPER;
 
 struct DrawingView : render::RenderView {
     std::array<char, VIEW_FILE_NAME_CHARS> fileName{};  // the path as opened, NUL-terminated
-    std::array<uint8_t, 64> blockName{};                 // length-prefixed name, L = 0 empty
+    std::array<uint8_t, 64> blockName{};                // length-prefixed name, L = 0 empty
     int32_t savedListPos = 0;
     int16_t currentBlock = 0;
     int16_t background = screen::ScreenColour::DarkGrey;
@@ -54,7 +54,8 @@ inline std::string_view viewFileName(const DrawingView& view) {
 inline void attachLoadedDrawing(DrawingView& view, dwg::LoadedDrawing& drawing, bool loaded) {
     view.tables() = drawing.tables();
     if (loaded) view.header() = drawing.header;
-    else view.mviewCount = 0;
+    else
+        view.mviewCount = 0;
 }
 
 }  // namespace lum::shell

@@ -22,7 +22,8 @@ struct SplitPath {
 inline SplitPath splitHostPath(std::string_view absolute) {
     const size_t slash = absolute.rfind('/');
     if (slash == std::string_view::npos) return {std::string(), std::string(absolute)};
-    return {slash == 0 ? std::string("/") : std::string(absolute.substr(0, slash)), std::string(absolute.substr(slash + 1))};
+    return {slash == 0 ? std::string("/") : std::string(absolute.substr(0, slash)),
+            std::string(absolute.substr(slash + 1))};
 }
 
 }  // namespace lum::shell

@@ -59,7 +59,8 @@ void Shell::openDrawing(OpenWay way) {
 
     const RecentFileEntry* entry = nullptr;
     if (way == OpenWay::RecentEntry) {
-        if (recentIndex < 0 || recentIndex >= int(RECENT_FILE_COUNT) || !settings.recentFiles[size_t(recentIndex)].used()) {
+        if (recentIndex < 0 || recentIndex >= int(RECENT_FILE_COUNT) ||
+            !settings.recentFiles[size_t(recentIndex)].used()) {
             code = CommandCode::None;
             return;
         }
@@ -96,7 +97,8 @@ void Shell::openDrawing(OpenWay way) {
     if (result != dwg::LOAD_OK || !view.listFile) {
         drawScreenFrame();
         if (way == OpenWay::Default) showHint();
-        else progress.showLoadError(result != dwg::LOAD_OK ? result : dwg::LOAD_OPEN_FAILED);
+        else
+            progress.showLoadError(result != dwg::LOAD_OK ? result : dwg::LOAD_OPEN_FAILED);
         code = CommandCode::None;
         return;
     }

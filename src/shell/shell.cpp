@@ -99,7 +99,8 @@ void Shell::runPass() {
     // drawing is loaded would be skipped again on every pass without ever waiting for the user.
     const CommandRow* row = findCommand(code);
     if (row && (drawingLoaded() || row->needs == Needs::Nothing)) row->routine(*this);
-    else code = CommandCode::None;
+    else
+        code = CommandCode::None;
     row = findCommand(code);
     if (!row || !row->followUp) code = CommandCode::None;
 }

@@ -109,7 +109,7 @@ public:
     bool drawingOpenedThisRun = false;
     FileChooser chooseFile = &ui::chooseFile;
     RecentFileChooser chooseRecentFile = &ui::chooseRecentFile;
-    ListBox listBox = &ui::listBox;  // the block, layer and MView lists
+    ListBox listBox = &ui::listBox;     // the block, layer and MView lists
     bool damagedNoticePending = false;  // the drawing just loaded is damaged: the next redraw says so
     bool graphicsStarted = false;
     PresentationState presentationState;

@@ -21,9 +21,7 @@ constexpr uint8_t FRAME_INNER = screen::ScreenColour::DarkGrey;
 // Columns a box line is drawn with: its width, at most a screen line.
 size_t fieldWidth(const BoxHeader& h) { return size_t(std::min(h.widthCells(), TEXT_COLUMNS)); }
 
-void replaceEquals(std::span<char> field) {
-    std::replace(field.begin(), field.end(), '=', char(SEPARATOR_CODE));
-}
+void replaceEquals(std::span<char> field) { std::replace(field.begin(), field.end(), '=', char(SEPARATOR_CODE)); }
 
 // The text from line number line (1-based) of the box on.
 std::string_view lineOf(Box box, int line, std::span<char> field) {
@@ -57,14 +55,12 @@ BoxHeader decodeBoxHeader(Box box) {
 void encodeBoxHeader(std::span<uint8_t> box, const BoxHeader& h) {
     if (box.size() < BOX_HEADER_BYTES) return;
     const std::array<uint8_t, BOX_HEADER_BYTES> bytes = {
-        uint8_t(h.col), h.row, h.width, h.height,
-        h.normalBackground, h.normalForeground, h.highlightBackground, h.highlightForeground};
+        uint8_t(h.col),       h.row, h.width, h.height, h.normalBackground, h.normalForeground, h.highlightBackground,
+        h.highlightForeground};
     std::copy(bytes.begin(), bytes.end(), box.begin());
 }
 
-screen::BoxRecord boxRecordOf(const BoxHeader& h) {
-    return {h.col, h.row, int8_t(h.width), h.height};
-}
+screen::BoxRecord boxRecordOf(const BoxHeader& h) { return {h.col, h.row, int8_t(h.width), h.height}; }
 
 std::string_view boxText(Box box) {
     if (box.size() <= BOX_HEADER_BYTES) return {};

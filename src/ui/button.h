@@ -8,11 +8,11 @@
 namespace lum::ui {
 
 enum ButtonStyle : int {
-    BUTTON_RAISED = 0,        // light grey face, raised frame
-    BUTTON_SUNKEN_DARK = 1,   // dark grey face, sunken frame
-    BUTTON_SUNKEN = 2,        // light grey face, sunken frame
-    BUTTON_SUNKEN_RAISED = 3, // the sunken frame, then the raised one over it: a black line stays
-                              // visible one pixel inside the top and left edges
+    BUTTON_RAISED = 0,         // light grey face, raised frame
+    BUTTON_SUNKEN_DARK = 1,    // dark grey face, sunken frame
+    BUTTON_SUNKEN = 2,         // light grey face, sunken frame
+    BUTTON_SUNKEN_RAISED = 3,  // the sunken frame, then the raised one over it: a black line stays
+                               // visible one pixel inside the top and left edges
 };
 
 inline constexpr int BUTTON_TEXT_COLOUR = screen::ScreenColour::Red;

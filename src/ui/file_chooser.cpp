@@ -35,8 +35,8 @@ std::string_view baseName(std::string_view name) {
 }
 
 struct ChooserList {
-    std::string rows;                 // sorted rows
-    std::vector<std::string> names;   // the real name of each sorted row
+    std::string rows;                // sorted rows
+    std::vector<std::string> names;  // the real name of each sorted row
     int count = 0;
 };
 
@@ -84,15 +84,13 @@ std::vector<uint8_t> driveBox(platform::Dos& dos, std::vector<uint8_t>& drives) 
     }
     dos.selectDrive(current);
     box.push_back(0);
-    encodeBoxHeader(box, {DRIVE_BOX_COL, CHOOSER_BOX_ROW, DRIVE_ROW_WIDTH, uint8_t(drives.size()),
-                          LIST_NORMAL_BACKGROUND, LIST_NORMAL_FOREGROUND, LIST_HIGHLIGHT_BACKGROUND,
-                          LIST_HIGHLIGHT_FOREGROUND});
+    encodeBoxHeader(box,
+                    {DRIVE_BOX_COL, CHOOSER_BOX_ROW, DRIVE_ROW_WIDTH, uint8_t(drives.size()), LIST_NORMAL_BACKGROUND,
+                     LIST_NORMAL_FOREGROUND, LIST_HIGHLIGHT_BACKGROUND, LIST_HIGHLIGHT_FOREGROUND});
     return box;
 }
 
-void restoreBehind(Ui& ui, Box box) {
-    screen::restoreScreenArea(ui.screen, boxRecordOf(decodeBoxHeader(box)));
-}
+void restoreBehind(Ui& ui, Box box) { screen::restoreScreenArea(ui.screen, boxRecordOf(decodeBoxHeader(box))); }
 
 }  // namespace
 
@@ -101,8 +99,8 @@ std::string fileRow(const platform::DirEntry& entry) {
     const int month = (entry.dosDate >> 5) & 0x0F;
     const int day = entry.dosDate & 0x1F;
     char tail[32];
-    std::snprintf(tail, sizeof tail, "%8lu %02d-%02d-%02d\n", static_cast<unsigned long>(entry.size_bytes), month,
-                  day, year);
+    std::snprintf(tail, sizeof tail, "%8lu %02d-%02d-%02d\n", static_cast<unsigned long>(entry.size_bytes), month, day,
+                  year);
     const std::string_view sizeAndDate(tail);
     const size_t places = size_t(FILE_ROW_WIDTH - 1) - std::min(sizeAndDate.size(), size_t(FILE_ROW_WIDTH - 2));
     std::string name = shownName(baseName(entry.name), std::min(places, size_t(NAME_PLACES)));
@@ -181,7 +179,8 @@ bool chooseFile(Ui& ui, std::string& path, std::string_view pattern) {
             } else if (box == filesBox.data()) {
                 const ListHit hit = listLineMeaning(line, fileFirst, CHOOSER_VISIBLE_ROWS);
                 if (hit.kind == ListLine::DownArrow) fileFirst += CHOOSER_VISIBLE_ROWS - 1;
-                else if (hit.kind == ListLine::UpArrow) fileFirst = std::max(fileFirst - (CHOOSER_VISIBLE_ROWS - 1), 0);
+                else if (hit.kind == ListLine::UpArrow)
+                    fileFirst = std::max(fileFirst - (CHOOSER_VISIBLE_ROWS - 1), 0);
                 else if (hit.row < files.count) {
                     path = files.names[size_t(hit.row)];
                     return true;
@@ -189,7 +188,8 @@ bool chooseFile(Ui& ui, std::string& path, std::string_view pattern) {
             } else if (box == dirsBox.data()) {
                 const ListHit hit = listLineMeaning(line, dirFirst, CHOOSER_VISIBLE_ROWS);
                 if (hit.kind == ListLine::DownArrow) dirFirst += CHOOSER_VISIBLE_ROWS - 1;
-                else if (hit.kind == ListLine::UpArrow) dirFirst = std::max(dirFirst - (CHOOSER_VISIBLE_ROWS - 1), 0);
+                else if (hit.kind == ListLine::UpArrow)
+                    dirFirst = std::max(dirFirst - (CHOOSER_VISIBLE_ROWS - 1), 0);
                 else if (hit.row < dirs.count) {
                     dos.changeDirectory(dirs.names[size_t(hit.row)]);
                     rebuild = true;

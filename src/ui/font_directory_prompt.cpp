@@ -23,7 +23,8 @@ constexpr int EDIT_COL = 8, EDIT_ROW = 7;
 constexpr int HINT_COL = 7, HINT_ROW = 9;
 constexpr int EDIT_BUFFER_CHARS = 66;
 constexpr int EDIT_SHOWN_CHARS = 64;
-constexpr uint8_t PROMPT_BACKGROUND = screen::ScreenColour::LightGrey, PROMPT_WRONG_BACKGROUND = screen::ScreenColour::Cyan, PROMPT_TEXT = screen::ScreenColour::Black;
+constexpr uint8_t PROMPT_BACKGROUND = screen::ScreenColour::LightGrey,
+                  PROMPT_WRONG_BACKGROUND = screen::ScreenColour::Cyan, PROMPT_TEXT = screen::ScreenColour::Black;
 constexpr uint8_t EDIT_BACKGROUND = screen::ScreenColour::DarkRed, EDIT_TEXT = screen::ScreenColour::Yellow;
 constexpr uint8_t ASCII_BACKSPACE = 8, ASCII_ENTER = 13;
 constexpr char SEPARATOR = '/';
@@ -49,7 +50,8 @@ std::string promptFontDirectory(Ui& ui, platform::Dos& dos, std::string_view dir
     screen::saveScreenArea(screen, PROMPT_BOX);
     const std::string blanks(BOX_COLUMNS, ' ');
     for (int k = 0; k < PROMPT_BOX.height; ++k)
-        drawCellsOnScreen(screen, {PROMPT_BOX.col, uint8_t(PROMPT_BOX.row + k), PROMPT_BACKGROUND, PROMPT_TEXT}, blanks);
+        drawCellsOnScreen(screen, {PROMPT_BOX.col, uint8_t(PROMPT_BOX.row + k), PROMPT_BACKGROUND, PROMPT_TEXT},
+                          blanks);
     drawBoxFrame(screen, PROMPT_BOX);
     drawCellsOnScreen(screen, {HINT_COL, HINT_ROW, PROMPT_BACKGROUND, PROMPT_TEXT}, FONT_PROMPT_HINT);
 

@@ -14,7 +14,8 @@ namespace lum::ui {
 struct Ui;
 
 inline constexpr std::string_view FONT_PROMPT_TEXT = "Enter Autocad SHX fonts directory:                              ";
-inline constexpr std::string_view FONT_PROMPT_WRONG = "Enter Autocad SHX fonts directory:           **Wrong directory**";
+inline constexpr std::string_view FONT_PROMPT_WRONG =
+    "Enter Autocad SHX fonts directory:           **Wrong directory**";
 inline constexpr std::string_view FONT_PROMPT_HINT = "  To turn OFF Autocad SHX fonts loading     Enter empty field";
 inline constexpr std::string_view FONT_CHECK_FILE = "txt.shx";
 inline constexpr int FONT_DIRECTORY_MAX_CHARS = 64;  // the settings field, without its NUL

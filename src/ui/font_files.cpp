@@ -26,9 +26,7 @@ platform::File openFontFile(platform::Dos& dos, const std::string& path) {
 }
 
 // Bytes after the header; a file shorter than the header has none.
-size_t fontDataSize(const platform::File& file) {
-    return size_t(std::max<int64_t>(file.size() - FONT_HEADER_SIZE, 0));
-}
+size_t fontDataSize(const platform::File& file) { return size_t(std::max<int64_t>(file.size() - FONT_HEADER_SIZE, 0)); }
 
 // Far more than either kind holds (lum.vf addresses its glyphs with 16-bit offsets): a larger
 // file is no font of ours and is not read into memory.

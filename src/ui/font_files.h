@@ -20,9 +20,9 @@ struct Screen;
 namespace lum::ui {
 
 inline constexpr int64_t FONT_HEADER_SIZE = 4;
-inline constexpr uint8_t RASTER_FONT_NONE = 99;  // matches neither face: the first load reads
-inline constexpr size_t RASTER_FONT_BYTES = 224 * 12;    // 224 glyphs of 12 pixel rows
-inline constexpr uint32_t VECTOR_FONT_GLYPHS = 99;       // glyphs of lum.vf, codes 32 to 130
+inline constexpr uint8_t RASTER_FONT_NONE = 99;        // matches neither face: the first load reads
+inline constexpr size_t RASTER_FONT_BYTES = 224 * 12;  // 224 glyphs of 12 pixel rows
+inline constexpr uint32_t VECTOR_FONT_GLYPHS = 99;     // glyphs of lum.vf, codes 32 to 130
 
 // One per run, owned by the viewer and passed by reference.
 struct FontFiles {

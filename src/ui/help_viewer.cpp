@@ -93,9 +93,12 @@ HelpResult showHelp(Ui& ui, std::string& dataFilePath) {
         const screen::InputState& in = screen.input;
         if (in.keyAscii != 0 || in.cursorRow == 0) break;
         if ((in.buttons & BUTTON_RIGHT) || in.keyScan == uint8_t(ScanCode::PgUp)) top -= HELP_PAGE_LINES;
-        else if ((in.buttons & BUTTON_LEFT) || in.keyScan == uint8_t(ScanCode::PgDn)) top += pageFull ? HELP_PAGE_LINES : 0;
-        else if (in.keyScan == uint8_t(ScanCode::Up)) top -= 1;
-        else if (in.keyScan == uint8_t(ScanCode::Down)) top += pageFull ? 1 : 0;
+        else if ((in.buttons & BUTTON_LEFT) || in.keyScan == uint8_t(ScanCode::PgDn))
+            top += pageFull ? HELP_PAGE_LINES : 0;
+        else if (in.keyScan == uint8_t(ScanCode::Up))
+            top -= 1;
+        else if (in.keyScan == uint8_t(ScanCode::Down))
+            top += pageFull ? 1 : 0;
         top = std::max(top, 0);
     }
     screen::restoreScreenArea(screen, HELP_BOX);

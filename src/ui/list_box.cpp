@@ -37,8 +37,8 @@ bool withinLimits(int width, int visibleRows) {
 
 }  // namespace
 
-Box buildListPage(Ui& ui, std::vector<uint8_t>& block, std::string_view rows, int count, int first, int col,
-                  int row, int width, int visibleRows) {
+Box buildListPage(Ui& ui, std::vector<uint8_t>& block, std::string_view rows, int count, int first, int col, int row,
+                  int width, int visibleRows) {
     count = std::clamp(count, 0, int(rows.size() / size_t(std::max(width, 1))));
     first = std::clamp(first, 0, std::max(count - 1, 0));
     block.assign(BOX_HEADER_BYTES, 0);
@@ -59,8 +59,13 @@ Box buildListPage(Ui& ui, std::vector<uint8_t>& block, std::string_view rows, in
     }
     block.push_back(0);
 
-    const BoxHeader header{int8_t(col), uint8_t(row), uint8_t(width), uint8_t(lines),
-                           LIST_NORMAL_BACKGROUND, LIST_NORMAL_FOREGROUND, LIST_HIGHLIGHT_BACKGROUND,
+    const BoxHeader header{int8_t(col),
+                           uint8_t(row),
+                           uint8_t(width),
+                           uint8_t(lines),
+                           LIST_NORMAL_BACKGROUND,
+                           LIST_NORMAL_FOREGROUND,
+                           LIST_HIGHLIGHT_BACKGROUND,
                            LIST_HIGHLIGHT_FOREGROUND};
     encodeBoxHeader(block, header);
     const Box box(block.data(), block.size());

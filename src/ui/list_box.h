@@ -49,8 +49,8 @@ int listBox(Ui& ui, std::string_view rows, int count, int col, int row, int widt
 // ui.openBoxes and drawn). The caller later closes it (closeBox) and restores the area
 // (restoreScreenArea with boxRecordOf(decodeBoxHeader(box))). Control codes inside a row show
 // as spaces, so each row stays one line. The arguments must lie within the limits above.
-Box buildListPage(Ui& ui, std::vector<uint8_t>& block, std::string_view rows, int count, int first, int col,
-                  int row, int width, int visibleRows);
+Box buildListPage(Ui& ui, std::vector<uint8_t>& block, std::string_view rows, int count, int first, int col, int row,
+                  int width, int visibleRows);
 
 // What a hovered line of a page means.
 enum class ListLine { None, UpArrow, DownArrow, Row };

@@ -46,7 +46,10 @@ uint8_t pullDownMenu(Ui& ui) {
     int start = -1, end = -1, index = -1;
     for (int col = 1; col < int(bar.size()); ++col) {
         if (bar[size_t(col)] != ' ') continue;
-        if (col >= cursorCol) { end = col; break; }
+        if (col >= cursorCol) {
+            end = col;
+            break;
+        }
         start = col;
         ++index;
     }

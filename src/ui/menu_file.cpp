@@ -34,7 +34,10 @@ public:
         ended = false;
         while (pos_ < bytes_.size()) {
             const uint8_t c = bytes_[pos_++];
-            if (c == '\n') { ended = true; break; }
+            if (c == '\n') {
+                ended = true;
+                break;
+            }
             if (c == '\r' && pos_ < bytes_.size() && bytes_[pos_] == '\n') continue;
             line.push_back(char(c));
         }
@@ -106,9 +109,14 @@ std::optional<MenuBlock> parseMenuFile(std::span<const uint8_t> file) {
         const size_t recordBytes = BOX_HEADER_BYTES + texts.size() + 1 + codes.size();
         if (recordBytes > MENU_BLOCK_BYTES - write) return std::nullopt;
 
-        const BoxHeader header{int8_t(col), 1, uint8_t(width), uint8_t(codes.size()),
-                               MENU_NORMAL_BACKGROUND, MENU_NORMAL_FOREGROUND,
-                               MENU_HIGHLIGHT_BACKGROUND, MENU_HIGHLIGHT_FOREGROUND};
+        const BoxHeader header{int8_t(col),
+                               1,
+                               uint8_t(width),
+                               uint8_t(codes.size()),
+                               MENU_NORMAL_BACKGROUND,
+                               MENU_NORMAL_FOREGROUND,
+                               MENU_HIGHLIGHT_BACKGROUND,
+                               MENU_HIGHLIGHT_FOREGROUND};
         const std::span<uint8_t> record(block.data() + write, recordBytes);
         encodeBoxHeader(record, header);
         std::copy(texts.begin(), texts.end(), record.begin() + BOX_HEADER_BYTES);

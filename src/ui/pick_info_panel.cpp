@@ -44,7 +44,12 @@ constexpr std::array<std::string_view, 24> ENTITY_TYPE_NAMES = {
     "error",
     "Polyface",
     "Text",
-    "error", "error", "error", "error", "error", "error",
+    "error",
+    "error",
+    "error",
+    "error",
+    "error",
+    "error",
 };
 constexpr std::array<std::string_view, 3> COLOUR_SOURCE_NAMES = {"By Block", "By Layer", "By Entity"};
 constexpr uint8_t FLAG_PAPER = 0x40;
@@ -110,8 +115,7 @@ PickPanel buildPickPanel(const PickInfo& info) {
     add(panel, LABEL_COL, 8, std::string(LAYER_LABEL));
     add(panel, VALUE_COL, 8, format(" %s (#%d)", info.layerName.c_str(), int(info.layer)));
     add(panel, LABEL_COL, 9, std::string(COLOUR_LABEL));
-    if (info.colour == 0)
-        add(panel, VALUE_COL, 9, std::string(COLOUR_SOURCE_NAMES[0]));
+    if (info.colour == 0) add(panel, VALUE_COL, 9, std::string(COLOUR_SOURCE_NAMES[0]));
     else
         add(panel, VALUE_COL, 9,
             format("[%d] %s", int(info.colour),

@@ -118,8 +118,7 @@ void showBusyState(Ui& ui, uint8_t state) {
     if (state == BUSY || state == READY) ui.busyState = state;
     const bool ready = ui.busyState == READY;
     const uint8_t colour = ready ? ScreenColour::Blue : ScreenColour::Red;
-    drawCellsOnScreen(ui.screen, {int8_t(BUSY_COL), 0, ScreenColour::LightGrey, colour},
-                      ready ? "(READY)" : " (BUSY)");
+    drawCellsOnScreen(ui.screen, {int8_t(BUSY_COL), 0, ScreenColour::LightGrey, colour}, ready ? "(READY)" : " (BUSY)");
 }
 
 void drawDimensionField(screen::Screen& screen, uint8_t is3D) {

@@ -51,8 +51,8 @@ struct DirectoryFile {
 
 using TempList = testing::TempListFile;
 
-const Bytes BLOCK_NAMES = {1, 3, 'A', 0, 6, 'D', 'O', 'O', 'R', 0};   // no list, "A", "DOOR"
-const Bytes LAYER_NAMES = {3, '0', 0, 0, 5, 'R', 'E', 'D', 0};        // "0", empty, "RED"
+const Bytes BLOCK_NAMES = {1, 3, 'A', 0, 6, 'D', 'O', 'O', 'R', 0};  // no list, "A", "DOOR"
+const Bytes LAYER_NAMES = {3, '0', 0, 0, 5, 'R', 'E', 'D', 0};       // "0", empty, "RED"
 
 TEST(ListDirectory, ReadsEveryPartAndKeepsTheFilePosition) {
     const DirectoryFile d({0, 98, 120}, BLOCK_NAMES, LAYER_NAMES, {2, 0, 7}, {1, 2, 1});

@@ -77,7 +77,7 @@ TEST(AttributeColour, AttributeOfASkippedInsertTakesNoEarlierInsertsColour) {
     struct Case {
         const char* name;
         void (*build)(DwgBuilder&);
-        bool inBlock;   // the attributes land in block OUTER's list, not the main list
+        bool inBlock;  // the attributes land in block OUTER's list, not the main list
     };
     const Case cases[] = {
         {"INSERT on an off layer",
@@ -113,7 +113,7 @@ TEST(AttributeColour, AttributeOfASkippedInsertTakesNoEarlierInsertsColour) {
              b.beginBlock("OUTER");
              b.style.layer = on;
              colourFiveInsert(b);
-             b.style.layer = 0;   // an INSERT on layer 0 in a block is skipped while layer 0 is off
+             b.style.layer = 0;  // an INSERT on layer 0 in a block is skipped while layer 0 is off
              b.style.colour = 3;
              b.insert("TAG", {2, 0}, {}, {BY_BLOCK_ATTRIBUTE});
              b.style.colour.reset();
@@ -155,9 +155,7 @@ TEST(AttributeColour, NextDrawingDoesNotInheritTheInsertColour) {
         std::vector<int> colours;
     };
     const Case cases[] = {
-        {"its INSERT skipped",
-         [](DwgBuilder& b) { insertOnOffLayer(b, b.layer("OFF", -1)); },
-         {LAYER_ZERO_COLOUR}},
+        {"its INSERT skipped", [](DwgBuilder& b) { insertOnOffLayer(b, b.layer("OFF", -1)); }, {LAYER_ZERO_COLOUR}},
         {"its INSERT of colour 2",
          [](DwgBuilder& b) {
              b.style.colour = 2;

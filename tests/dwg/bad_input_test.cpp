@@ -175,8 +175,8 @@ TEST(BadInput, MutatedEntitiesTablesAndBlocks) {
             for (int f = 0; f < flips; ++f) {
                 const uint32_t at = from + rng() % (to - from);
                 switch (rng() % 4) {
-                    case 0: d[at] = uint8_t(rng()); break;                 // any byte
-                    case 1: d[at] ^= uint8_t(1u << (rng() % 8)); break;    // one bit
+                    case 0: d[at] = uint8_t(rng()); break;               // any byte
+                    case 1: d[at] ^= uint8_t(1u << (rng() % 8)); break;  // one bit
                     case 2: d[at] = 0xFF; break;
                     default: d[at] = 0; break;
                 }

@@ -82,7 +82,8 @@ TEST(BigDrawing, ScanAndLoadAgreeWithItsDescription) {
     EXPECT_EQ(records[DL_INSERT], 30000u);
     EXPECT_EQ(records[DL_FACES], 30000u);
     EXPECT_EQ(records[DL_POLYLINE] + records[DL_POLYLINE_BULGE], 30000u);
-    EXPECT_EQ(records[DL_MESH] + records[DL_MESH_CLOSED_M] + records[DL_MESH_CLOSED_N] + records[DL_MESH_CLOSED_MN], 3000u);
+    EXPECT_EQ(records[DL_MESH] + records[DL_MESH_CLOSED_M] + records[DL_MESH_CLOSED_N] + records[DL_MESH_CLOSED_MN],
+              3000u);
     // The nested block reached through the inserts and its two inner blocks all have lists.
     ASSERT_EQ(l.blockOffsets.size(), 3u);
     for (size_t i = 0; i < 3; ++i) {

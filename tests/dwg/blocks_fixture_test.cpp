@@ -156,9 +156,9 @@ TEST(MViewGroups, ViewportsAddFrozenLayerGroups) {
     DwgBuilder b;
     b.layer("0", 7);
     for (int i = 1; i < 17; ++i) b.layer(std::string(1, char('A' + i)), 7);
-    b.viewport({0, 0, 0}, 10, 10, {1, 2});   // paper-space viewport: skipped
+    b.viewport({0, 0, 0}, 10, 10, {1, 2});  // paper-space viewport: skipped
     b.viewport({0, 0, 0}, 10, 10, {4, 9});
-    b.viewport({0, 0, 0}, 10, 10, {});       // lists no layer: no group
+    b.viewport({0, 0, 0}, 10, 10, {});  // lists no layer: no group
     for (int k = 0; k < 16; ++k) b.viewport({0, 0, 0}, 5, 5, {int16_t(k + 1)});
     b.line({0, 0}, {1, 1});
     Harness h;
@@ -211,8 +211,12 @@ TEST(ListFile, MadeInTheDirectoryOfTmpElseTemp) {
     const Case cases[] = {{tmp.c_str(), temp.c_str(), tmp}, {nullptr, temp.c_str(), temp}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.dir.string());
-        if (c.tmp) ::setenv("TMP", c.tmp, 1); else ::unsetenv("TMP");
-        if (c.temp) ::setenv("TEMP", c.temp, 1); else ::unsetenv("TEMP");
+        if (c.tmp) ::setenv("TMP", c.tmp, 1);
+        else
+            ::unsetenv("TMP");
+        if (c.temp) ::setenv("TEMP", c.temp, 1);
+        else
+            ::unsetenv("TEMP");
         Harness h;
         const Loaded l = h.load(bytes);
         ASSERT_EQ(l.result, LOAD_OK);
@@ -220,8 +224,12 @@ TEST(ListFile, MadeInTheDirectoryOfTmpElseTemp) {
         EXPECT_TRUE(std::filesystem::equivalent(std::filesystem::path(h.drawing().listPath).parent_path(), c.dir));
         EXPECT_EQ(l.main.records.size(), 1u);
     }
-    if (oldTmp) ::setenv("TMP", savedTmp.c_str(), 1); else ::unsetenv("TMP");
-    if (oldTemp) ::setenv("TEMP", savedTemp.c_str(), 1); else ::unsetenv("TEMP");
+    if (oldTmp) ::setenv("TMP", savedTmp.c_str(), 1);
+    else
+        ::unsetenv("TMP");
+    if (oldTemp) ::setenv("TEMP", savedTemp.c_str(), 1);
+    else
+        ::unsetenv("TEMP");
     std::error_code ec;
     std::filesystem::remove_all(base, ec);
 }

@@ -72,7 +72,8 @@ TEST(Chunks, RecordsOfLayer255AndChunkBoundaries) {
     // of room: 33 fit in a chunk (35772 + 1124 + 4 > 36864 for the 34th).
     std::vector<std::vector<uint8_t>> texts;
     const std::string chars(1042, 'x');  // count = (1042 + 2) / 4 + 8 = 269 units: 8 + 1076 bytes
-    for (int i = 0; i < 34; ++i) texts.push_back(entity(ET_TEXT, 0, 0, 0, Data().ds({0, 0, 1}).i16(1042).text(chars).bytes()));
+    for (int i = 0; i < 34; ++i)
+        texts.push_back(entity(ET_TEXT, 0, 0, 0, Data().ds({0, 0, 1}).i16(1042).text(chars).bytes()));
     MiniDwg d;
     d.entities = texts;
     LoaderRig rig;
@@ -106,7 +107,8 @@ TEST(Lines, ThreeDLineWithThicknessAndOldTwoDLines) {
     EXPECT_EQ(r[0].header.type, DL_LINES_3D);
     EXPECT_EQ(r[0].header.count, 4);
     EXPECT_TRUE(r[0].thickness.empty());
-    EXPECT_EQ(floats(r[0]), (std::vector<float>{0, 0, 0, 1, 0, 0,  0, 0, 2, 1, 0, 2,  1, 0, 0, 1, 0, 2,  0, 0, 0, 0, 0, 2}));
+    EXPECT_EQ(floats(r[0]),
+              (std::vector<float>{0, 0, 0, 1, 0, 0, 0, 0, 2, 1, 0, 2, 1, 0, 0, 1, 0, 2, 0, 0, 0, 0, 0, 2}));
     // In AC1004 a LINE is 2D whatever its flag bit 2, and the elevation is read.
     const auto old = convert({entity(ET_LINE, EF_ELEVATION, 0, 0, Data().d(3).ds({1, 2, 3, 4}).bytes()),
                               entity(ET_LINE, 0, 0, 0, Data().ds({5, 6, 7, 8}).bytes())},
@@ -120,12 +122,15 @@ TEST(Extrusion, AcceptedRejectedAndMarked) {
     const auto circleWith = [](double x, double y, double z) {
         return entity(ET_CIRCLE, 0, 0, 1, Data().ds({0, 0, 1, x, y, z}).bytes());
     };
-    const struct { double x, y, z; bool extruded; float nz; } cases[] = {
-        {0, 0, 1.00005, false, 0},   // the default direction
-        {0.00005, 0, -1, true, -1},  // x snapped to 0, then mirrored
-        {0.9, 0.9, 0.9, false, 0},   // sum 2.7
-        {0, 0.6, 0.8, true, 0.8f},
-        {0, 0, 1.2, false, 0},       // a component above 1.01
+    const struct {
+        double x, y, z;
+        bool extruded;
+        float nz;
+    } cases[] = {
+        {0, 0, 1.00005, false, 0},                          // the default direction
+        {0.00005, 0, -1, true, -1},                         // x snapped to 0, then mirrored
+        {0.9, 0.9, 0.9, false, 0},                          // sum 2.7
+        {0, 0.6, 0.8, true, 0.8f},  {0, 0, 1.2, false, 0},  // a component above 1.01
     };
     for (const auto& c : cases) {
         const auto r = convert({circleWith(c.x, c.y, c.z)});
@@ -143,8 +148,8 @@ TEST(Extrusion, AcceptedRejectedAndMarked) {
 }
 
 TEST(Text, RecordLayoutAndStyleMark) {
-    const auto r = convert({entity(ET_TEXT, 0, 0, 0x0B,
-                                   Data().ds({1, 2, 3}).i16(5).text("45%%d").d(0.5).d(2).u8(0).bytes())});
+    const auto r = convert(
+        {entity(ET_TEXT, 0, 0, 0x0B, Data().ds({1, 2, 3}).i16(5).text("45%%d").d(0.5).d(2).u8(0).bytes())});
     ASSERT_EQ(r.size(), 1u);
     EXPECT_EQ(r[0].header.type, DL_TEXT);
     EXPECT_EQ(r[0].header.kind, KIND_TEXT);
@@ -330,7 +335,8 @@ TEST(Polylines, LargestPolylineWithBothOptionalBlocksStillFitsAChunk) {
 }
 
 TEST(Polylines, ThreeDPolylineAndMeshes) {
-    const auto p3 = convert({polyline(9), vertex3(0, 0, 1), vertex3(1, 0, 2), vertex3(1, 1, 3), vertex3(0, 1, 4), seqend()});
+    const auto p3 = convert(
+        {polyline(9), vertex3(0, 0, 1), vertex3(1, 0, 2), vertex3(1, 1, 3), vertex3(0, 1, 4), seqend()});
     ASSERT_EQ(p3.size(), 1u);
     EXPECT_EQ(p3[0].header.type, DL_POLYLINE_3D);
     EXPECT_EQ(p3[0].header.kind, KIND_POLYLINE_3D);
@@ -365,8 +371,9 @@ std::vector<uint8_t> faceRecord(std::vector<int16_t> numbers, int16_t layer = 0)
 }
 
 TEST(Polyfaces, VertexTableThenEdges) {
-    const auto r = convert({polyline(PL_POLYFACE), vertex3(0, 0, 0), vertex3(1, 0, 0), vertex3(1, 1, 0), vertex3(0, 1, 0),
-                            faceRecord({1, 2, 3, 4}), faceRecord({1, -2, 3, 4}), faceRecord({1, 2, 3}, 1), seqend()},
+    const auto r = convert({polyline(PL_POLYFACE), vertex3(0, 0, 0), vertex3(1, 0, 0), vertex3(1, 1, 0),
+                            vertex3(0, 1, 0), faceRecord({1, 2, 3, 4}), faceRecord({1, -2, 3, 4}),
+                            faceRecord({1, 2, 3}, 1), seqend()},
                            1009, {{"0", 7, 0}, {"OFF", -3, 0}});
     ASSERT_EQ(r.size(), 2u);
     EXPECT_EQ(r[0].header.type, DL_PFACE_VERTICES);
@@ -415,17 +422,31 @@ TEST(PointsAndThreeDLines, BecomeThreeDLinesByTheirVersionsLayouts) {
     const Case cases[] = {
         // A point is a line with equal ends; from AC1005 EF_ELEVATION marks (x, y) with no elevation.
         {"3D point", 1009, entity(ET_POINT, 0, 0, 0, Data().ds({1, 2, 3}).bytes()), {1, 2, 3, 1, 2, 3}},
-        {"2D point of AC1006", 1006, entity(ET_POINT, EF_ELEVATION, 0, 0, Data().ds({1, 2}).bytes()), {1, 2, 0, 1, 2, 0}},
-        {"point of AC1003 at its elevation", 1003, entity(ET_POINT, EF_ELEVATION, 0, 0, Data().ds({4, 1, 2}).bytes()),
+        {"2D point of AC1006",
+         1006,
+         entity(ET_POINT, EF_ELEVATION, 0, 0, Data().ds({1, 2}).bytes()),
+         {1, 2, 0, 1, 2, 0}},
+        {"point of AC1003 at its elevation",
+         1003,
+         entity(ET_POINT, EF_ELEVATION, 0, 0, Data().ds({4, 1, 2}).bytes()),
          {1, 2, 4, 1, 2, 4}},
         // With a thickness, also a line along the extrusion (here the default (0, 0, 1)).
-        {"thick point", 1009, entity(ET_POINT, EF_THICKNESS, 0, 0, Data().d(5).ds({1, 2, 3}).bytes()),
+        {"thick point",
+         1009,
+         entity(ET_POINT, EF_THICKNESS, 0, 0, Data().d(5).ds({1, 2, 3}).bytes()),
          {1, 2, 3, 1, 2, 3, 1, 2, 3, 1, 2, 8}},
-        {"3DLINE of AC1006", 1006, entity(ET_3DLINE, 0, 0, 0, Data().ds({5, 9, 0, 6, 10, 1}).bytes()), {5, 9, 0, 6, 10, 1}},
-        // Before AC1005 an end's z is there when its option bit is; else it is the elevation.
-        {"3DLINE of AC1003, z2 only", 1003, entity(ET_3DLINE, 0, 0, 0x0002, Data().ds({5, 9, 6, 10, 1}).bytes()),
+        {"3DLINE of AC1006",
+         1006,
+         entity(ET_3DLINE, 0, 0, 0, Data().ds({5, 9, 0, 6, 10, 1}).bytes()),
          {5, 9, 0, 6, 10, 1}},
-        {"3DLINE of AC1003, both z", 1003, entity(ET_3DLINE, 0, 0, 0x0003, Data().ds({5, 9, 2, 6, 10, 1}).bytes()),
+        // Before AC1005 an end's z is there when its option bit is; else it is the elevation.
+        {"3DLINE of AC1003, z2 only",
+         1003,
+         entity(ET_3DLINE, 0, 0, 0x0002, Data().ds({5, 9, 6, 10, 1}).bytes()),
+         {5, 9, 0, 6, 10, 1}},
+        {"3DLINE of AC1003, both z",
+         1003,
+         entity(ET_3DLINE, 0, 0, 0x0003, Data().ds({5, 9, 2, 6, 10, 1}).bytes()),
          {5, 9, 2, 6, 10, 1}},
     };
     for (const Case& c : cases) {

@@ -50,8 +50,8 @@ TEST(EntityWalk, EntityAcrossTheReadBufferEndIsMovedAndConverted) {
         padEntitiesTo(b, start, fill);
         ASSERT_EQ(b.entitiesBytes(), start);
         b.style.layer = probe;
-        b.circle({3, 4}, 5);             // 34 bytes: ends past byte 20472 of the buffer
-        b.arc({6, 7}, 8, 0.25, 0.5);     // the entity after it is read from where the circle ended
+        b.circle({3, 4}, 5);          // 34 bytes: ends past byte 20472 of the buffer
+        b.arc({6, 7}, 8, 0.25, 0.5);  // the entity after it is read from where the circle ended
         Harness h;
         const Loaded l = h.load(b);
         ASSERT_EQ(l.result, LOAD_OK);
@@ -158,9 +158,9 @@ TEST(LayerRules, OffFrozenAndColourZeroLayersAreNotConverted) {
     }
     b.style.layer = 3;
     b.style.colour = 2;
-    b.circle({0, 9}, 1);      // own colour
+    b.circle({0, 9}, 1);  // own colour
     b.style.colour = 0;
-    b.circle({0, 8}, 1);      // colour 0 (by block) takes the layer's outside blocks
+    b.circle({0, 8}, 1);  // colour 0 (by block) takes the layer's outside blocks
     Harness h;
     const Loaded l = h.load(b);
     ASSERT_EQ(l.result, LOAD_OK);
@@ -271,10 +271,8 @@ TEST(Lines, ExtrusionDirections) {
         std::array<float, 3> value;
     };
     const Case cases[] = {
-        {{0, 0, 1.00005}, false, {}},
-        {{0.00005, 0, -1}, true, {0, 0, -1}},
-        {{0.9, 0.9, 0.9}, false, {}},
-        {{0, 1, 0}, true, {0, 1, 0}},
+        {{0, 0, 1.00005}, false, {}}, {{0.00005, 0, -1}, true, {0, 0, -1}},
+        {{0.9, 0.9, 0.9}, false, {}}, {{0, 1, 0}, true, {0, 1, 0}},
         {{0, 0, 1}, false, {}},
     };
     for (const Case& c : cases) {
@@ -376,7 +374,8 @@ TEST(Viewports, FramesAfterTheFirstAreRectanglesInPaperSpace) {
     ASSERT_EQ(r.header.count, 4);
     std::vector<float> f;
     for (size_t i = 0; i < 24; ++i) f.push_back(r.f(i));
-    EXPECT_EQ(f, (std::vector<float>{20, 25, 0, 80, 25, 0,  80, 25, 0, 80, 55, 0,  80, 55, 0, 20, 55, 0,  20, 55, 0, 20, 25, 0}));
+    EXPECT_EQ(f, (std::vector<float>{20, 25, 0, 80, 25, 0, 80, 25, 0, 80, 55, 0,
+                                     80, 55, 0, 20, 55, 0, 20, 55, 0, 20, 25, 0}));
 }
 
 // With TILEMODE 1 a drawing opens in paper space only when the entities section converted paper
@@ -411,7 +410,8 @@ TEST(Spaces, PaperSpaceOpensWhenTheEntitiesSectionConvertedNoModelEntity) {
         b.style.paperSpace = true;
         if (c.paperEntity) {
             if (c.paperInsert) b.insert("PART", {2, 2});
-            else b.line({0, 0}, {3, 4});
+            else
+                b.line({0, 0}, {3, 4});
         }
         std::vector<uint8_t> bytes = b.finish();
         ASSERT_GT(bytes.size(), size_t(HDR_TILEMODE));

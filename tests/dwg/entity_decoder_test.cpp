@@ -24,12 +24,19 @@ Entity cursorOver(std::vector<uint8_t>& bytes, uint16_t options) {
 TEST(EntityDecoder, InsertFieldsInFileOrder) {
     ByteWriter w;
     w.i16(7);
-    w.f64(1.5); w.f64(2.5);                    // x, y
-    w.f64(2.0); w.f64(3.0); w.f64(0.25);       // x scale, y scale, rotation
-    w.f64(4.0);                                // z scale
-    w.i16(5); w.i16(6);                        // columns (bit 4), rows (bit 6)
-    w.f64(10.0); w.f64(20.0);                  // column spacing (bit 5), row spacing (bit 7)
-    w.f64(0.0); w.f64(0.0); w.f64(-1.0);       // extrusion (bit 8)
+    w.f64(1.5);
+    w.f64(2.5);  // x, y
+    w.f64(2.0);
+    w.f64(3.0);
+    w.f64(0.25);  // x scale, y scale, rotation
+    w.f64(4.0);   // z scale
+    w.i16(5);
+    w.i16(6);  // columns (bit 4), rows (bit 6)
+    w.f64(10.0);
+    w.f64(20.0);  // column spacing (bit 5), row spacing (bit 7)
+    w.f64(0.0);
+    w.f64(0.0);
+    w.f64(-1.0);  // extrusion (bit 8)
     std::vector<uint8_t> bytes = w.bytes();
     Entity e = cursorOver(bytes, 0x01FF);
     const auto d = decodeFields<INSERT_FIELDS>(e, e.header.options);
@@ -55,9 +62,10 @@ TEST(EntityDecoder, InsertFieldsInFileOrder) {
 TEST(EntityDecoder, AbsentFieldsTakeTheirDefaults) {
     ByteWriter w;
     w.i16(2);
-    w.f64(1.0); w.f64(1.0);
-    w.i16(3);      // rows only (bit 6)
-    w.f64(9.0);    // row spacing (bit 7)
+    w.f64(1.0);
+    w.f64(1.0);
+    w.i16(3);    // rows only (bit 6)
+    w.f64(9.0);  // row spacing (bit 7)
     std::vector<uint8_t> bytes = w.bytes();
     Entity e = cursorOver(bytes, 0x00C0);
     const auto d = decodeFields<INSERT_FIELDS>(e, e.header.options);
@@ -77,15 +85,29 @@ TEST(EntityDecoder, AbsentFieldsTakeTheirDefaults) {
 // character count ends it at the string.
 TEST(EntityDecoder, StopsAtTheFirstFieldThatDoesNotFit) {
     ByteWriter w;
-    w.f64(1.0); w.f64(2.0); w.f64(0.5);  // x, y, height: bytes 0..23
-    w.i16(3); w.text("abc");             // the string: bytes 24..28
-    w.f64(0.1);                          // rotation: 29..36
-    w.u8(0xFF);                          // style -1: 37
+    w.f64(1.0);
+    w.f64(2.0);
+    w.f64(0.5);  // x, y, height: bytes 0..23
+    w.i16(3);
+    w.text("abc");                         // the string: bytes 24..28
+    w.f64(0.1);                            // rotation: 29..36
+    w.u8(0xFF);                            // style -1: 37
     for (int i = 0; i < 24; ++i) w.u8(0);  // extrusion: 38..61
     const std::vector<uint8_t> full = w.bytes();
     const uint16_t options = TEXT_HAS_ROTATION | TEXT_HAS_STYLE | TEXT_HAS_EXTRUSION;
-    const struct { size_t cut; size_t decoded; } cases[] = {
-        {0, 0}, {23, 2}, {24, 3}, {28, 3}, {29, 4}, {36, 4}, {37, TEXT_STYLE}, {38, TEXT_EXTRUSION}, {61, TEXT_EXTRUSION},
+    const struct {
+        size_t cut;
+        size_t decoded;
+    } cases[] = {
+        {0, 0},
+        {23, 2},
+        {24, 3},
+        {28, 3},
+        {29, 4},
+        {36, 4},
+        {37, TEXT_STYLE},
+        {38, TEXT_EXTRUSION},
+        {61, TEXT_EXTRUSION},
         {62, TEXT_EXTRUSION + 1},
     };
     for (const auto& c : cases) {
@@ -111,13 +133,21 @@ TEST(EntityDecoder, StopsAtTheFirstFieldThatDoesNotFit) {
 // by one, and the cursor stands after the last field taken.
 TEST(EntityDecoder, LeadingFieldsAndTheFieldsAfterThemStopAlike) {
     ByteWriter bulged;
-    bulged.f64(1.0); bulged.f64(2.0);  // x, y: bytes 0..15
-    bulged.f64(0.5);                   // bulge (bit 2): 16..23
-    bulged.u8(VX_SPLINE_VERTEX);       // flags: 24
+    bulged.f64(1.0);
+    bulged.f64(2.0);              // x, y: bytes 0..15
+    bulged.f64(0.5);              // bulge (bit 2): 16..23
+    bulged.u8(VX_SPLINE_VERTEX);  // flags: 24
     ByteWriter plain;
-    plain.f64(1.0); plain.f64(2.0);    // x, y, then the flags at 16
+    plain.f64(1.0);
+    plain.f64(2.0);  // x, y, then the flags at 16
     plain.u8(VX_SPLINE_VERTEX);
-    const struct { const ByteWriter* layout; uint16_t options; size_t cut; size_t decoded; size_t taken; } cases[] = {
+    const struct {
+        const ByteWriter* layout;
+        uint16_t options;
+        size_t cut;
+        size_t decoded;
+        size_t taken;
+    } cases[] = {
         {&bulged, VERTEX_HAS_BULGE, 7, VERTEX_X, 0},
         {&bulged, VERTEX_HAS_BULGE, 15, VERTEX_Y, 8},
         {&bulged, VERTEX_HAS_BULGE, 16, VERTEX_BULGE, 16},

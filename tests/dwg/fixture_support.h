@@ -38,12 +38,12 @@ struct List {
 struct Loaded {
     LoadResult result = LOAD_OK;
     LoadedView view;
-    std::vector<uint8_t> file;            // the whole display-list file
+    std::vector<uint8_t> file;  // the whole display-list file
     List main;
-    std::vector<int32_t> blockOffsets;    // from the directory
-    std::vector<List> blocks;             // per block (empty List when offset 0)
-    std::vector<uint8_t> layerFlags;      // from the directory
-    std::vector<int16_t> mviewWords;      // from the directory
+    std::vector<int32_t> blockOffsets;  // from the directory
+    std::vector<List> blocks;           // per block (empty List when offset 0)
+    std::vector<uint8_t> layerFlags;    // from the directory
+    std::vector<int16_t> mviewWords;    // from the directory
     std::vector<std::vector<uint8_t>> blockNameRecords;
     std::vector<std::string> layerNames;
 
@@ -80,7 +80,8 @@ public:
     }
 
     std::string write(const std::vector<uint8_t>& bytes) {
-        const std::string path = "/tmp/lumfx" + std::to_string(::getpid()) + "_" + std::to_string(written_.size()) + ".dwg";
+        const std::string path = "/tmp/lumfx" + std::to_string(::getpid()) + "_" + std::to_string(written_.size()) +
+                                 ".dwg";
         std::ofstream out(path, std::ios::binary);
         out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
         written_.push_back(path);

@@ -11,8 +11,8 @@ namespace lum::dwg {
 
 struct ListRecord {
     RecordHeader header;
-    std::vector<uint8_t> extrusion;   // 12 bytes or empty
-    std::vector<uint8_t> thickness;   // 4 bytes or empty
+    std::vector<uint8_t> extrusion;  // 12 bytes or empty
+    std::vector<uint8_t> thickness;  // 4 bytes or empty
     std::vector<uint8_t> body;
 
     float f(size_t i) const { return loadF32(body.data() + 4 * i); }

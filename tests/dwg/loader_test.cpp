@@ -31,11 +31,13 @@ public:
     ScopedEnv(const char* name, const char* value) : name_(name) {
         if (const char* old = std::getenv(name)) old_ = old;
         if (value) ::setenv(name, value, 1);
-        else ::unsetenv(name);
+        else
+            ::unsetenv(name);
     }
     ~ScopedEnv() {
         if (old_) ::setenv(name_, old_->c_str(), 1);
-        else ::unsetenv(name_);
+        else
+            ::unsetenv(name_);
     }
 
 private:
@@ -50,8 +52,13 @@ MiniDwg oneLine() {
 }
 
 TEST(DwgHeaderCheck, ResultCodes) {
-    const struct { const char* sig; int32_t version; bool empty; LoadResult want; } cases[] = {
-        {"AC", 1009, false, LOAD_OK},         {"AC", 1002, false, LOAD_OK},
+    const struct {
+        const char* sig;
+        int32_t version;
+        bool empty;
+        LoadResult want;
+    } cases[] = {
+        {"AC", 1009, false, LOAD_OK},          {"AC", 1002, false, LOAD_OK},
         {"AC", 1001, false, LOAD_UNSUPPORTED}, {"AC", 1010, false, LOAD_UNSUPPORTED},
         {"XY", 0, true, LOAD_UNSUPPORTED},     {"XY", 1009, false, LOAD_NOT_DWG},
         {"AC", 1009, true, LOAD_NO_GRAPHICS},  {"XY", 1009, true, LOAD_NO_GRAPHICS},
@@ -121,7 +128,8 @@ TEST(LoadProgressMessages, OneLinePerResult) {
 TEST(LoadProgressMessages, SequenceOfASuccessfulLoad) {
     MiniDwg d;
     d.blocks = {{"UNUSED", 0, {entity(ET_BLOCK, 0, 0, 0, Data().ds({0, 0}).bytes()), entity(ET_ENDBLK, 0, 0, 0, {})}},
-                {"DOOR", 0,
+                {"DOOR",
+                 0,
                  {entity(ET_BLOCK, 0, 0, 0, Data().ds({0, 0}).bytes()), test::line2d(0, 0, 0, 1, 1),
                   entity(ET_ENDBLK, 0, 0, 0, {})}}};
     d.entities = {entity(ET_INSERT, 0, 0, 0, Data().i16(1).ds({5, 5}).bytes())};
@@ -243,8 +251,12 @@ TEST(TempFile, LeftoversOfEndedRunsAreRemoved) {
     std::vector<std::string> kept = {
         tempFileName(0),  // this run's own
         "v-1-0.hoo",      // a living process
-        "v-" + gone + "-0.hoo.bak", "w-" + gone + "-0.hoo", "v-" + gone + "-.hoo", "v-" + gone + "x-0.hoo",
-        "v--0.hoo", "v-" + gone + "-1-2.hoo",
+        "v-" + gone + "-0.hoo.bak",
+        "w-" + gone + "-0.hoo",
+        "v-" + gone + "-.hoo",
+        "v-" + gone + "x-0.hoo",
+        "v--0.hoo",
+        "v-" + gone + "-1-2.hoo",
     };
     for (const std::string& name : removed) make(name);
     for (const std::string& name : kept) make(name);
@@ -378,7 +390,8 @@ TEST(Tables, LayerFlagsNamesAndLayerZeroColour) {
     d.layers = {{"0", -5, LAYER_FROZEN}, {"OFF", -7, 0}, {"FROZEN", 3, LAYER_FROZEN}, {"RED", 1, 0}, {"ZERO", 0, 0}};
     // Colour 0 of a block's entity (by block) keeps 0 in the block pass; layer 0 carries the
     // absolute colour of the first layer entry there.
-    d.blocks = {{"B", 0,
+    d.blocks = {{"B",
+                 0,
                  {entity(ET_BLOCK, 0, 0, 0, Data().ds({0, 0}).bytes()), test::line2d(0, 0, 0, 1, 1),
                   entity(ET_ENDBLK, 0, 0, 0, {})}}};
     d.entities = {test::line2d(1, 0, 0, 1, 1), test::line2d(2, 0, 0, 1, 1), test::line2d(3, 0, 0, 1, 1),
@@ -397,9 +410,10 @@ TEST(Tables, LayerFlagsNamesAndLayerZeroColour) {
     EXPECT_EQ(flags, (std::vector<uint8_t>{1, 2, 2, 1, 2}));
     EXPECT_EQ(rig.fileBytes(rig.view.layerFlagsOffset, 5), flags);
     // Name records: every layer by name.
-    const auto names = rig.fileBytes(rig.view.directoryOffset + 4, size_t(rig.view.blockNamesSize + rig.view.layerNamesSize));
-    const std::vector<uint8_t> want = {3, 'B', 0, 3, '0', 0, 5, 'O', 'F', 'F', 0, 8, 'F', 'R', 'O', 'Z', 'E', 'N', 0,
-                                       5, 'R', 'E', 'D', 0, 6, 'Z', 'E', 'R', 'O', 0};
+    const auto names = rig.fileBytes(rig.view.directoryOffset + 4,
+                                     size_t(rig.view.blockNamesSize + rig.view.layerNamesSize));
+    const std::vector<uint8_t> want = {3,   'B', 0,   3, '0', 0,   5,   'O', 'F', 'F', 0,   8,   'F', 'R', 'O',
+                                       'Z', 'E', 'N', 0, 5,   'R', 'E', 'D', 0,   6,   'Z', 'E', 'R', 'O', 0};
     EXPECT_EQ(names, want);
 }
 
@@ -414,7 +428,9 @@ std::vector<uint8_t> blockDef(std::vector<std::vector<uint8_t>> body, double bas
 
 TEST(BlockPass, NestedBlocksKindsAndNameRecords) {
     MiniDwg d;
-    const auto insertOf = [](int16_t block) { return entity(ET_INSERT, 0, 0, 0, Data().i16(block).ds({1, 2}).bytes()); };
+    const auto insertOf = [](int16_t block) {
+        return entity(ET_INSERT, 0, 0, 0, Data().i16(block).ds({1, 2}).bytes());
+    };
     d.blocks = {
         {"A", 0, {blockDef({insertOf(1)})}},
         {"B", 0, {blockDef({test::line2d(0, 0, 0, 1, 1)}, 5)}},
@@ -451,7 +467,8 @@ TEST(BlockPass, NestedBlocksKindsAndNameRecords) {
     const auto dir = rig.fileBytes(rig.view.directoryOffset, 4 * 7);
     for (int i = 0; i < 7; ++i) EXPECT_EQ(loadI32(dir.data() + 4 * i), off[i]);
     const auto names = rig.fileBytes(rig.view.directoryOffset + 28, size_t(rig.view.blockNamesSize));
-    const std::vector<uint8_t> want = {3, 'A', 0, 3, 'B', 0, 1, 8, '*', 'U', '3', ' ', '#', '3', 0, 1, 1, 5, '*', 'D', '6', 0};
+    const std::vector<uint8_t> want = {3,   'A', 0,   3, 'B', 0, 1, 8,   '*', 'U', '3',
+                                       ' ', '#', '3', 0, 1,   1, 5, '*', 'D', '6', 0};
     EXPECT_EQ(names, want);
 }
 
@@ -459,10 +476,10 @@ TEST(BadInput, OutOfRangeIndexesAreIgnored) {
     MiniDwg d;
     d.blocks = {{"B", 0, {blockDef({test::line2d(0, 0, 0, 1, 1)})}}};
     d.entities = {
-        test::line2d(7, 0, 0, 1, 1),                                                     // no layer 7
-        test::line2d(-1, 0, 0, 1, 1),                                                    // negative layer
-        entity(ET_INSERT, 0, 0, 0, Data().i16(9).ds({0, 0}).bytes()),                   // no block 9
-        entity(ET_DIMENSION, 0, 0, 0, Data().i16(-2).zeros(60).bytes()),                // no block -2
+        test::line2d(7, 0, 0, 1, 1),                                                       // no layer 7
+        test::line2d(-1, 0, 0, 1, 1),                                                      // negative layer
+        entity(ET_INSERT, 0, 0, 0, Data().i16(9).ds({0, 0}).bytes()),                      // no block 9
+        entity(ET_DIMENSION, 0, 0, 0, Data().i16(-2).zeros(60).bytes()),                   // no block -2
         entity(ET_TEXT, 0, 0, 0x08, Data().ds({0, 0, 1}).i16(1).text("A").u8(5).bytes()),  // no style 5
         test::circle(0, 1, 1, 1),
     };
@@ -497,14 +514,16 @@ TEST(BadInput, BrokenWalksEndAndTheLoadCompletes) {
     };
     std::vector<Case> cases;
     cases.push_back({"intact", withEntities({test::line2d(0, 0, 0, 1, 1), test::line2d(0, 0, 0, 2, 2)}), 2, false});
-    cases.push_back({"length below 8", withEntities({test::line2d(0, 0, 0, 1, 1), shortLength, test::line2d(0, 0, 0, 2, 2)}), 1, true});
+    cases.push_back({"length below 8",
+                     withEntities({test::line2d(0, 0, 0, 1, 1), shortLength, test::line2d(0, 0, 0, 2, 2)}), 1, true});
     {
         MiniDwg d = withEntities({loopJump, test::line2d(0, 0, 0, 1, 1)});
         d.extras = entity(ET_JUMP, 0, 0, 0, {});
         storeU32(d.extras.data() + 4, 0);
         cases.push_back({"jump chain that loops", d, 1, true});
     }
-    cases.push_back({"entity past the end of the file", withEntities({test::line2d(0, 0, 0, 1, 1), pastTheEnd}), 1, true});
+    cases.push_back(
+        {"entity past the end of the file", withEntities({test::line2d(0, 0, 0, 1, 1), pastTheEnd}), 1, true});
     {
         // A text too short for its characters, and a circle cut short.
         MiniDwg d = withEntities({entity(ET_TEXT, 0, 0, 0, Data().ds({0, 0, 1}).i16(500).text("AB").bytes()),

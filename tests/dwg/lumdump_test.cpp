@@ -33,7 +33,8 @@ struct ProgramRun {
 // Runs lumdump with args after the shell commands of `before` (such as a ulimit).
 ProgramRun run(const std::string& args, const std::string& before = "") {
     ProgramRun r;
-    const std::string errPath = (std::filesystem::temp_directory_path() / ("lumdump-err-" + std::to_string(::getpid()))).string();
+    const std::string errPath =
+        (std::filesystem::temp_directory_path() / ("lumdump-err-" + std::to_string(::getpid()))).string();
     FILE* p = ::popen((before + LUMDUMP + " " + args + " 2>" + errPath).c_str(), "r");
     if (!p) return r;
     char buf[4096];
@@ -89,7 +90,10 @@ private:
             ++pos_;
             out = "[";
             ws();
-            if (eat(']')) { out += "]"; return true; }
+            if (eat(']')) {
+                out += "]";
+                return true;
+            }
             for (;;) {
                 std::string v;
                 if (!value(v)) return false;
@@ -108,7 +112,9 @@ private:
             return true;
         }
         const size_t start = pos_;
-        while (pos_ < s_.size() && std::string_view("-+.0123456789eEtruefalsn").find(s_[pos_]) != std::string_view::npos) ++pos_;
+        while (pos_ < s_.size() &&
+               std::string_view("-+.0123456789eEtruefalsn").find(s_[pos_]) != std::string_view::npos)
+            ++pos_;
         out = s_.substr(start, pos_ - start);
         return !out.empty();
     }
@@ -124,7 +130,10 @@ private:
         while (pos_ < s_.size() && std::isspace(static_cast<unsigned char>(s_[pos_]))) ++pos_;
     }
     bool eat(char c) {
-        if (pos_ < s_.size() && s_[pos_] == c) { ++pos_; return true; }
+        if (pos_ < s_.size() && s_[pos_] == c) {
+            ++pos_;
+            return true;
+        }
         return false;
     }
     const std::string& s_;
@@ -178,7 +187,8 @@ TEST(Lumdump, RecordsListTheLoadersRecordsPerBlock) {
     const ProgramRun text = run("--records " + path);
     ASSERT_EQ(text.status, 0);
     EXPECT_NE(text.out.find("entities: CIRCLE:1 INSERT:1 LINE:3"), std::string::npos) << text.out;
-    EXPECT_NE(text.out.find("type  2  layer     0  colour   7  kind  1  flags 0x01  count 3"), std::string::npos) << text.out;
+    EXPECT_NE(text.out.find("type  2  layer     0  colour   7  kind  1  flags 0x01  count 3"), std::string::npos)
+        << text.out;
     EXPECT_NE(text.out.find("records of block 0 (B)"), std::string::npos) << text.out;
     EXPECT_NE(text.out.find("type 21"), std::string::npos) << text.out;  // the block's base point
     EXPECT_NE(text.out.find("load result: 0"), std::string::npos);
@@ -205,8 +215,8 @@ TEST(Lumdump, DrawingAtA200CharacterPathLoadsAsAtAShortOne) {
     fixture::Harness h;
     const std::string shortPath = h.write(b.finish());
 
-    const std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / ("lumdump-long-" + std::to_string(::getpid())) / std::string(60, 'd');
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                                      ("lumdump-long-" + std::to_string(::getpid())) / std::string(60, 'd');
     std::filesystem::create_directories(dir);
     const std::string prefix = (dir / "").string();
     const std::string longPath = prefix + std::string(200 - prefix.size() - 4, 'n') + ".dwg";
@@ -236,7 +246,8 @@ TEST(Lumdump, DrawingAtA200CharacterPathLoadsAsAtAShortOne) {
 // uncaught exception. Each of these, a FIFO (which must not block) and a device end with one
 // line on standard error, status 1 and nothing on standard output.
 TEST(Lumdump, SpecialFilesAndOverlongPathsEndWithOneLine) {
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("lumdump-special-" + std::to_string(::getpid()));
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                                      ("lumdump-special-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir / "sub");
     const std::string fifo = (dir / "drawing.dwg").string();
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
@@ -272,7 +283,8 @@ TEST(Lumdump, FailedListWriteIsReported) {
     for (int i = 0; i < 3000; ++i) b.line({double(i), 0}, {0, double(i % 13)});
     fixture::Harness h;
     const std::string drawing = h.write(b.finish());
-    const std::filesystem::path tmp = std::filesystem::temp_directory_path() / ("lumdump-full-" + std::to_string(::getpid()));
+    const std::filesystem::path tmp = std::filesystem::temp_directory_path() /
+                                      ("lumdump-full-" + std::to_string(::getpid()));
     std::filesystem::create_directories(tmp);
     const std::string env = "TMP=" + tmp.string() + " TMPDIR=" + tmp.string() + " ";
 
@@ -296,7 +308,8 @@ TEST(Lumdump, LoaderFindsACutDrawingDamagedAsTheWalkDoes) {
         const std::vector<uint8_t> full{std::istreambuf_iterator<char>(in), {}};
         const DwgHeader header = decodeDwgHeader(full.data());
         ASSERT_GT(header.entitiesEnd, header.entitiesStart + 200) << name;
-        for (const int32_t cut : {header.entitiesStart + 100, (header.entitiesStart + header.entitiesEnd) / 2, header.entitiesEnd - 3}) {
+        for (const int32_t cut :
+             {header.entitiesStart + 100, (header.entitiesStart + header.entitiesEnd) / 2, header.entitiesEnd - 3}) {
             SCOPED_TRACE(std::string(name) + " cut at " + std::to_string(cut));
             const std::string path = h.write(std::vector<uint8_t>(full.begin(), full.begin() + cut));
             const ProgramRun r = run("--json " + path);

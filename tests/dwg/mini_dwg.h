@@ -50,18 +50,44 @@ inline std::vector<uint8_t> entity(uint8_t type, uint8_t flags, int16_t layer, u
 // Little-endian field bytes of an entity's data.
 struct Data {
     std::vector<uint8_t> b;
-    Data& d(double v) { uint8_t x[8]; storeF64(x, v); appendBytes(b, x, 8); return *this; }
-    Data& ds(std::initializer_list<double> vs) { for (double v : vs) d(v); return *this; }
-    Data& i16(int16_t v) { uint8_t x[2]; storeI16(x, v); appendBytes(b, x, 2); return *this; }
-    Data& u8(uint8_t v) { appendBytes(b, &v, 1); return *this; }
-    Data& text(const std::string& s) { appendBytes(b, s.data(), s.size()); return *this; }
-    Data& zeros(size_t n) { b.resize(b.size() + n, 0); return *this; }
-    Data& raw(const std::vector<uint8_t>& bytes) { appendBytes(b, bytes); return *this; }
+    Data& d(double v) {
+        uint8_t x[8];
+        storeF64(x, v);
+        appendBytes(b, x, 8);
+        return *this;
+    }
+    Data& ds(std::initializer_list<double> vs) {
+        for (double v : vs) d(v);
+        return *this;
+    }
+    Data& i16(int16_t v) {
+        uint8_t x[2];
+        storeI16(x, v);
+        appendBytes(b, x, 2);
+        return *this;
+    }
+    Data& u8(uint8_t v) {
+        appendBytes(b, &v, 1);
+        return *this;
+    }
+    Data& text(const std::string& s) {
+        appendBytes(b, s.data(), s.size());
+        return *this;
+    }
+    Data& zeros(size_t n) {
+        b.resize(b.size() + n, 0);
+        return *this;
+    }
+    Data& raw(const std::vector<uint8_t>& bytes) {
+        appendBytes(b, bytes);
+        return *this;
+    }
     size_t size() const { return b.size(); }
     std::vector<uint8_t> bytes() const { return b; }
 };
 
-inline std::vector<uint8_t> line2d(int16_t layer, double x1, double y1, double x2, double y2, uint8_t flags = EF_ELEVATION) {
+inline std::vector<uint8_t> line2d(int16_t layer, double x1, double y1, double x2, double y2,
+                                   uint8_t flags = EF_ELEVATION) {
     // From AC1005 on, EF_ELEVATION on a LINE marks it 2D (no elevation double follows).
     return entity(ET_LINE, flags, layer, 0, Data().ds({x1, y1, x2, y2}).bytes());
 }
@@ -159,7 +185,8 @@ public:
     std::vector<int32_t> counts;
     void clearStatusStrip() override { calls.push_back("clear"); }
     void showStatusField(int16_t column, int16_t width, std::string_view text) override {
-        calls.push_back("field " + std::to_string(column) + "," + std::to_string(width) + " [" + std::string(text) + "]");
+        calls.push_back("field " + std::to_string(column) + "," + std::to_string(width) + " [" + std::string(text) +
+                        "]");
     }
     void showProgressCount(int32_t n) override {
         calls.push_back("count " + std::to_string(n));
@@ -207,7 +234,7 @@ struct LoaderRig {
     LoaderContext loader{dos, progress};
     LoadedDrawing drawing;
     LoadedView view;
-    std::string path;   // of the last load
+    std::string path;  // of the last load
 
     LoaderRig() {
         dir = std::filesystem::temp_directory_path() /
@@ -221,7 +248,8 @@ struct LoaderRig {
     }
     std::string write(const std::string& name, const std::vector<uint8_t>& bytes) {
         const std::string path = (dir / name).string();
-        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
         return path;
     }
     LoadResult load(const std::vector<uint8_t>& bytes, LoadOptions options = {}) {

@@ -65,9 +65,9 @@ TEST(RealDrawings, PaperSpaceOpensOnlyWhereItWasCurrentAndDrawsSomething) {
         bool paper;
     };
     const std::vector<Case> cases = {
-        {DWG_DIR + "mjs-AC1009-header-tree_depth-TD1.DWG", true},   // TILEMODE 0, paper-space entities
+        {DWG_DIR + "mjs-AC1009-header-tree_depth-TD1.DWG", true},      // TILEMODE 0, paper-space entities
         {std::string(LUM_SHARED_DIR) + "/dwg-big/big30k.dwg", false},  // TILEMODE byte 0, paper space empty
-        {DWG_DIR + "mjs-AC1009-entity-line-LINE1.DWG", false},        // TILEMODE 1
+        {DWG_DIR + "mjs-AC1009-entity-line-LINE1.DWG", false},         // TILEMODE 1
     };
     platform::FakeBackend backend;
     platform::Dos dos(backend);

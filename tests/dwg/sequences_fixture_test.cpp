@@ -52,7 +52,7 @@ TEST(Polyline2D, ClosedStraightPolylineRepeatsItsFirstVertex) {
     b.polyline2d({{1, 2}, {3, 4}, {5, 6}}, {.closed = true});
     Harness h;
     const Loaded l = h.load(b);
-        const Record& r = only(l);
+    const Record& r = only(l);
     EXPECT_EQ(r.header.type, DL_POLYLINE);
     EXPECT_EQ(r.header.count, 8);
     const float expected[] = {0, 1, 2, 3, 4, 5, 6, 1, 2};
@@ -63,11 +63,12 @@ TEST(Polyline2D, SplineFitKeepsTheFittedVerticesOnly) {
     DwgBuilder b;
     b.layer("0", 7);
     std::vector<Vertex2> v;
-    for (int i = 0; i < 6; ++i) v.push_back({double(i), double(i * i), {}, {}, {}, uint8_t(i % 2 ? VX_SPLINE_VERTEX : 0x10)});
+    for (int i = 0; i < 6; ++i)
+        v.push_back({double(i), double(i * i), {}, {}, {}, uint8_t(i % 2 ? VX_SPLINE_VERTEX : 0x10)});
     b.polyline2d(v, {.splineFit = true});
     Harness h;
     const Loaded l = h.load(b);
-        const Record& r = only(l);
+    const Record& r = only(l);
     ASSERT_EQ(r.header.count, 6);
     const float expected[] = {0, 1, 1, 3, 9, 5, 25};
     for (size_t i = 0; i < 7; ++i) EXPECT_EQ(r.f(i), expected[i]) << i;
@@ -105,7 +106,7 @@ TEST(Polyline3D, VerticesTakeTheirElevationAsZ) {
     b.polyline3d({{0, 0, 1}, {1, 0, 2}, {1, 1, 3}, {0, 1, 4}}, true);  // flag byte 9
     Harness h;
     const Loaded l = h.load(b);
-        const Record& r = only(l);
+    const Record& r = only(l);
     EXPECT_EQ(r.header.type, DL_POLYLINE_3D);
     EXPECT_EQ(r.header.kind, KIND_POLYLINE_3D);
     EXPECT_EQ(r.header.flags, 0);
@@ -131,12 +132,15 @@ TEST(Mesh, TypeByClosureAndSizeLimit) {
     struct Case {
         int16_t m, n;
         bool closedM, closedN;
-        uint8_t type;   // 0: nothing written
+        uint8_t type;  // 0: nothing written
     };
     const Case cases[] = {
-        {3, 4, true, true, DL_MESH_CLOSED_MN}, {3, 4, false, false, DL_MESH}, {3, 4, true, false, DL_MESH_CLOSED_M},
-        {3, 4, false, true, DL_MESH_CLOSED_N}, {2, 1534, false, false, DL_MESH},  // 36816 bytes of vertices
-        {1, 3069, false, false, 0},  // 36828 > 36820
+        {3, 4, true, true, DL_MESH_CLOSED_MN},
+        {3, 4, false, false, DL_MESH},
+        {3, 4, true, false, DL_MESH_CLOSED_M},
+        {3, 4, false, true, DL_MESH_CLOSED_N},
+        {2, 1534, false, false, DL_MESH},  // 36816 bytes of vertices
+        {1, 3069, false, false, 0},        // 36828 > 36820
         {100, 100, false, false, 0},
     };
     for (const Case& c : cases) {
@@ -292,8 +296,8 @@ TEST(Faces, BeforeAC1005EveryFaceIsConvertedWithTheZItsOptionsKeep) {
         uint16_t options;
         float z0;  // corner 0's z: stored with option bit 0 (before AC1005), else 0
     };
-    const Case cases[] = {{1004, 0x0F, 1.0f}, {1004, 0x00, 0.0f}, {1003, 0x0F, 1.0f}, {1003, 0x01, 1.0f},
-                          {1003, 0x0E, 0.0f}, {1005, 0x00, 1.0f}};
+    const Case cases[] = {{1004, 0x0F, 1.0f}, {1004, 0x00, 0.0f}, {1003, 0x0F, 1.0f},
+                          {1003, 0x01, 1.0f}, {1003, 0x0E, 0.0f}, {1005, 0x00, 1.0f}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.version) + " " + std::to_string(c.options));
         DwgBuilder b(c.version);
@@ -344,7 +348,7 @@ TEST(Sequences, VerticesOnOffLayersBelongToTheirPolyline) {
     b.line({0, 0}, {1, 1});  // on an off layer, outside the sequence: not converted
     Harness h;
     const Loaded l = h.load(b);
-        const Record& r = only(l);
+    const Record& r = only(l);
     EXPECT_EQ(r.header.type, DL_POLYLINE);
     EXPECT_EQ(r.header.count, 4);
 }

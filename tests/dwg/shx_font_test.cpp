@@ -84,7 +84,7 @@ TEST(ShxFont, LongNamesAreKeptBesideTheImage) {
     auto font = makeShxFont(file, "VERYLONGNAME.SHX");
     ASSERT_TRUE(font);
     EXPECT_EQ(font->name, "VERYLONGNAME.SHX");
-    EXPECT_EQ(font->above(), 6.0f);   // not overwritten
+    EXPECT_EQ(font->above(), 6.0f);  // not overwritten
     EXPECT_EQ(font->shapeCount(), 3);
     EXPECT_EQ(font->shapeBytesOffset(1), 63);
 }
@@ -182,9 +182,9 @@ TEST_F(FontDirectory, StylesNamingTheSameFontShareOneBlock) {
 TEST_F(FontDirectory, FileNamesAreUpperCasedFoundWithoutRegardToCaseAndGetShx) {
     write("txt.shx", shapeFile({20, 9, 14}, 6));
     write("Simplex.shx", shapeFile({20, 9}, 9));
-    load("txt.shx", 0, dir);          // TXT.SHX: nothing appended, found as txt.shx
-    load("simplex", 1, dir);          // SIMPLEX.SHX
-    load("txt", 2, dir);              // a different name: loaded again, not shared
+    load("txt.shx", 0, dir);  // TXT.SHX: nothing appended, found as txt.shx
+    load("simplex", 1, dir);  // SIMPLEX.SHX
+    load("txt", 2, dir);      // a different name: loaded again, not shared
     load("missing", 4, dir);
     ASSERT_NE(table[0], nullptr);
     EXPECT_EQ(table[0]->name, "TXT.SHX");
@@ -200,7 +200,7 @@ TEST_F(FontDirectory, DirectoryIsUsedUnchanged) {
     load("simplex", 0, dir + "fonts");  // no separator is added
     EXPECT_NE(table[0], nullptr);
     load("simplex", 1, dir + "elsewhere/");
-    EXPECT_EQ(table[1], table[0]);      // shared by name before any file is looked for
+    EXPECT_EQ(table[1], table[0]);  // shared by name before any file is looked for
 }
 
 TEST_F(FontDirectory, LongNamesStillShareAndRefusedFilesLeaveTheVectorFont) {

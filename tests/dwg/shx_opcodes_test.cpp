@@ -35,10 +35,14 @@ TEST(ShapeCommandBytes, EveryKindOfCommand) {
         {"moves cut off by the end count their missing (0, 0)", {SHAPE_MOVES, 1, 1}, 2, 5},
         {"code 14 takes the command after it", {SHAPE_VERTICAL_ONLY, SHAPE_MOVE, 1, 1, 1}, 2, 4},
         {"code 14 before a run", {SHAPE_VERTICAL_ONLY, SHAPE_MOVES, 1, 1, 0, 0, 1}, 2, 6},
-        {"a chain of 14s followed two deep", {SHAPE_VERTICAL_ONLY, SHAPE_VERTICAL_ONLY, SHAPE_VERTICAL_ONLY,
-                                              SHAPE_MOVE, 1, 1}, 2, 3},
-        {"the same chain followed three deep", {SHAPE_VERTICAL_ONLY, SHAPE_VERTICAL_ONLY, SHAPE_VERTICAL_ONLY,
-                                                SHAPE_MOVE, 1, 1}, 3, 6},
+        {"a chain of 14s followed two deep",
+         {SHAPE_VERTICAL_ONLY, SHAPE_VERTICAL_ONLY, SHAPE_VERTICAL_ONLY, SHAPE_MOVE, 1, 1},
+         2,
+         3},
+        {"the same chain followed three deep",
+         {SHAPE_VERTICAL_ONLY, SHAPE_VERTICAL_ONLY, SHAPE_VERTICAL_ONLY, SHAPE_MOVE, 1, 1},
+         3,
+         6},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(shapeCommandBytes(c.bytes, 0, c.maxNesting), c.expected) << c.name;

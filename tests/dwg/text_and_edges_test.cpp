@@ -20,7 +20,9 @@ std::string translate(const std::string& in) {
 }
 
 TEST(TextTranslation, PercentSequences) {
-    const struct { std::string in, out; } cases[] = {
+    const struct {
+        std::string in, out;
+    } cases[] = {
         {"45%%d", std::string("45") + '\0'},
         {"%%127", "\x7F"},
         {"%%300", std::string(1, char(300 % 256))},
@@ -30,7 +32,9 @@ TEST(TextTranslation, PercentSequences) {
         {"%%zA", "A"},
         {"%%%", "%"},
         {"a%%c%%C", "a\x02\x02"},
-        {"%%p1", "\x01" "1"},
+        {"%%p1",
+         "\x01"
+         "1"},
         {"%%P%%D%%o%%O%%U", std::string("\x01") + '\0'},
         {"plain % text", "plain % text"},
         // Sequences cut off by the end of the string read nothing past it.
@@ -51,14 +55,17 @@ Edges edgesOf(std::vector<int16_t> numbers) {
 }
 
 TEST(PolyfaceEdges, EdgeTable) {
-    const struct { std::vector<int16_t> in; Edges out; } cases[] = {
+    const struct {
+        std::vector<int16_t> in;
+        Edges out;
+    } cases[] = {
         {{1, 2, 3, 4}, {{1, 2}, {2, 3}, {3, 4}, {1, 4}}},
         {{1, -2, 3, 4}, {{3, 4}, {4, 1}, {1, 2}}},
         {{1, 2, 3, -4}, {{1, 2}, {2, 3}, {3, 4}}},
-        {{1, -2, 3, -4}, {{1, 2}, {3, 4}}},          // n = 2, i1 < 0
-        {{1, 2, -3, -4}, {{1, 2}, {2, 3}}},          // n = 2, i1 >= 0, i0 > 0
-        {{-1, 2, 3, -4}, {{2, 3}, {3, 4}}},          // n = 2, i0 <= 0
-        {{-1, -2, 3, -4}, {{3, 4}}},                 // n = 3: first visible edge
+        {{1, -2, 3, -4}, {{1, 2}, {3, 4}}},  // n = 2, i1 < 0
+        {{1, 2, -3, -4}, {{1, 2}, {2, 3}}},  // n = 2, i1 >= 0, i0 > 0
+        {{-1, 2, 3, -4}, {{2, 3}, {3, 4}}},  // n = 2, i0 <= 0
+        {{-1, -2, 3, -4}, {{3, 4}}},         // n = 3: first visible edge
         {{-1, -2, -3, -4}, {}},
         {{5, 6, 7}, {{5, 6}, {6, 7}, {5, 7}}},
         {{5, -6, 7}, {{7, 5}, {5, 6}}},
@@ -89,11 +96,12 @@ std::string runsOf(uint8_t e) {
 }
 
 TEST(FaceRuns, InvisibleEdgeTable) {
-    const struct { uint8_t e; const char* runs; } cases[] = {
-        {0, "12341|"},  {1, "2341|"},  {2, "3412|"},  {4, "4123|"},  {8, "1234|"},
-        {9, "234|"},    {3, "341|"},   {6, "412|"},   {12, "123|"},
-        {5, "23|41|"},  {10, "12|34|"},
-        {7, "41|"},     {11, "34|"},   {13, "23|"},   {14, "12|"},   {15, "12|"},
+    const struct {
+        uint8_t e;
+        const char* runs;
+    } cases[] = {
+        {0, "12341|"}, {1, "2341|"},  {2, "3412|"},   {4, "4123|"}, {8, "1234|"}, {9, "234|"}, {3, "341|"}, {6, "412|"},
+        {12, "123|"},  {5, "23|41|"}, {10, "12|34|"}, {7, "41|"},   {11, "34|"},  {13, "23|"}, {14, "12|"}, {15, "12|"},
     };
     for (const auto& c : cases) EXPECT_EQ(runsOf(c.e), c.runs) << "e = " << int(c.e);
 }

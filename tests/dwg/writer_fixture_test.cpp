@@ -86,7 +86,8 @@ TEST(Writer, LaysOutTheFileAsAutocadDoes) {
     const uint32_t blocksSize = loadU32(d.data() + HDR_BLOCKS_SIZE) & ~BLOCKS_SIZE_MARK;
     const uint32_t extrasSize = loadU32(d.data() + HDR_EXTRAS_SIZE) & ~EXTRAS_SIZE_MARK;
     EXPECT_GT(checkSection(uint32_t(h.blocksStart), uint32_t(h.blocksStart) + blocksSize), 5);
-    EXPECT_EQ(checkSection(uint32_t(h.extrasStart), uint32_t(h.extrasStart) + extrasSize), 3);  // jump, polyline, jump back
+    EXPECT_EQ(checkSection(uint32_t(h.extrasStart), uint32_t(h.extrasStart) + extrasSize),
+              3);  // jump, polyline, jump back
 
     // Tables between their sentinels, every entry with its CRC.
     for (const TableLayout& t : TABLES) {
@@ -98,7 +99,8 @@ TEST(Writer, LaysOutTheFileAsAutocadDoes) {
         EXPECT_TRUE(std::equal(t.end.begin(), t.end.end(), d.begin() + long(end)));
         for (int i = 0; i < td.count; ++i) {
             const size_t e = size_t(td.fileOffset) + size_t(i) * size_t(td.recordSize);
-            EXPECT_EQ(crc16(std::span(d.data() + e, size_t(td.recordSize) - 2)), storedCrc(d, e + size_t(td.recordSize) - 2));
+            EXPECT_EQ(crc16(std::span(d.data() + e, size_t(td.recordSize) - 2)),
+                      storedCrc(d, e + size_t(td.recordSize) - 2));
         }
     }
 
@@ -178,8 +180,10 @@ TEST(Writer, EntitiesMatchAutocadsBytes) {
     old.circle({3, 1}, 1);
     const std::vector<uint8_t> o = old.finish();
     EXPECT_EQ(decodeDwgHeader(o.data()).entitiesStart, decodeDwgHeader(r10.data()).entitiesStart);
-    EXPECT_EQ(std::vector<uint8_t>(o.begin() + 0x512, o.begin() + 0x512 + 40), std::vector<uint8_t>(r10.begin() + 0x52A, r10.begin() + 0x552));
-    EXPECT_EQ(std::vector<uint8_t>(o.begin() + 0x53A, o.begin() + 0x55A), std::vector<uint8_t>(r10.begin() + 0x582, r10.begin() + 0x5A2));
+    EXPECT_EQ(std::vector<uint8_t>(o.begin() + 0x512, o.begin() + 0x512 + 40),
+              std::vector<uint8_t>(r10.begin() + 0x52A, r10.begin() + 0x552));
+    EXPECT_EQ(std::vector<uint8_t>(o.begin() + 0x53A, o.begin() + 0x55A),
+              std::vector<uint8_t>(r10.begin() + 0x582, r10.begin() + 0x5A2));
 }
 
 TEST(Writer, ScanCountsWhatWasWritten) {

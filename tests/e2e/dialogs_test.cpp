@@ -64,12 +64,13 @@ TEST(Dialogs, OpenByMouseInAnotherDirectoryThenReopenFromTheRecentList) {
     char size[16];
     std::snprintf(size, sizeof size, "%8ld", long(fs::file_size(DRAWING_3D)));
 
-    const std::string open = menuItem(FILE_TITLE, 1) +
-                             "row 0\nrow 4\n" +           // 0, 1: the chooser: ".." then "drawings"
-                             moveTo(34, 4) + "click left\n"
-                             "row 3\n" +                  // 2: the file box of drawings/
-                             moveTo(6, 3) + "click left\n"
-                             "row 38\n";                  // 3: the drawing is shown
+    const std::string open = menuItem(FILE_TITLE, 1) + "row 0\nrow 4\n" +  // 0, 1: the chooser: ".." then "drawings"
+                             moveTo(34, 4) +
+                             "click left\n"
+                             "row 3\n" +  // 2: the file box of drawings/
+                             moveTo(6, 3) +
+                             "click left\n"
+                             "row 38\n";  // 3: the drawing is shown
     ASSERT_EQ(viewer.run(open), 0);
     ASSERT_EQ(viewer.lines().size(), 4u);
     EXPECT_NE(viewer.row(0).find("Action: Open File with Automatic Recognition of 3D/2D space"), std::string::npos)
@@ -179,8 +180,7 @@ TEST(Dialogs, ResourceMissingWhileRunningEndsWithStatusOneAfterSavingTheSettings
         std::string script;
     };
     const Case cases[] = {
-        {"lum.hlp", "key F1\n"},
-        {"lum.rf", menuItem(OPTIONS_TITLE, 1)},  // Interface font 1
+        {"lum.hlp", "key F1\n"}, {"lum.rf", menuItem(OPTIONS_TITLE, 1)},  // Interface font 1
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.removed);

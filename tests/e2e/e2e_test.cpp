@@ -182,10 +182,10 @@ TEST(Shortcuts, ChangeTheViewWithTheLeftShiftRule) {
 TEST(Menus, TitleOpensAndItemsRun) {
     ViewerRun viewer;
     const std::string script =
-        "move 152 2\nmove 153 3\nrow 2\n"      // 0: the Space menu, its second line
-        "move 153 20\nclick left\nrow 38\n"     // 1: Paper space chosen
-        "move 64 2\nmove 65 3\nrow 6\n"         // 2: the View menu, its separator line
-        "move 65 69\nclick left\nrow 1\n"       // 3: still open after the click
+        "move 152 2\nmove 153 3\nrow 2\n"             // 0: the Space menu, its second line
+        "move 153 20\nclick left\nrow 38\n"           // 1: Paper space chosen
+        "move 64 2\nmove 65 3\nrow 6\n"               // 2: the View menu, its separator line
+        "move 65 69\nclick left\nrow 1\n"             // 3: still open after the click
         "move 300 300\nmotion 1 1\nrow 1\nrow 38\n";  // 4, 5: closed, nothing chosen
     ASSERT_EQ(viewer.run(script, {DRAWING_3D}), 0);
     ASSERT_EQ(viewer.lines().size(), 6u);
@@ -250,7 +250,9 @@ void replaceFile(const fs::path& path, Replacement with) {
         case Replacement::Fifo: ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); break;
         case Replacement::Directory: fs::create_directory(path); break;
         case Replacement::Empty:
-        case Replacement::CutShort: std::ofstream(path, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size())); break;
+        case Replacement::CutShort:
+            std::ofstream(path, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
+            break;
     }
 }
 
@@ -264,12 +266,9 @@ TEST(Exit, SpecialOrDamagedResourceFilesEndTheStart) {
         const char* ending;
     };
     const Case cases[] = {
-        {"lum.mnu", Replacement::Fifo, " not found"},
-        {"lum.vf", Replacement::Fifo, " not found"},
-        {"lum1.rf", Replacement::Directory, " not found"},
-        {"lum.vf", Replacement::Directory, " not found"},
-        {"lum1.rf", Replacement::Empty, " is damaged"},
-        {"lum1.rf", Replacement::CutShort, " is damaged"},
+        {"lum.mnu", Replacement::Fifo, " not found"},      {"lum.vf", Replacement::Fifo, " not found"},
+        {"lum1.rf", Replacement::Directory, " not found"}, {"lum.vf", Replacement::Directory, " not found"},
+        {"lum1.rf", Replacement::Empty, " is damaged"},    {"lum1.rf", Replacement::CutShort, " is damaged"},
         {"lum.vf", Replacement::CutShort, " is damaged"},
     };
     for (const Case& c : cases) {
@@ -504,8 +503,7 @@ TEST(RecentFiles, TwentyFirstDropsTheOldestAndAKnownOneMovesUp) {
     ViewerRun viewer;
     shell::SettingsBlock stored;
     const std::string cwd = viewer.dir().string();
-    for (int i = 19; i >= 0; --i)
-        shell::rememberRecentFile(stored, shell::makeRecentFileEntry(cwd, numberedName(i)));
+    for (int i = 19; i >= 0; --i) shell::rememberRecentFile(stored, shell::makeRecentFileEntry(cwd, numberedName(i)));
     ASSERT_EQ(stored.recentFiles[5].nameText(), "F5.DWG");
     viewer.writeFile("lum.ini", bytesOf(stored));
 

@@ -70,12 +70,14 @@ TEST(TwoPointPan, MovesTheDrawingByThePickedOffset) {
               0);
     EXPECT_EQ(field(viewer.row(0), 2, 4), "File") << "the menu bar is back";
     const Picture before = viewer.picture("before.png"), after = viewer.picture("after.png");
-    const Match m = matchInk(after, before, 290, 225 + MENU_BAR_ROWS,
-                             [](int x, int y) { return std::pair{double(x - 40), double(y - 25)}; });
+    const Match m = matchInk(after, before, 290, 225 + MENU_BAR_ROWS, [](int x, int y) {
+        return std::pair{double(x - 40), double(y - 25)};
+    });
     EXPECT_GT(m.compared, 500);
     EXPECT_GE(m.matched, m.compared * 98 / 100) << m.matched << " of " << m.compared;
-    const Match unmoved = matchInk(after, before, 290, 225 + MENU_BAR_ROWS,
-                                   [](int x, int y) { return std::pair{double(x), double(y)}; });
+    const Match unmoved = matchInk(after, before, 290, 225 + MENU_BAR_ROWS, [](int x, int y) {
+        return std::pair{double(x), double(y)};
+    });
     EXPECT_LT(unmoved.matched, unmoved.compared / 2) << "the picture did move";
 }
 

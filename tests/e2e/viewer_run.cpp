@@ -69,9 +69,7 @@ ViewerRun::~ViewerRun() {
 }
 
 std::string ViewerRun::command(const std::string& script, const std::vector<std::string>& args) const {
-    {
-        std::ofstream(dir_ / "script.txt") << script;
-    }
+    { std::ofstream(dir_ / "script.txt") << script; }
     std::string command = "cd " + quoted(dir_.string());
     if (fileSizeLimitBlocks > 0) command += " && ulimit -f " + std::to_string(fileSizeLimitBlocks);
     command += " && exec env";
@@ -139,7 +137,8 @@ std::vector<char> ViewerRun::file(const std::string& name) const {
 }
 
 void ViewerRun::writeFile(const std::string& name, const std::vector<uint8_t>& bytes) const {
-    std::ofstream(dir_ / name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    std::ofstream(dir_ / name, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
 }  // namespace lum::e2e

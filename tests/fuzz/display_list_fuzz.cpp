@@ -52,8 +52,9 @@ std::vector<uint8_t> builtVectorFont() {
     return bytes;
 }
 
-constexpr render::RedrawMode PASSES[] = {render::MODE_DRAW, render::MODE_EXTENTS, render::MODE_ZOOM_EXTENTS, render::MODE_PICK,
-                              render::MODE_PICK_BLOCK, render::MODE_MARKERS, render::MODE_EXTENTS_COUNTER};
+constexpr render::RedrawMode PASSES[] = {
+    render::MODE_DRAW,       render::MODE_EXTENTS, render::MODE_ZOOM_EXTENTS,   render::MODE_PICK,
+    render::MODE_PICK_BLOCK, render::MODE_MARKERS, render::MODE_EXTENTS_COUNTER};
 
 }  // namespace
 
@@ -85,8 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const auto header = display_list::encodeListHeader(view);
     std::copy(header.begin(), header.end(), file.begin());
     file.insert(file.end(), list.begin(), list.end());
-    for (int32_t& offset : blockOffsets)
-        offset = offset == 0 ? 0 : int32_t(uint32_t(offset) % uint32_t(file.size()));
+    for (int32_t& offset : blockOffsets) offset = offset == 0 ? 0 : int32_t(uint32_t(offset) % uint32_t(file.size()));
 
     // MView groups as the loader writes them: {n, layer[n]} from the last list bytes.
     std::vector<int16_t> mviewWords(MVIEW_WORDS, 0);

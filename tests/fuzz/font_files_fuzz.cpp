@@ -74,7 +74,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string codes(256, ' ');
     for (int i = 0; i < 256; ++i) codes[size_t(i)] = char(i);
     for (int row = 0; row < 4; ++row)
-        screen::drawTextCells(screen, {0, uint8_t(row + 1), 0, 15}, std::string_view(codes).substr(size_t(row) * 64, 64));
+        screen::drawTextCells(screen, {0, uint8_t(row + 1), 0, 15},
+                              std::string_view(codes).substr(size_t(row) * 64, 64));
     screen::drawTextAt(screen, 3, 100, codes, 0x0F00);
     CheckingStrokes strokes;
     render::drawVectorString(reinterpret_cast<const uint8_t*>(codes.data()), 256, fonts.vectorFont, strokes);

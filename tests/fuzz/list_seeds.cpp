@@ -44,8 +44,10 @@ int main(int argc, char** argv) {
             if (b < header.blockCount && tables.blockOffsets) storeI32(word, tables.blockOffsets[b]);
             seed.insert(seed.end(), word, word + 4);
         }
-        for (int l = 0; l < 16; ++l) seed.push_back(l < header.layerCount && tables.layerFlags ? tables.layerFlags[l] : 1);
-        if (file.size() > display_list::LIST_HEADER_BYTES) seed.insert(seed.end(), file.begin() + display_list::LIST_HEADER_BYTES, file.end());
+        for (int l = 0; l < 16; ++l)
+            seed.push_back(l < header.layerCount && tables.layerFlags ? tables.layerFlags[l] : 1);
+        if (file.size() > display_list::LIST_HEADER_BYTES)
+            seed.insert(seed.end(), file.begin() + display_list::LIST_HEADER_BYTES, file.end());
         dwg::closeDrawing(loader, drawing);
 
         const std::string out = std::string(argv[1]) + "/list" + std::to_string(i - 1);

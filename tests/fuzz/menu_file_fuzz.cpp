@@ -53,7 +53,8 @@ void pullDownAt(const ui::MenuBlock& menu, int col) {
     rig.backend.quitWhenIdle = false;
     rig.backend.onPoll = [&polls](platform::FakeBackend& b) {
         if (++polls > 45) b.requestQuit();
-        else b.pushMotion(0, 12);
+        else
+            b.pushMotion(0, 12);
     };
     try {
         ui::pullDownMenu(rig.ui);

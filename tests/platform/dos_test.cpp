@@ -121,7 +121,8 @@ TEST_F(DosTest, FindFilesMatchesWildcardsCaseInsensitivelyWithSizesAndDates) {
     EXPECT_EQ(names("*.DWG", 0), (std::vector<std::string>{"A.DWG", "b.dwg"}));
     EXPECT_EQ(names("?.dw?", 0), (std::vector<std::string>{"A.DWG", "b.dwg"}));
     EXPECT_EQ(names("*.dwg", ATTR_DIRECTORY), (std::vector<std::string>{"A.DWG", "b.dwg", "sub.dwg"}));
-    EXPECT_EQ(names("*.*", ATTR_DIRECTORY), (std::vector<std::string>{".", "..", "A.DWG", "b.dwg", "c.dxf", "sub.dwg"}));
+    EXPECT_EQ(names("*.*", ATTR_DIRECTORY),
+              (std::vector<std::string>{".", "..", "A.DWG", "b.dwg", "c.dxf", "sub.dwg"}));
     EXPECT_EQ(names("*.dwg", ATTR_HIDDEN), (std::vector<std::string>{".hidden.dwg", "A.DWG", "b.dwg"}));
     const auto found = dos.findFiles((dir / "a.dwg").string(), ATTR_DIRECTORY);
     ASSERT_EQ(found.size(), 1u);

@@ -12,20 +12,48 @@ TEST(KeyWords, BiosKeyWordsOfTheKeysTheViewerTests) {
         uint16_t word;
     };
     const Case cases[] = {
-        {"Esc", 0, 0x011B},          {"Enter", 0, 0x1C0D},        {"Backspace", 0, 0x0E08},
-        {"Tab", 0, 0x0F09},          {"Space", 0, 0x3920},        {"Up", 0, 0x4800},
-        {"Down", 0, 0x5000},         {"Left", 0, 0x4B00},         {"Right", 0, 0x4D00},
-        {"PgUp", 0, 0x4900},         {"PgDn", 0, 0x5100},         {"Home", 0, 0x4700},
-        {"End", 0, 0x4F00},          {"Ins", 0, 0x5200},          {"Del", 0, 0x5300},
-        {"F1", 0, 0x3B00},           {"F10", 0, 0x4400},          {"F1", SHIFT_LEFT, 0x5400},
-        {"F10", SHIFT_RIGHT, 0x5D00}, {"F1", SHIFT_CTRL, 0x5E00},  {"F10", SHIFT_CTRL, 0x6700},
-        {"F1", SHIFT_ALT, 0x6800},   {"F10", SHIFT_ALT, 0x7100},  {"r", 0, 0x1372},
-        {"R", 0, 0x1372},            {"r", SHIFT_LEFT, 0x1352},   {"r", SHIFT_CTRL, 0x1312},
-        {"y", SHIFT_CTRL, 0x1519},   {"x", SHIFT_CTRL, 0x2D18},   {"t", SHIFT_ALT, 0x1400},
-        {"e", SHIFT_ALT, 0x1200},    {"l", SHIFT_ALT, 0x2600},    {"z", 0, 0x2C7A},
-        {"a", 0, 0x1E61},            {"m", 0, 0x326D},            {"v", 0, 0x2F76},
-        {"1", 0, 0x0231},            {"0", 0, 0x0B30},            {"1", SHIFT_LEFT, 0x0221},
-        {"1", SHIFT_ALT, 0x7800},    {"0", SHIFT_ALT, 0x8100},    {"Tab", SHIFT_LEFT, 0x0F00},
+        {"Esc", 0, 0x011B},
+        {"Enter", 0, 0x1C0D},
+        {"Backspace", 0, 0x0E08},
+        {"Tab", 0, 0x0F09},
+        {"Space", 0, 0x3920},
+        {"Up", 0, 0x4800},
+        {"Down", 0, 0x5000},
+        {"Left", 0, 0x4B00},
+        {"Right", 0, 0x4D00},
+        {"PgUp", 0, 0x4900},
+        {"PgDn", 0, 0x5100},
+        {"Home", 0, 0x4700},
+        {"End", 0, 0x4F00},
+        {"Ins", 0, 0x5200},
+        {"Del", 0, 0x5300},
+        {"F1", 0, 0x3B00},
+        {"F10", 0, 0x4400},
+        {"F1", SHIFT_LEFT, 0x5400},
+        {"F10", SHIFT_RIGHT, 0x5D00},
+        {"F1", SHIFT_CTRL, 0x5E00},
+        {"F10", SHIFT_CTRL, 0x6700},
+        {"F1", SHIFT_ALT, 0x6800},
+        {"F10", SHIFT_ALT, 0x7100},
+        {"r", 0, 0x1372},
+        {"R", 0, 0x1372},
+        {"r", SHIFT_LEFT, 0x1352},
+        {"r", SHIFT_CTRL, 0x1312},
+        {"y", SHIFT_CTRL, 0x1519},
+        {"x", SHIFT_CTRL, 0x2D18},
+        {"t", SHIFT_ALT, 0x1400},
+        {"e", SHIFT_ALT, 0x1200},
+        {"l", SHIFT_ALT, 0x2600},
+        {"z", 0, 0x2C7A},
+        {"a", 0, 0x1E61},
+        {"m", 0, 0x326D},
+        {"v", 0, 0x2F76},
+        {"1", 0, 0x0231},
+        {"0", 0, 0x0B30},
+        {"1", SHIFT_LEFT, 0x0221},
+        {"1", SHIFT_ALT, 0x7800},
+        {"0", SHIFT_ALT, 0x8100},
+        {"Tab", SHIFT_LEFT, 0x0F00},
         {"r", SHIFT_CTRL | SHIFT_ALT, 0x1300},  // Alt wins over Ctrl
     };
     for (const Case& c : cases) {
@@ -39,7 +67,8 @@ TEST(KeyWords, BiosKeyWordsOfTheKeysTheViewerTests) {
 
 TEST(KeyWords, CombinationsWithoutKeyWordAndUnknownNames) {
     EXPECT_FALSE(biosKeyWord(PcKey::Digit1, SHIFT_CTRL));
-    for (const char* name : {"", "F0", "F11", "F01", "esc", "Escape", "ab", "!", "Shift"}) EXPECT_FALSE(pcKeyFromName(name)) << name;
+    for (const char* name : {"", "F0", "F11", "F01", "esc", "Escape", "ab", "!", "Shift"})
+        EXPECT_FALSE(pcKeyFromName(name)) << name;
 }
 
 TEST(KeyWords, TypedCharactersAsAUsKeyboardGivesThem) {

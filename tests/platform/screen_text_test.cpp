@@ -35,8 +35,8 @@ TEST(ScreenText, ReadsGlyphsInEitherPolarityAndUnknownCellsAsQuestionMarks) {
     const auto font = testFont();
     std::vector<uint8_t> frame(FRAME_PIXELS, 8);
     drawCell(frame, font, 0, 1, 'O', 0, 8);
-    drawCell(frame, font, 1, 1, 'K', 2, 9);   // yellow on dark red
-    drawCell(frame, font, 2, 1, 'z', 9, 2);   // the same colours swapped
+    drawCell(frame, font, 1, 1, 'K', 2, 9);  // yellow on dark red
+    drawCell(frame, font, 2, 1, 'z', 9, 2);  // the same colours swapped
     drawCell(frame, font, 79, 1, '~', 7, 0);
     frame[size_t(textRowTop_px(1) + 11) * FRAME_WIDTH_PX + 8 * 5 + 3] = 1;  // a stray third colour
     frame[size_t(textRowTop_px(1) + 10) * FRAME_WIDTH_PX + 8 * 5 + 2] = 4;

@@ -208,7 +208,7 @@ TEST(ScriptBackend, SnapOnExitOfAProgramThatEndsFirstShowsItsLastWait) {
     second.machine.vga.biosSetMode(0x12);
     drawBar(second.machine.vga, 0, 1, 7);
     EXPECT_EQ(second.waitEvent().key, 0x011B);  // the program waited with the bar on screen
-    second.machine.vga.biosSetMode(0x03);        // ... and ends
+    second.machine.vga.biosSetMode(0x03);       // ... and ends
     second.backend().finish();
     EXPECT_NE(readAll(dir / "exit.png"), black);  // the bar, not the black text screen
     EXPECT_NE(second.err.str().find("script line 2"), std::string::npos);
@@ -235,7 +235,10 @@ TEST(Watchdog, FiresWhenThePollsStopAndNotWhileTheyGoOn) {
     std::atomic<int> fired{0};
     std::string reason;
     {
-        Watchdog dog(60, 0, [&](const std::string& why) { reason = why; fired = 1; });
+        Watchdog dog(60, 0, [&](const std::string& why) {
+            reason = why;
+            fired = 1;
+        });
         const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
         while (std::chrono::steady_clock::now() < end) {
             dog.alive();

@@ -50,10 +50,10 @@ TEST_F(SdlBackendTest, KeysAndTypedTextBecomeKeyWordsWithoutDoubling) {
     keyDown(SDLK_UP, 0);
     keyDown(SDLK_a, KMOD_LSHIFT);  // types: the text event carries it
     text("A");
-    keyDown(SDLK_r, KMOD_LCTRL);   // Ctrl types nothing: taken from the key event
+    keyDown(SDLK_r, KMOD_LCTRL);  // Ctrl types nothing: taken from the key event
     keyDown(SDLK_t, KMOD_LALT);
     keyDown(SDLK_RETURN, KMOD_LALT);  // full-screen toggle, not a key for the viewer
-    text("/\xC3\xA9");  // a slash and a character no PC key types
+    text("/\xC3\xA9");                // a slash and a character no PC key types
     const auto got = keys(backend);
     // The buffer holds 15 keys, as the BIOS's does.
     for (int i = 0; i < 20; ++i) keyDown(SDLK_F2, 0);

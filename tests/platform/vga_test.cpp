@@ -46,9 +46,8 @@ protected:
 };
 
 TEST_F(VgaTest, ModeSetLoadsTheStandardMode12hCrtcTable) {
-    constexpr uint8_t expected[25] = {0x5F, 0x4F, 0x50, 0x82, 0x54, 0x80, 0x0B, 0x3E, 0x00,
-                                      0x40, 0, 0, 0, 0, 0, 0, 0xEA, 0x8C, 0xDF, 0x28,
-                                      0x00, 0xE7, 0x04, 0xE3, 0xFF};
+    constexpr uint8_t expected[25] = {0x5F, 0x4F, 0x50, 0x82, 0x54, 0x80, 0x0B, 0x3E, 0x00, 0x40, 0,    0,   0,
+                                      0,    0,    0,    0xEA, 0x8C, 0xDF, 0x28, 0x00, 0xE7, 0x04, 0xE3, 0xFF};
     for (uint8_t i = 0; i < 25; ++i) EXPECT_EQ(readCrtc(i), expected[i]) << "register " << int(i);
     EXPECT_EQ(vga.displayWidth_px(), 640u);
     EXPECT_EQ(vga.displayHeight_px(), 480u);
@@ -283,10 +282,10 @@ TEST(EgaColour, DefaultDacShowsThePaletteTableColours) {
         Rgb rgb;
     };
     const Case cases[] = {
-        {0x00, {0, 0, 0}},       {0x24, {255, 0, 0}},     {0x36, {255, 255, 0}},   {0x12, {0, 255, 0}},
-        {0x1B, {0, 255, 255}},   {0x19, {0, 85, 255}},    {0x3D, {255, 85, 255}},  {0x3F, {255, 255, 255}},
-        {0x07, {170, 170, 170}}, {0x04, {170, 0, 0}},     {0x14, {170, 85, 0}},    {0x2A, {85, 170, 85}},
-        {0x03, {0, 170, 170}},   {0x31, {85, 85, 170}},   {0x25, {255, 0, 170}},   {0x38, {85, 85, 85}},
+        {0x00, {0, 0, 0}},       {0x24, {255, 0, 0}},   {0x36, {255, 255, 0}},  {0x12, {0, 255, 0}},
+        {0x1B, {0, 255, 255}},   {0x19, {0, 85, 255}},  {0x3D, {255, 85, 255}}, {0x3F, {255, 255, 255}},
+        {0x07, {170, 170, 170}}, {0x04, {170, 0, 0}},   {0x14, {170, 85, 0}},   {0x2A, {85, 170, 85}},
+        {0x03, {0, 170, 170}},   {0x31, {85, 85, 170}}, {0x25, {255, 0, 170}},  {0x38, {85, 85, 85}},
     };
     for (const Case& c : cases) EXPECT_EQ(egaColourToRgb(c.ega), c.rgb) << "EGA value " << int(c.ega);
 }

@@ -18,7 +18,12 @@ void nestedBlocks(Harness& h, int references, float smallest, float largest) {
     h.fixture.addToBlock(0, circle(1, 1, 0.3f));
     h.fixture.addToBlock(0, arc(0, -50, 50, 1.55f, 1.6f));
     for (int i = 0; i < 3; ++i)
-        h.fixture.addToBlock(1, insert({.block = 0, .x = float(i), .y = 0.5f * float(i), .sx = 0.8f, .sy = 0.8f, .sz = 0.8f,
+        h.fixture.addToBlock(1, insert({.block = 0,
+                                        .x = float(i),
+                                        .y = 0.5f * float(i),
+                                        .sx = 0.8f,
+                                        .sy = 0.8f,
+                                        .sz = 0.8f,
                                         .rotation = 0.7f * float(i)}));
     h.fixture.addToBlock(1, arc(2, 2, 1.5f, 0.2f, 2.9f));
     h.fixture.addToBlock(2, insert({.block = 1, .x = 1, .columns = 2, .rows = 2, .columnSpacing = 4, .rowSpacing = 3}));
@@ -26,7 +31,12 @@ void nestedBlocks(Harness& h, int references, float smallest, float largest) {
     std::uniform_real_distribution<float> across(-250, 250), turn(-3.1f, 3.1f), fraction(0, 1);
     for (int i = 0; i < references; ++i) {
         const float scale = smallest * std::pow(largest / smallest, fraction(random));
-        h.fixture.add(insert({.block = 2, .x = across(random), .y = across(random), .sx = scale, .sy = scale, .sz = scale,
+        h.fixture.add(insert({.block = 2,
+                              .x = across(random),
+                              .y = across(random),
+                              .sx = scale,
+                              .sy = scale,
+                              .sz = scale,
                               .rotation = turn(random)}));
     }
     h.view().scale = 1;
@@ -98,8 +108,14 @@ TEST(BlockBounds, NothingIsLeftOutWhereTheWalkLimitsCanBeReached) {
     // 16 TOPs of 4 MIDs of 3 LEAFs each: 16 * (1 + 4 + 12) = 272 walks, above the limit of 100.
     Harness h(3);
     nestedBlocks(h, 0, 1, 1);
-    h.fixture.add(insert({.block = 2, .sx = 0.002f, .sy = 0.002f, .sz = 0.002f, .columns = 4, .rows = 4,
-                          .columnSpacing = 3000, .rowSpacing = 3000}));
+    h.fixture.add(insert({.block = 2,
+                          .sx = 0.002f,
+                          .sy = 0.002f,
+                          .sz = 0.002f,
+                          .columns = 4,
+                          .rows = 4,
+                          .columnSpacing = 3000,
+                          .rowSpacing = 3000}));
     h.renderer.maxBlockWalks = 100;
     const TwoDraws limited = drawTwice(h, ColourMode::Natural);
     EXPECT_EQ(limited.culled.size(), limited.every.size());
@@ -114,7 +130,8 @@ TEST(BlockBounds, BlocksReferringToThemselvesHaveNone) {
     // its budget: no bounds, so none of its instances is left out; block 1 gets its box.
     Harness h(2);
     h.fixture.addToBlock(0, lines3d({{0, 0, 0, 1, 1, 0}}));
-    h.fixture.addToBlock(0, insert({.block = 0, .x = 0.5f, .sx = 0.5f, .sy = 0.5f, .sz = 0.5f, .columns = 2, .rows = 2}));
+    h.fixture.addToBlock(0,
+                         insert({.block = 0, .x = 0.5f, .sx = 0.5f, .sy = 0.5f, .sz = 0.5f, .columns = 2, .rows = 2}));
     h.fixture.addToBlock(1, lines3d({{0, 0, 0, 1, 1, 0}}));
     h.fixture.add(insert({.block = 1, .sx = 0.01f, .sy = 0.01f, .sz = 0.01f}));
     h.extents();

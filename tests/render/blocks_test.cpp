@@ -39,11 +39,19 @@ TEST(BlockReferences, NestedTransformIsTheMatrixProduct) {
         Harness h(2);
         h.fixture.addToBlock(0, dot(0, 0, 0));
         h.fixture.addToBlock(1, dot(0, 0, 0));
-        const float x = any(random) * 100, y = any(random) * 100, z = any(random), sx = size(random) * (round % 3 ? 1 : -1);
+        const float x = any(random) * 100, y = any(random) * 100, z = any(random),
+                    sx = size(random) * (round % 3 ? 1 : -1);
         const float sy = size(random), sz = size(random), rotation = round % 4 == 0 ? 0.0f : any(random);
-        h.fixture.addToBlock(1, insert({.block = 0, .x = x, .y = y, .z = z, .sx = sx, .sy = sy, .sz = sz, .rotation = rotation}));
-        h.fixture.add(insert({.block = 1, .x = any(random) * 1000, .y = any(random) * 1000, .z = any(random), .sx = size(random),
-                              .sy = size(random), .sz = size(random), .rotation = any(random)}));
+        h.fixture.addToBlock(
+            1, insert({.block = 0, .x = x, .y = y, .z = z, .sx = sx, .sy = sy, .sz = sz, .rotation = rotation}));
+        h.fixture.add(insert({.block = 1,
+                              .x = any(random) * 1000,
+                              .y = any(random) * 1000,
+                              .z = any(random),
+                              .sx = size(random),
+                              .sy = size(random),
+                              .sz = size(random),
+                              .rotation = any(random)}));
         h.build();
         h.renderer.drawTables[0][display_list::DL_LINES_3D] = [](Renderer& r, const uint8_t* body) {
             if (r.depth >= 1 && r.depth <= 2) seen[r.depth] = r.block.transform;
@@ -51,11 +59,14 @@ TEST(BlockReferences, NestedTransformIsTheMatrixProduct) {
         };
         h.draw();
         const float c = rotation != 0 ? std::cos(rotation) : 1.0f, s = rotation != 0 ? std::sin(rotation) : 0.0f;
-        const Matrix4 local = {c * sx, -s * sy, 0, x + (c * 0.0f - s * 0.0f), s * sx, c * sy, 0, y + (s * 0.0f + c * 0.0f),
-                               0,      0,       sz, z, 0, 0, 0, 1};
+        const Matrix4 local = {
+            c * sx, -s * sy, 0, x + (c * 0.0f - s * 0.0f), s * sx, c * sy, 0, y + (s * 0.0f + c * 0.0f), 0, 0, sz, z, 0,
+            0,      0,       1};
         Matrix4 expected;
         multiplyMatrix4(seen[1], local, expected);
-        for (int k = 0; k < 16; ++k) ASSERT_EQ(std::bit_cast<uint32_t>(seen[2][size_t(k)]), std::bit_cast<uint32_t>(expected[size_t(k)])) << round << " entry " << k;
+        for (int k = 0; k < 16; ++k)
+            ASSERT_EQ(std::bit_cast<uint32_t>(seen[2][size_t(k)]), std::bit_cast<uint32_t>(expected[size_t(k)]))
+                << round << " entry " << k;
     }
 }
 
@@ -105,8 +116,16 @@ TEST(BlockReferences, ArrayDrawsEveryInstanceAlongTheRotatedAxes) {
     Harness h(1);
     h.fixture.addToBlock(0, lines3d({{0, 0, 0, 1, 0, 0}}));
     // 3 columns 10 apart, 2 rows 20 apart, rotated a quarter turn, scaled 2 (the spacing is not).
-    h.fixture.add(insert({.block = 0, .x = 100, .sx = 2, .sy = 2, .sz = 2, .rotation = 1.5707964f,
-                          .columns = 3, .rows = 2, .columnSpacing = 10, .rowSpacing = 20}));
+    h.fixture.add(insert({.block = 0,
+                          .x = 100,
+                          .sx = 2,
+                          .sy = 2,
+                          .sz = 2,
+                          .rotation = 1.5707964f,
+                          .columns = 3,
+                          .rows = 2,
+                          .columnSpacing = 10,
+                          .rowSpacing = 20}));
     const auto lines = h.draw();
     ASSERT_EQ(lines.size(), 6u);
     Vertices starts;
@@ -233,8 +252,8 @@ TEST(BlockReferences, BlockWorkOfAPassIsBoundedForAllReferencesTogether) {
 TEST(BlockReferences, MissingListsAndBadIndexesAreSkipped) {
     Harness h(2);
     h.fixture.addToBlock(1, stroke(1, 1));
-    h.fixture.add(insert({.block = 0}));   // offset 0
-    h.fixture.add(insert({.block = 7}));   // beyond the table
+    h.fixture.add(insert({.block = 0}));  // offset 0
+    h.fixture.add(insert({.block = 7}));  // beyond the table
     h.fixture.add(insert({.block = -1}));
     h.fixture.add(insert({.block = 1}));
     EXPECT_EQ(h.draw().size(), 1u);
@@ -275,7 +294,9 @@ TEST(Pick, PathThroughTwoNestedNamedBlocks) {
 TEST(Pick, PathKeepsTheFirstTwentyLevels) {
     Harness h(25);
     h.fixture.addToBlock(24, lines3d({{0, 0, 0, 5, 0, 0}}));
-    for (int b = 0; b < 24; ++b) h.fixture.addToBlock(b, insert({.block = int16_t(b + 1), .type = b % 2 ? display_list::DL_INSERT : display_list::DL_INSERT_ANONYMOUS}));
+    for (int b = 0; b < 24; ++b)
+        h.fixture.addToBlock(b, insert({.block = int16_t(b + 1),
+                                        .type = b % 2 ? display_list::DL_INSERT : display_list::DL_INSERT_ANONYMOUS}));
     h.fixture.add(insert({.block = 0}));
     const RedrawResult& res = h.pick(322, 240);
     EXPECT_EQ(res.found, 1);
@@ -329,8 +350,8 @@ TEST(Pick, ThickEntityIsHitOnAVerticalEdge) {
     h.view().viewPreset = 4;
     h.view().extentsMin = {-50, -50, -50};
     h.view().extentsMax = {50, 50, 50};
-    EXPECT_EQ(h.pick(320, 220).found, 1);   // on the vertical edge at x = 0, half way up
-    EXPECT_EQ(h.pick(325, 220).found, 0);   // between the edges
+    EXPECT_EQ(h.pick(320, 220).found, 1);  // on the vertical edge at x = 0, half way up
+    EXPECT_EQ(h.pick(325, 220).found, 0);  // between the edges
 }
 
 TEST(Pick, ArrayInstancesReportTheSamePath) {
@@ -426,7 +447,8 @@ TEST(BlockCache, SmallListsAreCachedLargeOnesNot) {
     h.extents();
     ASSERT_TRUE(h.renderer.caches.blocksActive);
     EXPECT_FALSE(h.renderer.caches.blocks[0].empty());
-    EXPECT_TRUE(h.renderer.caches.blocks[1].empty() == (h.fixture.blockOffsets[1] == 0)) << "block 1 below 9216: cached too";
+    EXPECT_TRUE(h.renderer.caches.blocks[1].empty() == (h.fixture.blockOffsets[1] == 0))
+        << "block 1 below 9216: cached too";
     const auto cached = h.draw();
     Harness plain(2);
     manyReferences(plain, 9000);
@@ -447,7 +469,9 @@ TEST(BlockCache, DrawsOfCachedBlocksReadOnlyTheMainListFromTheFile) {
     EXPECT_EQ(h.pick(at[0], at[1]).found, 1);
     // Wipe the block lists in the file: cached draws do not notice, picks (from the file) do.
     Bytes wiped = h.fixture.fileBytes;
-    for (size_t i = size_t(std::min(h.fixture.blockOffsets[0], h.fixture.blockOffsets[1])); i < size_t(h.view().directoryOffset); ++i) wiped[i] = 0;
+    for (size_t i = size_t(std::min(h.fixture.blockOffsets[0], h.fixture.blockOffsets[1]));
+         i < size_t(h.view().directoryOffset); ++i)
+        wiped[i] = 0;
     h.fixture.replaceFile(wiped);
     const auto after = h.draw();
     ASSERT_EQ(after.size(), before.size());
@@ -456,7 +480,12 @@ TEST(BlockCache, DrawsOfCachedBlocksReadOnlyTheMainListFromTheFile) {
 }
 
 TEST(BlockCache, SizeRules) {
-    struct Case { const char* what; uint64_t freeBytes; int bigBlockBytes; bool active, cacheBig; };
+    struct Case {
+        const char* what;
+        uint64_t freeBytes;
+        int bigBlockBytes;
+        bool active, cacheBig;
+    };
     const Case cases[] = {
         {"enough memory", 50 * PROBE_SIZE, 8000, true, true},
         {"big block too large", 50 * PROBE_SIZE, 10000, true, false},
@@ -509,7 +538,8 @@ TEST(BlockCache, ListOfExactly9216BytesIsNotCached) {
     // Block 0's list: chunk header + records + trailer = 9216 bytes up to block 1.
     // 4 + 8 + 24 n + 4 = 9216 has no whole n; pad with a 2D polyline of the right size.
     const int body = 9216 - 4 - 8 - 4;  // polyline body: 4 + count * 4
-    RecordSpec p = makeSpec(display_list::DL_POLYLINE, uint16_t((body - 4) / 4), floats({0}), 0, 7, display_list::KIND_POLYLINE_2D, display_list::RF_PLANAR);
+    RecordSpec p = makeSpec(display_list::DL_POLYLINE, uint16_t((body - 4) / 4), floats({0}), 0, 7,
+                            display_list::KIND_POLYLINE_2D, display_list::RF_PLANAR);
     while (p.body.size() < size_t(body)) putF(p.body, 1.0f);
     h.fixture.addToBlock(0, p);
     h.fixture.addToBlock(1, dot(1, 1));

@@ -4,7 +4,8 @@
 namespace lum::render::testing {
 namespace {
 
-RecordSpec lineOn(uint16_t layer, uint8_t colour, uint8_t flags = display_list::RF_OWN_COLOUR, uint8_t kind = display_list::KIND_LINE) {
+RecordSpec lineOn(uint16_t layer, uint8_t colour, uint8_t flags = display_list::RF_OWN_COLOUR,
+                  uint8_t kind = display_list::KIND_LINE) {
     RecordSpec r = lines3d({{0, 0, 0, 1, 1, 0}});
     r.layer = layer;
     r.colour = colour;
@@ -27,7 +28,10 @@ std::vector<uint8_t> colours(const std::vector<RecordedPolyline>& lines) {
 }
 
 TEST(ColourScheme, RewritesInkGreyAndDarkEntries) {
-    struct Case { uint16_t swap, background; uint8_t ink, dark, grey; };
+    struct Case {
+        uint16_t swap, background;
+        uint8_t ink, dark, grey;
+    };
     const Case cases[] = {{0, 0, 7, 15, 8}, {1, 0, 15, 7, 8}, {0, 8, 7, 0, 15}, {1, 8, 0, 7, 15},
                           {0, 15, 7, 0, 8}, {1, 15, 0, 7, 8}, {0, 3, 0, 0, 0}};
     RecordingSink sink;
@@ -36,12 +40,16 @@ TEST(ColourScheme, RewritesInkGreyAndDarkEntries) {
         setColourScheme(r, c.swap, c.background);
         for (int e : {7, 254, 255}) EXPECT_EQ(r.aciToScreen[e], c.ink) << c.swap << "/" << c.background;
         for (int e : {9, 252, 253}) EXPECT_EQ(r.aciToScreen[e], c.grey) << c.swap << "/" << c.background;
-        for (int e : {0, 8, 18, 49, 239, 250, 251}) EXPECT_EQ(r.aciToScreen[e], c.dark) << c.swap << "/" << c.background;
-        for (int e : {1, 10, 14, 48, 58, 68, 120, 249 - 5}) EXPECT_EQ(r.aciToScreen[e], [&] {
-            RecordingSink s2;
-            Renderer fresh(s2);
-            return fresh.aciToScreen[e];
-        }()) << "entry " << e << " never changes";
+        for (int e : {0, 8, 18, 49, 239, 250, 251})
+            EXPECT_EQ(r.aciToScreen[e], c.dark) << c.swap << "/" << c.background;
+        for (int e : {1, 10, 14, 48, 58, 68, 120, 249 - 5})
+            EXPECT_EQ(r.aciToScreen[e],
+                      [&] {
+                          RecordingSink s2;
+                          Renderer fresh(s2);
+                          return fresh.aciToScreen[e];
+                      }())
+                << "entry " << e << " never changes";
     }
     EXPECT_EQ(r.aciToScreen[48], 10);
     EXPECT_EQ(sequenceColour(0), 7);
@@ -51,10 +59,10 @@ TEST(ColourScheme, RewritesInkGreyAndDarkEntries) {
 
 TEST(ColourModes, NaturalColoursAndHandDown) {
     Harness h(1);
-    h.fixture.add(lineOn(0, 8));                                      // black-ish at top level
-    h.fixture.addToBlock(0, lineOn(2, 0));                            // by block
-    h.fixture.addToBlock(0, lineOn(0, 5, 0));                         // layer 0, colour from its layer
-    h.fixture.addToBlock(0, lineOn(0, 5));                            // layer 0, own colour
+    h.fixture.add(lineOn(0, 8));               // black-ish at top level
+    h.fixture.addToBlock(0, lineOn(2, 0));     // by block
+    h.fixture.addToBlock(0, lineOn(0, 5, 0));  // layer 0, colour from its layer
+    h.fixture.addToBlock(0, lineOn(0, 5));     // layer 0, own colour
     h.fixture.add(referenceTo(0, 3, 1));
     setColourScheme(h.renderer, 0, 15);
     EXPECT_EQ(colours(h.draw()), (std::vector<uint8_t>{0, 3, 3, 5}));
@@ -173,7 +181,6 @@ TEST(ColourModes, ShowOneBlockAndOnlyOneBlock) {
     EXPECT_EQ(h.renderer.result.colourCounter, 2);
     h.view().colourMode = ColourMode::Natural;
     EXPECT_EQ(h.draw().size(), 4u) << "the next mode draws everything again";
-
 }
 
 TEST(ColourModes, RefusedViewAfterOnlyOneBlockDrawsEverything) {
@@ -214,8 +221,8 @@ TEST(ColourModes, DeepNestingIsClamped) {
     h.fixture.addToBlock(29, lineOn(1, 1));
     for (int b = 0; b < 29; ++b) h.fixture.addToBlock(b, referenceTo(int16_t(b + 1), 7, 1));
     h.fixture.add(referenceTo(0, 7, 1));
-    for (ColourMode mode : {ColourMode::Inserts, ColourMode::Nesting, ColourMode::Blocks, ColourMode::OneBlock,
-                            ColourMode::BlockTiles}) {
+    for (ColourMode mode :
+         {ColourMode::Inserts, ColourMode::Nesting, ColourMode::Blocks, ColourMode::OneBlock, ColourMode::BlockTiles}) {
         h.view().colourMode = mode;
         h.view().selectedIndex = 0;
         EXPECT_EQ(h.draw().size(), 1u) << int(mode);

@@ -38,7 +38,8 @@ struct Viewer : testing::ScreenViewer {
     uint8_t open(DwgBuilder& b, const std::string& name) {
         file = fs::temp_directory_path() / ("lum-kinds-" + name + ".dwg");
         const std::vector<uint8_t> bytes = b.finish();
-        std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        std::ofstream(file, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
         const uint8_t result = load(file.string(), SHX_DIR.string() + "/");
         startInNormalArea();
         return result;
@@ -63,7 +64,8 @@ struct Viewer : testing::ScreenViewer {
     // The screen pixel of a world point of the last draw (z = 0).
     std::array<int, 2> screenAt(float x, float y) const {
         const ViewTransform& t = renderer.transform;
-        return {t.cx + int(std::lround(t.ax * x + t.ay * y + t.a0)), t.cy + int(std::lround(t.bx * x + t.by * y + t.b0))};
+        return {t.cx + int(std::lround(t.ax * x + t.ay * y + t.a0)),
+                t.cy + int(std::lround(t.bx * x + t.by * y + t.b0))};
     }
     const RedrawResult& pick(int16_t x, int16_t y) {
         const auto clip = view.viewClip;
@@ -117,12 +119,12 @@ TEST(DrawingKinds, AttributesDrawTheirTextsInTheirColoursAndArePicked) {
     b.beginBlock("TAGGED");
     b.circle({0, 0}, 1);
     b.attdef("KIND", "", "K", {0, -3}, 1.0, dwg::ATTRIBUTE_CONSTANT);  // drawn with the block
-    b.attdef("NO", "Number?", "0", {0, 3});                             // arrives as ATTRIBs
+    b.attdef("NO", "Number?", "0", {0, 3});                            // arrives as ATTRIBs
     b.endBlock();
     b.style.colour = 3;
     std::vector<dwg_writer::Attribute> attributes(3);
-    attributes[0] = {.tag = "NO", .value = "12", .at = {3, 0}};                                   // by layer
-    attributes[1] = {.tag = "BB", .value = "88", .at = {3, 3}, .colour = uint8_t(0)};             // By Block
+    attributes[0] = {.tag = "NO", .value = "12", .at = {3, 0}};                        // by layer
+    attributes[1] = {.tag = "BB", .value = "88", .at = {3, 3}, .colour = uint8_t(0)};  // By Block
     attributes[2] = {.tag = "HID", .value = "99", .at = {3, 6}, .flags = dwg::ATTRIBUTE_INVISIBLE};
     b.insert("TAGGED", P2{0, 0}, {}, attributes);
     b.style.colour.reset();

@@ -28,7 +28,10 @@ TEST(Handlers, ArcSweepsCounterClockwiseThroughZero) {
 }
 
 TEST(Handlers, CircleSegmentsFollowTheCurveScale) {
-    struct Case { float viewScale, blockScale; size_t vertices; };
+    struct Case {
+        float viewScale, blockScale;
+        size_t vertices;
+    };
     // 26 segments at scale 1; the cap of 50 at scale 100; inside a block scaled 3, those of a
     // circle of radius 300: sqrt(1885) = 43.4 -> 44.
     for (const Case c : {Case{1, 0, 27}, Case{100, 0, 51}, Case{1, 3, 45}, Case{0.0001f, 0, 2}}) {
@@ -125,16 +128,19 @@ TEST(Handlers, PolyfaceVerticesOnAHiddenLayerAreStillStored) {
 
 TEST(Handlers, TracesFacesAndPolylines) {
     Harness h;
-    RecordSpec quad = makeSpec(display_list::DL_QUADS, 1, floats({0, 0, 0, 10, 0, 0, 10, 10, 10}), 0, 7, display_list::KIND_TRACE, display_list::RF_PLANAR);
+    RecordSpec quad = makeSpec(display_list::DL_QUADS, 1, floats({0, 0, 0, 10, 0, 0, 10, 10, 10}), 0, 7,
+                               display_list::KIND_TRACE, display_list::RF_PLANAR);
     h.fixture.add(quad);
     Bytes faces = floats({0, 0, 0, 5, 0, 0});
     putF(faces, display_list::markFloat(5));
     for (float f : {5.0f, 0.0f, 20.0f, 20.0f, 0.0f}) putF(faces, f);
     putF(faces, display_list::markFloat(30));
     for (float f : {20.0f, 0.0f}) putF(faces, f);
-    h.fixture.add(makeSpec(display_list::DL_FACES, uint16_t(faces.size() / 4), faces, 0, 7, display_list::KIND_FACE, 0));
+    h.fixture.add(
+        makeSpec(display_list::DL_FACES, uint16_t(faces.size() / 4), faces, 0, 7, display_list::KIND_FACE, 0));
     h.fixture.add(polyline2d({{0, 0}, {1, 1}, {2, 0}}));
-    h.fixture.add(makeSpec(display_list::DL_POLYLINE_3D, 2, floats({0, 0, 0, 7, 7, 7}), 0, 7, display_list::KIND_POLYLINE_3D, 0));
+    h.fixture.add(
+        makeSpec(display_list::DL_POLYLINE_3D, 2, floats({0, 0, 0, 7, 7, 7}), 0, 7, display_list::KIND_POLYLINE_3D, 0));
     const auto lines = h.draw();
     ASSERT_EQ(vertexCounts(lines), (std::vector<size_t>{5, 3, 2, 3, 2}));
     // q1, q2, q4, q3, q1
@@ -154,7 +160,9 @@ std::array<float, 3> worldOf(RecordSpec rec) {
 }
 
 TEST(PointRoutines, ExtrusionDirections) {
-    struct Case { std::array<float, 3> normal, world; };
+    struct Case {
+        std::array<float, 3> normal, world;
+    };
     for (const Case c : {Case{{0, 0, -1}, {-2, 3, -4}}, Case{{0, 0, 1}, {2, 3, -4}}, Case{{0, 1, 0}, {-2, 4, 3}}}) {
         RecordSpec rec = lines2d(4, {{2, 3, 2, 3}});
         rec.flags = 0;
@@ -175,7 +183,10 @@ TEST(PointRoutines, MatrixProductAppliesTheRightFactorFirst) {
 }
 
 TEST(Walker, HiddenKindsSkipHatchAndDimensionBlocks) {
-    struct Case { uint8_t hidden; size_t lines; };
+    struct Case {
+        uint8_t hidden;
+        size_t lines;
+    };
     for (const Case c : {Case{0, 3}, Case{2, 2}, Case{4, 2}, Case{6, 1}, Case{1, 3}}) {
         Harness h(1);
         h.fixture.addToBlock(0, lines3d({{0, 0, 0, 1, 0, 0}}));
@@ -236,8 +247,9 @@ TEST(Sinks, MarkersAreSquaresAtFirstVertices) {
     const auto lines = h.draw(MODE_MARKERS);
     ASSERT_EQ(lines.size(), 4u);
     const Vertex c = screenOf(50, 0);
-    EXPECT_EQ(lines[0].vertices, (Vertices{c, {c[0], int16_t(c[1] + 3)}, {int16_t(c[0] + 3), int16_t(c[1] + 3)},
-                                           {int16_t(c[0] + 3), c[1]}, c}));
+    EXPECT_EQ(
+        lines[0].vertices,
+        (Vertices{c, {c[0], int16_t(c[1] + 3)}, {int16_t(c[0] + 3), int16_t(c[1] + 3)}, {int16_t(c[0] + 3), c[1]}, c}));
     EXPECT_EQ(lines[3].vertices[0], screenOf(5, 5));
     for (const auto& l : lines) EXPECT_TRUE(l.clipped);
 }
@@ -289,7 +301,11 @@ TEST(Walker, DamagedListsEndTheWalk) {
     bulgeTail[bulgeTail.size() - 4] |= 1;  // last dword marked: a bulge without the vertex after it
     Bytes unknownType = line;
     unknownType[5] = 42;
-    struct Case { const char* what; Bytes main; size_t lines; };
+    struct Case {
+        const char* what;
+        Bytes main;
+        size_t lines;
+    };
     const Case cases[] = {
         {"count beyond the chunk", chunk(longCount), 0},
         {"record after a damaged one", chunk(unknownType), 0},
@@ -299,7 +315,12 @@ TEST(Walker, DamagedListsEndTheWalk) {
         {"unknown chunk kind", chunk(line, 7), 0},
         {"mesh larger than its body", chunk(meshTooBig), 0},
         {"bulge at the end", chunk(bulgeTail), 1},
-        {"good record then garbage", chunk([&] { Bytes b = line; b.insert(b.end(), {1, 2, 3}); return b; }()), 1},
+        {"good record then garbage", chunk([&] {
+             Bytes b = line;
+             b.insert(b.end(), {1, 2, 3});
+             return b;
+         }()),
+         1},
     };
     for (const Case& c : cases) {
         Harness h;
@@ -330,8 +351,10 @@ TEST(Walker, RandomlyDamagedListsAreWalkedSafely) {
     thick.thickness = 2;
     thick.extrusion = std::array<float, 3>{0, 0.6f, 0.8f};
     h.fixture.add(thick);
-    h.fixture.add(makeSpec(display_list::DL_TEXT, 8, Bytes(32, 1), 0, 7, display_list::KIND_TEXT, display_list::RF_PLANAR));
-    h.fixture.add(insert({.block = 0, .x = 3, .rotation = 0.5f, .columns = 3, .rows = 2, .columnSpacing = 4, .rowSpacing = 4}));
+    h.fixture.add(
+        makeSpec(display_list::DL_TEXT, 8, Bytes(32, 1), 0, 7, display_list::KIND_TEXT, display_list::RF_PLANAR));
+    h.fixture.add(
+        insert({.block = 0, .x = 3, .rotation = 0.5f, .columns = 3, .rows = 2, .columnSpacing = 4, .rowSpacing = 4}));
     h.build();
     const Bytes good = h.fixture.fileBytes;
     const size_t listEnd = size_t(h.view().directoryOffset);
@@ -343,7 +366,8 @@ TEST(Walker, RandomlyDamagedListsAreWalkedSafely) {
             const size_t at = display_list::MAIN_LIST_OFFSET + random() % (listEnd - display_list::MAIN_LIST_OFFSET);
             bad[at] = random() % 4 == 0 ? 0xFF : uint8_t(random());
         }
-        if (round % 50 == 49) bad.resize(display_list::MAIN_LIST_OFFSET + random() % (listEnd - display_list::MAIN_LIST_OFFSET));
+        if (round % 50 == 49)
+            bad.resize(display_list::MAIN_LIST_OFFSET + random() % (listEnd - display_list::MAIN_LIST_OFFSET));
         h.fixture.replaceFile(bad);
         for (RedrawMode mode : {MODE_EXTENTS, MODE_DRAW, MODE_PICK, MODE_PICK_BLOCK, MODE_MARKERS}) {
             h.view().listFile->seek(display_list::MAIN_LIST_OFFSET);
@@ -360,7 +384,10 @@ TEST(Walker, LongPolylinesAreDrawnWhole) {
     Harness h;
     std::vector<std::array<float, 2>> pts;
     RecordSpec p = makeSpec(display_list::DL_POLYLINE, 4604 * 2, floats({0}), 0, 7, display_list::KIND_POLYLINE_2D, 0);
-    for (int i = 0; i < 4604; ++i) { putF(p.body, float(i % 100)); putF(p.body, float(i / 100)); }
+    for (int i = 0; i < 4604; ++i) {
+        putF(p.body, float(i % 100));
+        putF(p.body, float(i / 100));
+    }
     p.thickness = 1;
     h.fixture.add(p);
     h.view().viewPreset = 4;  // front view: the vertical edges have a length
@@ -395,7 +422,8 @@ TEST(Walker, TextHandlerRunsInEveryPassUnlessHidden) {
         }
     };
     Harness h(1);
-    RecordSpec text = makeSpec(display_list::DL_TEXT, 8, Bytes(32, 0), 0, 7, display_list::KIND_TEXT, display_list::RF_PLANAR);
+    RecordSpec text = makeSpec(display_list::DL_TEXT, 8, Bytes(32, 0), 0, 7, display_list::KIND_TEXT,
+                               display_list::RF_PLANAR);
     h.fixture.add(text);
     h.fixture.addToBlock(0, text);
     h.fixture.add(insert({.block = 0, .x = 5}));

@@ -65,7 +65,8 @@ inline Bytes encodeRecord(const RecordSpec& r) {
     if (r.extrusion) flags |= display_list::RF_EXTRUSION;
     if (r.thickness) flags |= display_list::RF_THICKNESS;
     display_list::encodeRecordHeader(b.data(), {r.layer, r.colour, r.kind, flags, r.type, r.count});
-    if (r.extrusion) for (float v : *r.extrusion) putF(b, v);
+    if (r.extrusion)
+        for (float v : *r.extrusion) putF(b, v);
     if (r.thickness) putF(b, *r.thickness);
     b.insert(b.end(), r.body.begin(), r.body.end());
     return b;
@@ -75,11 +76,13 @@ inline Bytes encodeRecord(const RecordSpec& r) {
 
 inline RecordSpec lines3d(std::initializer_list<std::array<float, 6>> lines) {
     RecordSpec r = makeSpec(display_list::DL_LINES_3D, uint16_t(lines.size()), {}, 0, 7, display_list::KIND_LINE, 0);
-    for (const auto& l : lines) for (float v : l) putF(r.body, v);
+    for (const auto& l : lines)
+        for (float v : l) putF(r.body, v);
     return r;
 }
 inline RecordSpec lines2d(float elevation, std::initializer_list<std::array<float, 4>> lines) {
-    RecordSpec r = makeSpec(display_list::DL_LINES_2D, uint16_t(lines.size()), {}, 0, 7, display_list::KIND_LINE, display_list::RF_PLANAR);
+    RecordSpec r = makeSpec(display_list::DL_LINES_2D, uint16_t(lines.size()), {}, 0, 7, display_list::KIND_LINE,
+                            display_list::RF_PLANAR);
     for (const auto& l : lines) {
         putF(r.body, elevation);
         for (float v : l) putF(r.body, v);
@@ -87,44 +90,64 @@ inline RecordSpec lines2d(float elevation, std::initializer_list<std::array<floa
     return r;
 }
 inline RecordSpec arc(float cx, float cy, float radius, float a0, float a1, float elevation = 0) {
-    return makeSpec(display_list::DL_ARCS, 1, floats({elevation, cx, cy, radius, a0, a1}), 0, 7, display_list::KIND_ARC, display_list::RF_PLANAR);
+    return makeSpec(display_list::DL_ARCS, 1, floats({elevation, cx, cy, radius, a0, a1}), 0, 7, display_list::KIND_ARC,
+                    display_list::RF_PLANAR);
 }
 inline RecordSpec circle(float cx, float cy, float radius, float elevation = 0) {
-    return makeSpec(display_list::DL_CIRCLES, 1, floats({elevation, cx, cy, radius}), 0, 7, display_list::KIND_CIRCLE, display_list::RF_PLANAR);
+    return makeSpec(display_list::DL_CIRCLES, 1, floats({elevation, cx, cy, radius}), 0, 7, display_list::KIND_CIRCLE,
+                    display_list::RF_PLANAR);
 }
 // vertices as x, y pairs; a bulge is given as {NaN-free value, marked} by bulgeAfter index.
 inline RecordSpec polyline2d(std::initializer_list<std::array<float, 2>> vertices, float elevation = 0) {
-    RecordSpec r = makeSpec(display_list::DL_POLYLINE, uint16_t(vertices.size() * 2), floats({elevation}), 0, 7, display_list::KIND_POLYLINE_2D, display_list::RF_PLANAR);
-    for (const auto& v : vertices) { putF(r.body, v[0]); putF(r.body, v[1]); }
+    RecordSpec r = makeSpec(display_list::DL_POLYLINE, uint16_t(vertices.size() * 2), floats({elevation}), 0, 7,
+                            display_list::KIND_POLYLINE_2D, display_list::RF_PLANAR);
+    for (const auto& v : vertices) {
+        putF(r.body, v[0]);
+        putF(r.body, v[1]);
+    }
     return r;
 }
 // Items: a vertex {x, y} or a bulge {b} (one value).
 inline RecordSpec bulgePolyline(std::initializer_list<std::vector<float>> items, float elevation = 0) {
-    RecordSpec r = makeSpec(display_list::DL_POLYLINE_BULGE, 0, floats({elevation}), 0, 7, display_list::KIND_POLYLINE_2D, display_list::RF_PLANAR);
+    RecordSpec r = makeSpec(display_list::DL_POLYLINE_BULGE, 0, floats({elevation}), 0, 7,
+                            display_list::KIND_POLYLINE_2D, display_list::RF_PLANAR);
     uint16_t count = 0;
     for (const auto& it : items) {
-        if (it.size() == 1) { putF(r.body, display_list::markFloat(it[0])); ++count; }
-        else { putF(r.body, display_list::unmarkFloat(it[0])); putF(r.body, it[1]); count += 2; }
+        if (it.size() == 1) {
+            putF(r.body, display_list::markFloat(it[0]));
+            ++count;
+        } else {
+            putF(r.body, display_list::unmarkFloat(it[0]));
+            putF(r.body, it[1]);
+            count += 2;
+        }
     }
     r.count = count;
     return r;
 }
 inline RecordSpec mesh(int16_t m, int16_t n, bool closedM, bool closedN, const std::vector<std::array<float, 3>>& pts) {
-    RecordSpec r = makeSpec(uint8_t(display_list::DL_MESH + (closedM ? 1 : 0) + (closedN ? 2 : 0)), 0, {}, 0, 7, display_list::KIND_MESH, 0);
+    RecordSpec r = makeSpec(uint8_t(display_list::DL_MESH + (closedM ? 1 : 0) + (closedN ? 2 : 0)), 0, {}, 0, 7,
+                            display_list::KIND_MESH, 0);
     putI16(r.body, m);
     putI16(r.body, n);
-    for (const auto& p : pts) for (float v : p) putF(r.body, v);
+    for (const auto& p : pts)
+        for (float v : p) putF(r.body, v);
     r.count = uint16_t(r.body.size() / 4);
     return r;
 }
 inline RecordSpec pfaceVertices(const std::vector<std::array<float, 3>>& pts) {
     RecordSpec r = makeSpec(display_list::DL_PFACE_VERTICES, uint16_t(pts.size()), {}, display_list::NO_LAYER, 0, 0, 0);
-    for (const auto& p : pts) for (float v : p) putF(r.body, v);
+    for (const auto& p : pts)
+        for (float v : p) putF(r.body, v);
     return r;
 }
 inline RecordSpec pfaceEdges(std::initializer_list<std::array<int16_t, 2>> edges) {
-    RecordSpec r = makeSpec(display_list::DL_PFACE_EDGES, uint16_t(edges.size()), {}, 0, 7, display_list::KIND_POLYFACE, 0);
-    for (const auto& e : edges) { putI16(r.body, e[0]); putI16(r.body, e[1]); }
+    RecordSpec r = makeSpec(display_list::DL_PFACE_EDGES, uint16_t(edges.size()), {}, 0, 7, display_list::KIND_POLYFACE,
+                            0);
+    for (const auto& e : edges) {
+        putI16(r.body, e[0]);
+        putI16(r.body, e[1]);
+    }
     return r;
 }
 struct InsertSpec {
@@ -172,8 +195,14 @@ public:
     ListFixture(const ListFixture&) = delete;
     ListFixture& operator=(const ListFixture&) = delete;
 
-    ListFixture& add(const RecordSpec& r) { main_.push_back(encodeRecord(r)); return *this; }
-    ListFixture& addToBlock(int block, const RecordSpec& r) { blockLists_[size_t(block)].push_back(encodeRecord(r)); return *this; }
+    ListFixture& add(const RecordSpec& r) {
+        main_.push_back(encodeRecord(r));
+        return *this;
+    }
+    ListFixture& addToBlock(int block, const RecordSpec& r) {
+        blockLists_[size_t(block)].push_back(encodeRecord(r));
+        return *this;
+    }
     // Raw bytes for the main list's first chunk instead of records (for damaged lists).
     std::optional<Bytes> rawMain;
 
@@ -181,7 +210,8 @@ public:
     void build() {
         Bytes out(display_list::LIST_HEADER_BYTES);
         if (rawMain) out.insert(out.end(), rawMain->begin(), rawMain->end());
-        else writeList(out, main_);
+        else
+            writeList(out, main_);
         blockOffsets.assign(blockLists_.size(), 0);
         for (size_t i = 0; i < blockLists_.size(); ++i) {
             if (blockLists_[i].empty()) continue;
@@ -191,7 +221,11 @@ public:
         view.blockCount = int16_t(blockLists_.size());
         view.layerCount = int16_t(layerFlags.size());
         view.directoryOffset = int32_t(out.size());
-        for (int32_t off : blockOffsets) { uint8_t t[4]; storeI32(t, off); out.insert(out.end(), t, t + 4); }
+        for (int32_t off : blockOffsets) {
+            uint8_t t[4];
+            storeI32(t, off);
+            out.insert(out.end(), t, t + 4);
+        }
         out.resize(out.size() + 16, 0);  // name records and the rest of the directory: not read here
         const auto header = display_list::encodeListHeader(view);
         std::memcpy(out.data(), header.data(), header.size());
@@ -228,8 +262,9 @@ private:
         }
         for (size_t i = 0; i < chunks.size(); ++i) {
             uint8_t head[4];
-            display_list::encodeChunkHeader(head, {uint16_t(i + 1 == chunks.size() ? display_list::CHUNK_LAST : display_list::CHUNK_MORE),
-                                          uint16_t(chunks[i].size() + 4)});
+            display_list::encodeChunkHeader(
+                head, {uint16_t(i + 1 == chunks.size() ? display_list::CHUNK_LAST : display_list::CHUNK_MORE),
+                       uint16_t(chunks[i].size() + 4)});
             out.insert(out.end(), head, head + 4);
             out.insert(out.end(), chunks[i].begin(), chunks[i].end());
             out.insert(out.end(), {0xFF, 0, 0, 0});

@@ -27,7 +27,10 @@ TEST(Projection, PresetOneIsPlanViewWhateverTheHeight) {
 }
 
 TEST(Projection, PresetsSetTheirAngles) {
-    struct Case { uint8_t preset; float elevation, azimuth; };
+    struct Case {
+        uint8_t preset;
+        float elevation, azimuth;
+    };
     for (const Case c : {Case{2, 0, 3.1415927f}, Case{3, 0, 1.5707964f}, Case{4, 0, 0}, Case{5, 0, 4.712389f}}) {
         Harness h;
         h.build();
@@ -83,7 +86,10 @@ TEST(Projection, ViewBeyondTheLimitKeepsThePreviousPicture) {
 
 TEST(Projection, ClippedOutputOnlyWhenTheExtentsLeaveTheTile) {
     // Tile 0..640: the box is strictly inside while its right corner projects below 640.
-    struct Case { double xmax; bool clipped; };
+    struct Case {
+        double xmax;
+        bool clipped;
+    };
     for (const Case c : {Case{319, false}, Case{320, true}, Case{100, false}}) {
         Harness h;
         h.fixture.add(lines3d({{0, 0, 0, 1, 1, 0}}));
@@ -105,7 +111,14 @@ TEST(Projection, ZoomToExtents) {
     const float tiltD = std::sqrt(half * half + 100.0f);
     const Case cases[] = {
         {"flat", {0, 0, 0}, {100, 50, 0}, 0, 1, 0.92f * 6.4f, half, 0},
-        {"no width, depth", {0, 0, 0}, {0, 10, 5}, 1, 0, 0.92f * std::min(640 / tiltD, 480 / std::sqrt(tiltD * tiltD + 25)), 0.78f, 0.5f},
+        {"no width, depth",
+         {0, 0, 0},
+         {0, 10, 5},
+         1,
+         0,
+         0.92f * std::min(640 / tiltD, 480 / std::sqrt(tiltD * tiltD + 25)),
+         0.78f,
+         0.5f},
         {"a point", {3, 3, 3}, {3, 3, 3}, 0, 1, 0.92f * 480 / half, half, 0},
         {"nearly flat", {0, 0, 0}, {100, 100, 0.5}, 0, 1, 0.92f * 4.8f, half, 0},
     };

@@ -93,7 +93,8 @@ struct Viewer : testing::ScreenViewer {
         platform::presentRgb(machine.vga, rgb);
         const fs::path dir = fs::path(LUM_BIN_DIR).parent_path() / "render-png";
         fs::create_directories(dir);
-        EXPECT_TRUE(platform::writePng((dir / (name + ".png")).string(), platform::FRAME_WIDTH_PX, platform::FRAME_HEIGHT_PX, rgb));
+        EXPECT_TRUE(platform::writePng((dir / (name + ".png")).string(), platform::FRAME_WIDTH_PX,
+                                       platform::FRAME_HEIGHT_PX, rgb));
     }
 };
 
@@ -116,13 +117,15 @@ TEST(RealDrawings, EveryLoadedDrawingDrawsInPlanView) {
         // A drawing with extents has something to draw; without, it is empty.
         const bool empty = v.view.extentsMin[0] < -1e37;
         if (ink > 0) ++drawn;
-        EXPECT_EQ(ink > 0, !empty) << file.filename() << " extents " << v.view.extentsMin[0] << ".." << v.view.extentsMax[0];
+        EXPECT_EQ(ink > 0, !empty) << file.filename() << " extents " << v.view.extentsMin[0] << ".."
+                                   << v.view.extentsMax[0];
         v.save(file.stem().string());
         // Nothing is drawn outside the drawing area's clip rectangle (rows 7..436 + 12).
         for (uint32_t y = 0; y < platform::FRAME_HEIGHT_PX; ++y)
             for (uint32_t x = 0; x < platform::FRAME_WIDTH_PX; ++x) {
                 const bool inside = x >= 7 && x <= 630 && y >= 19 && y <= 448;
-                if (!inside && v.after[y * platform::FRAME_WIDTH_PX + x] != v.before[y * platform::FRAME_WIDTH_PX + x]) {
+                if (!inside &&
+                    v.after[y * platform::FRAME_WIDTH_PX + x] != v.before[y * platform::FRAME_WIDTH_PX + x]) {
                     ADD_FAILURE() << file.filename() << " drew at " << x << "," << y;
                     x = platform::FRAME_WIDTH_PX;
                     y = platform::FRAME_HEIGHT_PX;

@@ -97,7 +97,8 @@ inline std::vector<RecordedPolyline> withPixels(const std::vector<RecordedPolyli
             continue;
         }
         RecordedPolyline dot{{line.vertices[0], line.vertices[0]}, line.colour, false};
-        if (!kept.empty() && isDot(kept.back()) && kept.back().vertices == dot.vertices && kept.back().colour == dot.colour)
+        if (!kept.empty() && isDot(kept.back()) && kept.back().vertices == dot.vertices &&
+            kept.back().colour == dot.colour)
             continue;
         kept.push_back(dot);
     }

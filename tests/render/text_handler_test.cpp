@@ -21,8 +21,8 @@ using Bytes = std::vector<uint8_t>;
 
 RecordSpec text(float x, float y, float z, float width, float height, float rotation, int16_t style,
                 const std::string& chars) {
-    RecordSpec r = testing::makeSpec(display_list::DL_TEXT, 0, testing::floats({z, x, y, width, height, rotation}), 0, 7,
-                                     display_list::KIND_TEXT, display_list::RF_PLANAR);
+    RecordSpec r = testing::makeSpec(display_list::DL_TEXT, 0, testing::floats({z, x, y, width, height, rotation}), 0,
+                                     7, display_list::KIND_TEXT, display_list::RF_PLANAR);
     testing::putI16(r.body, style);
     r.body.insert(r.body.end(), {0, 0});
     testing::putI16(r.body, int16_t(chars.size()));
@@ -252,8 +252,11 @@ TEST(TextHandler, CharactersOnOnePixelAreDrawnAsThatPixel) {
         const auto culled = secondDraw(false, addTexts), every = secondDraw(true, addTexts);
         // Each string is about three pixels long, so none is left out whole.
         // A vector 'A' has more vertices than the dot that stands for it; an SHX 'I' or '-' as many.
-        if (style == 1) EXPECT_LT(testing::vertexTotal(culled) + 300, testing::vertexTotal(every)) << "characters on one pixel were left out";
-        else EXPECT_LE(testing::vertexTotal(culled), testing::vertexTotal(every));
+        if (style == 1)
+            EXPECT_LT(testing::vertexTotal(culled) + 300, testing::vertexTotal(every))
+                << "characters on one pixel were left out";
+        else
+            EXPECT_LE(testing::vertexTotal(culled), testing::vertexTotal(every));
         EXPECT_GT(testing::longerThanAPixel(culled).size(), 300u);
         testing::expectSamePixels(culled, every);
     }
@@ -274,12 +277,19 @@ TEST(TextHandler, PlacementInsideBlocksIsTheMatrixProduct) {
             if (calls++ == 0) blockTransformSeen = r.block.transform;
             return drawText(r, body);
         });
-        const float x = any(random) * 100, y = any(random) * 100, z = any(random), w = size(random), height = size(random);
+        const float x = any(random) * 100, y = any(random) * 100, z = any(random), w = size(random),
+                    height = size(random);
         const float rotation = round % 4 == 0 ? 0.0f : any(random);
         h.fixture.addToBlock(0, text(x, y, z, w, height, rotation, 1, "A"));
         const float scale = size(random) / 10;
-        h.fixture.add(testing::insert({.block = 0, .x = any(random) * 1000, .y = any(random) * 1000, .z = any(random),
-                                       .sx = scale, .sy = scale * 1.5f, .sz = scale, .rotation = any(random)}));
+        h.fixture.add(testing::insert({.block = 0,
+                                       .x = any(random) * 1000,
+                                       .y = any(random) * 1000,
+                                       .z = any(random),
+                                       .sx = scale,
+                                       .sy = scale * 1.5f,
+                                       .sz = scale,
+                                       .rotation = any(random)}));
         h.extents();
         Matrix4 m, t;
         multiplyMatrix4(blockTransformSeen, Matrix4{1, 0, 0, x, 0, 1, 0, y, 0, 0, 1, z, 0, 0, 0, 1}, m);
@@ -315,14 +325,16 @@ TEST(TextHandler, RedrawsDrawTheSameStrokes) {
         const std::string chars = style == 0 ? "I-I-" : "AAA";
         h.fixture.addToBlock(0, text(0, 0, 0, 2, 2, 0.3f, style, chars));
         for (int i = 0; i < 20; ++i)
-            h.fixture.add(testing::insert({.block = 0, .x = float(i) * 7.3f - 70, .y = float(i % 5) * 9.1f - 20, .rotation = float(i) * 0.4f}));
+            h.fixture.add(testing::insert(
+                {.block = 0, .x = float(i) * 7.3f - 70, .y = float(i % 5) * 9.1f - 20, .rotation = float(i) * 0.4f}));
         h.fixture.add(text(-30, 30, 0, 3, 3, 0, style, chars.substr(1)));
         std::vector<RecordedPolyline> first = h.draw();
         ASSERT_GT(first.size(), 40u);
         for (int pass = 0; pass < 2; ++pass) {
             const auto& again = h.draw();
             ASSERT_EQ(again.size(), first.size()) << pass;
-            for (size_t i = 0; i < first.size(); ++i) EXPECT_EQ(again[i].vertices, first[i].vertices) << pass << " " << i;
+            for (size_t i = 0; i < first.size(); ++i)
+                EXPECT_EQ(again[i].vertices, first[i].vertices) << pass << " " << i;
         }
     }
     // The walk buffer then holds another list whose first text has other characters at the
@@ -344,8 +356,8 @@ TEST(VectorFont, GlyphIndexRule) {
     const struct {
         uint8_t code;
         uint16_t glyph;
-    } cases[] = {{0, 0x81 - 32}, {1, 0x82 - 32}, {2, 0x80 - 32}, {32, 0}, {65, 33}, {130, 98},
-                 {131, 63}, {5, 63}, {31, 63}, {200, 63}, {255, 63}};
+    } cases[] = {{0, 0x81 - 32}, {1, 0x82 - 32}, {2, 0x80 - 32}, {32, 0},   {65, 33}, {130, 98},
+                 {131, 63},      {5, 63},        {31, 63},       {200, 63}, {255, 63}};
     for (const auto& c : cases) EXPECT_EQ(vectorGlyphIndex(c.code), c.glyph) << int(c.code);
 }
 
@@ -363,9 +375,7 @@ public:
 TEST(VectorFont, PenLiftsAdvanceAndDamagedGlyphs) {
     // Glyph 34 ('B'): lift to (2, 3), draw to (6, 3), lift to (6, 0), draw to (7, 0); advance 10.
     // Glyph 63 is a dot; glyph 97 (the degree sign) climbs 5.
-    const Bytes font = vectorFont({{34, {10, 0, 2, 7, 4, 0, 0, uint8_t(-5), 1, 0}},
-                                   {63, {3, 0}},
-                                   {97, {4, 0, 0, 10}}});
+    const Bytes font = vectorFont({{34, {10, 0, 2, 7, 4, 0, 0, uint8_t(-5), 1, 0}}, {63, {3, 0}}, {97, {4, 0, 0, 10}}});
     Recorder r;
     const uint8_t chars[] = {'B', 'B', 0, 200};
     drawVectorString(chars, 4, font, r);

@@ -77,10 +77,22 @@ struct RandomPlacement {
         const float reach = 400.0f / v.scale;
         const float size = magnitude(1e-5f, 2.0f) / v.scale, turn = uniform(-3.2f, 3.2f);
         const float c = std::cos(turn) * size, s = std::sin(turn) * size;
-        h.renderer.block.transform = {c, -s * uniform(0.5f, 2.0f), uniform(-1, 1), v.target[0] + uniform(-reach, reach),
-                                     s, c, uniform(-1, 1), v.target[1] + uniform(-reach, reach),
-                                     uniform(-0.5f, 0.5f) * size, uniform(-0.5f, 0.5f) * size, 1,
-                                     v.target[2] + uniform(-reach, reach), 0, 0, 0, 1};
+        h.renderer.block.transform = {c,
+                                      -s * uniform(0.5f, 2.0f),
+                                      uniform(-1, 1),
+                                      v.target[0] + uniform(-reach, reach),
+                                      s,
+                                      c,
+                                      uniform(-1, 1),
+                                      v.target[1] + uniform(-reach, reach),
+                                      uniform(-0.5f, 0.5f) * size,
+                                      uniform(-0.5f, 0.5f) * size,
+                                      1,
+                                      v.target[2] + uniform(-reach, reach),
+                                      0,
+                                      0,
+                                      0,
+                                      1};
     }
 };
 
@@ -120,7 +132,8 @@ TEST(TextPointPaths, ComposedMapGivesTheRoutinesSlots) {
         }
         total += POINTS;
         for (uint32_t i = 0; i < POINTS; ++i) {
-            ASSERT_EQ(r.points[2 * (i + 1)], expected[2 * i]) << placement << " point " << i << " " << xy[2 * i] << " " << xy[2 * i + 1];
+            ASSERT_EQ(r.points[2 * (i + 1)], expected[2 * i])
+                << placement << " point " << i << " " << xy[2 * i] << " " << xy[2 * i + 1];
             ASSERT_EQ(r.points[2 * (i + 1) + 1], expected[2 * i + 1]) << placement << " point " << i;
         }
     }

@@ -43,12 +43,12 @@ std::vector<uint64_t> drawn(const dwg::ShxFont& font, const std::string& text, S
 // the character boundary, and a subshape call (never cached).
 std::unique_ptr<dwg::ShxFont> replayFont() {
     return shxFontOf({
-        {2, 0x10, 0},                                    // space: pen up, advance
-        {1, 3, 3, 0x34, 0x12, 4, 3, 0x1C, 2, 0x20, 0},   // '!' scaled by 1/3
-        {1, 10, 2, 0x24, 2, 8, 5, 0, 0},                 // '"' octant arc
-        {1, 12, 4, 0, 64, 2, 8, 2, 0, 0},                // '#' bulge arc
-        {1, 0x14, 0x20, 0},                              // '$' leaves the pen down
-        {7, 33, 8, 3, 0, 0},                             // '%' calls '!'
+        {2, 0x10, 0},                                   // space: pen up, advance
+        {1, 3, 3, 0x34, 0x12, 4, 3, 0x1C, 2, 0x20, 0},  // '!' scaled by 1/3
+        {1, 10, 2, 0x24, 2, 8, 5, 0, 0},                // '"' octant arc
+        {1, 12, 4, 0, 64, 2, 8, 2, 0, 0},               // '#' bulge arc
+        {1, 0x14, 0x20, 0},                             // '$' leaves the pen down
+        {7, 33, 8, 3, 0, 0},                            // '%' calls '!'
     });
 }
 
@@ -92,7 +92,8 @@ TEST(ShxGlyphCache, StringsHeldWholeReplayTheirRunsInsideTheirBox) {
     for (const std::string& t : REPLAY_TEXTS) {
         GlyphBox box;
         std::vector<const ShxGlyphRun*> runs;
-        const bool boxed = shxStringBoxFromCache(reinterpret_cast<const uint8_t*>(t.data()), int(t.size()), font, *cache, box, runs);
+        const bool boxed = shxStringBoxFromCache(reinterpret_cast<const uint8_t*>(t.data()), int(t.size()), font,
+                                                 *cache, box, runs);
         if (t.find('%') != std::string::npos) {
             EXPECT_FALSE(boxed) << t << ": a subshape call is never cached";
             EXPECT_TRUE(runs.empty()) << t;
@@ -148,12 +149,14 @@ TEST(ShxGlyphCache, StringsSharingTheirFirstCharactersGoOnFromThePrefix) {
     auto boxOf = [&](const std::string& t, ShxStringPrefix* prefix) {
         GlyphBox box;
         std::vector<const ShxGlyphRun*> runs;
-        const bool boxed = shxStringBoxFromCache(reinterpret_cast<const uint8_t*>(t.data()), int(t.size()), *font, cache, box, runs, prefix);
+        const bool boxed = shxStringBoxFromCache(reinterpret_cast<const uint8_t*>(t.data()), int(t.size()), *font,
+                                                 cache, box, runs, prefix);
         return std::make_tuple(boxed, std::bit_cast<std::array<uint32_t, 4>>(box), runs);
     };
     ShxStringPrefix prefix;
-    const std::vector<std::string> texts = {"!\"#$ !", "!\"#$ !\"", "!\"#", "!\"#$ !\"#$", "!$!", "!%!\"", "!\"#",
-                                            "$$!! #", "$$!!", "$$\"", "", "#!\" $", "#!\" $$!"};
+    const std::vector<std::string> texts = {"!\"#$ !", "!\"#$ !\"", "!\"#",    "!\"#$ !\"#$", "!$!",
+                                            "!%!\"",   "!\"#",      "$$!! #",  "$$!!",        "$$\"",
+                                            "",        "#!\" $",    "#!\" $$!"};
     for (int round = 0; round < 2; ++round) {
         for (const std::string& t : texts) EXPECT_EQ(boxOf(t, &prefix), boxOf(t, nullptr)) << round << " " << t;
         drawn(*font, "\"\"\"##!", &cache);  // stores new runs: what the prefix holds is not used again

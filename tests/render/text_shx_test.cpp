@@ -99,13 +99,11 @@ TEST(ShxInterpreter, ShapeIndexRule) {
         uint8_t code;
         float height;  // of the shape drawn
     } cases[] = {
-        {32, 1},   // the third definition of the file
-        {36, 5},
-        {0, 3},    // codes 0, 1, 2: the last three definitions
-        {1, 4},    // the second-to-last
-        {2, 5},
-        {37, 1},   // beyond the font: the space shape
-        {5, 1},    // below 32: the space shape
+        {32, 1},            // the third definition of the file
+        {36, 5},  {0, 3},   // codes 0, 1, 2: the last three definitions
+        {1, 4},             // the second-to-last
+        {2, 5},   {37, 1},  // beyond the font: the space shape
+        {5, 1},             // below 32: the space shape
         {200, 1},
     };
     for (const auto& c : cases) {
@@ -207,7 +205,8 @@ TEST(ShxInterpreter, FractionalArcStartsAndEndsBetweenOctants) {
 
 TEST(ShxInterpreter, BulgeArcs) {
     // 127 is a half circle, counterclockwise from the current point: below a chord to the right.
-    auto half = shxFontOf({b({1, 12, 6, 0, 127, 2, 0}), b({1, 12, 6, 0, -127 & 0xFF, 2, 0}), b({1, 12, 6, 0, 0, 2, 0})});
+    auto half = shxFontOf(
+        {b({1, 12, 6, 0, 127, 2, 0}), b({1, 12, 6, 0, -127 & 0xFF, 2, 0}), b({1, 12, 6, 0, 0, 2, 0})});
     const auto ccw = inUnits(draw(*half, {32}));
     ASSERT_EQ(ccw.size(), 1u);
     EXPECT_EQ(ccw[0].back(), (Point{6, 0}));
@@ -232,7 +231,8 @@ TEST(ShxInterpreter, BulgeArcs) {
 }
 
 TEST(ShxInterpreter, SubshapesDrawInPlaceAndNestBoundedly) {
-    auto font = shxFontOf({b({7, 32, 1, 0x10, 2, 0}), b({1, 0x14, 2, 0}), b({2, 8, 3, 0, 7, 33, 8, 2, 0, 1, 0x10, 2, 0})});
+    auto font = shxFontOf(
+        {b({7, 32, 1, 0x10, 2, 0}), b({1, 0x14, 2, 0}), b({2, 8, 3, 0, 7, 33, 8, 2, 0, 1, 0x10, 2, 0})});
     EXPECT_EQ(inUnits(draw(*font, {34})), (std::vector<Stroke>{{{3, 0}, {3, 1}}, {{5, 1}, {6, 1}}}));
     // Shape 32 calls itself: the nesting ends, each level drawing its stroke.
     EXPECT_EQ(draw(*font, {32}).size(), size_t(SHX_SUBSHAPE_DEPTH + 1));
@@ -245,7 +245,10 @@ TEST(ShxInterpreter, DamagedFontsStayInsideTheirBytes) {
     // Random shape bytes without end bytes: drawing every code ends and reads only the
     // font (the sanitizer build checks the reads).
     uint32_t seed = 12345;
-    auto next = [&] { seed = seed * 1103515245u + 12345u; return uint8_t(seed >> 16); };
+    auto next = [&] {
+        seed = seed * 1103515245u + 12345u;
+        return uint8_t(seed >> 16);
+    };
     for (int round = 0; round < 40; ++round) {
         std::vector<Bytes> specs;
         for (int i = 0; i < 6; ++i) {
@@ -302,7 +305,8 @@ TEST(ShxInterpreter, FontOfAnotherDesignWithNamedShapes) {
     // It has no space, *, ^, ` or |: those become empty shapes.
     shxc::ShapeFont source;
     std::string error;
-    ASSERT_TRUE(shxc::parseShpSource(readText(std::string(LUM_SHARED_DIR) + "/shx/iso3098.shp"), source, error)) << error;
+    ASSERT_TRUE(shxc::parseShpSource(readText(std::string(LUM_SHARED_DIR) + "/shx/iso3098.shp"), source, error))
+        << error;
     ASSERT_TRUE(shxc::selectShapes(source, *shxc::parseShapeList("10,32-126,176,177,216"), error, true)) << error;
     auto font = dwg::makeShxFont(shxc::writeShx(source), "ISO3098");
     ASSERT_TRUE(font);
@@ -322,7 +326,8 @@ TEST(ShxInterpreter, FontOfAnotherDesignWithNamedShapes) {
 TEST(ShxInterpreter, OurTxtFontHasEveryPrintableCharacter) {
     shxc::ShapeFont source;
     std::string error;
-    ASSERT_TRUE(shxc::parseStrokeSource(readText(std::string(LUM_SOURCE_DIR) + "/resources/txt.strokes"), source, error))
+    ASSERT_TRUE(
+        shxc::parseStrokeSource(readText(std::string(LUM_SOURCE_DIR) + "/resources/txt.strokes"), source, error))
         << error;
     auto font = dwg::makeShxFont(shxc::writeShx(source), "TXT");
     ASSERT_TRUE(font);

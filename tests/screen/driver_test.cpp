@@ -17,12 +17,10 @@ TEST_F(DriverTest, PaletteShowsTheInterfaceColours) {
     };
     // By the names, so that each name is checked against what its index shows.
     const Case cases[] = {
-        {Black, {0, 0, 0}},           {Red, {255, 0, 0}},          {Yellow, {255, 255, 0}},
-        {Green, {0, 255, 0}},         {Cyan, {0, 255, 255}},       {Blue, {0, 85, 255}},
-        {Magenta, {255, 85, 255}},    {White, {255, 255, 255}},    {LightGrey, {170, 170, 170}},
-        {DarkRed, {170, 0, 0}},       {Brown, {170, 85, 0}},       {GreyGreen, {85, 170, 85}},
-        {DarkCyan, {0, 170, 170}},    {SlateBlue, {85, 85, 170}},  {Rose, {255, 0, 170}},
-        {DarkGrey, {85, 85, 85}},
+        {Black, {0, 0, 0}},           {Red, {255, 0, 0}},         {Yellow, {255, 255, 0}},   {Green, {0, 255, 0}},
+        {Cyan, {0, 255, 255}},        {Blue, {0, 85, 255}},       {Magenta, {255, 85, 255}}, {White, {255, 255, 255}},
+        {LightGrey, {170, 170, 170}}, {DarkRed, {170, 0, 0}},     {Brown, {170, 85, 0}},     {GreyGreen, {85, 170, 85}},
+        {DarkCyan, {0, 170, 170}},    {SlateBlue, {85, 85, 170}}, {Rose, {255, 0, 170}},     {DarkGrey, {85, 85, 85}},
         {16, {170, 170, 170}},  // overscan: light grey border
     };
     EXPECT_EQ(machine.vga.mode(), 0x12);

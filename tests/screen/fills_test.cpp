@@ -34,10 +34,10 @@ TEST_F(FillsTest, BoxInteriorEdgeMasks) {
         {0, 0, 4, 466, rect(0, 7, 1, 465)},  // both edges in one byte: the whole byte
         {5, 10, 20, 12, rect(6, 19, 11, 11)},
         {7, 10, 16, 13, rect(8, 15, 11, 12)},  // edges exactly on byte boundaries
-        {9, 3, 12, 5, rect(8, 15, 4, 4)},     // one byte: the union of both masks
-        {100, 50, 300, 51, {}},               // no interior row
+        {9, 3, 12, 5, rect(8, 15, 4, 4)},      // one byte: the union of both masks
+        {100, 50, 300, 51, {}},                // no interior row
         {100, 50, 300, 50, {}},
-        {300, 50, 100, 60, {}},               // x1 > x2
+        {300, 50, 100, 60, {}},                    // x1 > x2
         {-20, 460, 9, 600, rect(0, 8, 461, 467)},  // clipped to the page
         {630, 5, 700, 7, rect(631, 639, 6, 6)},
         {-30, 5, 0, 7, {}},
@@ -122,7 +122,7 @@ TEST_F(FillsTest, NestedPopUpsRestoreTheScreenPixelForPixel) {
 TEST_F(FillsTest, SavesThatDoNotFitAreRefusedWithTheirRestores) {
     paintPattern();
     const Planes before = planes();
-    const BoxRecord big{1, 1, 78, 30};     // 80 x 366 = 29280 bytes: more than the stack holds
+    const BoxRecord big{1, 1, 78, 30};  // 80 x 366 = 29280 bytes: more than the stack holds
     const BoxRecord small{10, 5, 10, 2};
     const BoxRecord offPage{0, 0, 10, 2};  // two rows above the screen top
 
@@ -169,7 +169,8 @@ TEST_F(FillsTest, OtherWritersLeaveTheRememberedColourInForce) {
         void (*write)(Screen&);
     } writers[] = {
         {"raster text", [](Screen& s) { drawTextAt(s, 200, 100, "Off:", 0x010C); }},
-        {"save and restore", [](Screen& s) {
+        {"save and restore",
+         [](Screen& s) {
              const BoxRecord box{10, 3, 12, 4};
              ASSERT_TRUE(saveScreenArea(s, box));
              ASSERT_TRUE(restoreScreenArea(s, box));

@@ -39,15 +39,11 @@ TEST_F(InputTest, CursorMovesOneMickeyPerPixelAndIsClamped) {
         int16_t wantX, wantY;
     };
     const Case cases[] = {
-        {50, 50, 10, -4, 60, 46},
-        {10, 10, -20, 0, 0, 10},       // left past 0
-        {630, 10, 20, 0, 638, 10},     // right past 638
-        {638, 10, 0, 0, 638, 10},
-        {600, 10, 32000, 0, 638, 10},  // far right: overflow below 0xC000
-        {600, 10, 32767, 0, 638, 10},
-        {10, 460, 0, 20, 10, 467},     // down past 467
-        {10, 467, 0, 0, 10, 467},
-        {10, 5, 0, -6, 10, 0},         // up past 0
+        {50, 50, 10, -4, 60, 46},       {10, 10, -20, 0, 0, 10},       // left past 0
+        {630, 10, 20, 0, 638, 10},                                     // right past 638
+        {638, 10, 0, 0, 638, 10},       {600, 10, 32000, 0, 638, 10},  // far right: overflow below 0xC000
+        {600, 10, 32767, 0, 638, 10},   {10, 460, 0, 20, 10, 467},     // down past 467
+        {10, 467, 0, 0, 10, 467},       {10, 5, 0, -6, 10, 0},         // up past 0
         {0, 0, -32768, -32768, 638, 0},  // x tested unsigned: 0x8000 reads as a right overflow
     };
     for (const Case& c : cases) {

@@ -45,8 +45,7 @@ PixelSet closedFormLine(int x1, int y1, int x2, int y2) {
     const uint64_t frac = minor == major ? 65535 : (uint64_t(minor) << 16) / uint64_t(major);
     for (int i = 0; i <= major; ++i) {
         const int step = int((32768 + uint64_t(i) * frac) >> 16);
-        if (dx >= dy)
-            pixels.insert({x1 + i * sx, y1 + sy * step});
+        if (dx >= dy) pixels.insert({x1 + i * sx, y1 + sy * step});
         else
             pixels.insert({x1 + sx * step, y1 + i * sy});
     }
@@ -118,8 +117,8 @@ TEST_F(LinesTest, DotWritesWhatACollapsedChainWrites) {
         uint16_t base;
     };
     const Page pages[] = {{LAYOUT_NORMAL, 0}, {LAYOUT_ANIMATION, PAGE_BYTES}, {LAYOUT_NORMAL, 0xF000}};
-    const Pixel points[] = {{0, 0},   {639, 467}, {7, 100}, {8, 100},  {-1, 5},   {640, 5},   {5, -12}, {5, -13},
-                            {5, 467}, {5, 468},   {5, 39},  {5, 40},   {100, 429}, {100, 430}, {591, 3}, {592, 3}};
+    const Pixel points[] = {{0, 0},   {639, 467}, {7, 100}, {8, 100}, {-1, 5},    {640, 5},   {5, -12}, {5, -13},
+                            {5, 467}, {5, 468},   {5, 39},  {5, 40},  {100, 429}, {100, 430}, {591, 3}, {592, 3}};
     for (const Page& page : pages) {
         for (Screen* s : {&screen, &chain}) {
             setScreenLayout(*s, page.layout);
@@ -145,7 +144,8 @@ TEST_F(LinesTest, DotWritesWhatACollapsedChainWrites) {
                 for (int plane = 0; plane < 4; ++plane) {
                     ASSERT_EQ(machine.vga.latch(plane), chainMachine.vga.latch(plane)) << where;
                     for (uint32_t at = 0; at < platform::Vga::PLANE_BYTES; ++at)
-                        ASSERT_EQ(machine.vga.plane(plane)[at], chainMachine.vga.plane(plane)[at]) << where << " byte " << at;
+                        ASSERT_EQ(machine.vga.plane(plane)[at], chainMachine.vga.plane(plane)[at])
+                            << where << " byte " << at;
                 }
             }
         }

@@ -47,8 +47,8 @@ TEST_F(NavigationFigures, RubberFiguresAreTwoNestedOutlinesAndALineThatEraseThem
         return ((machine.vga.plane(0)[offset] ^ before[0][offset]) & bit) != 0;
     };
     // Each side of both outlines (the corners belong to two sides, and XOR twice).
-    for (auto [x, y] : {Pixel{120, 50}, Pixel{120, 70}, Pixel{100, 60}, Pixel{140, 60}, Pixel{120, 51},
-                        Pixel{120, 69}, Pixel{101, 60}, Pixel{139, 60}})
+    for (auto [x, y] : {Pixel{120, 50}, Pixel{120, 70}, Pixel{100, 60}, Pixel{140, 60}, Pixel{120, 51}, Pixel{120, 69},
+                        Pixel{101, 60}, Pixel{139, 60}})
         EXPECT_TRUE(changed(x, y)) << x << "," << y;
     for (auto [x, y] : {Pixel{102, 52}, Pixel{120, 60}, Pixel{141, 71}, Pixel{99, 49}})
         EXPECT_FALSE(changed(x, y)) << x << "," << y;

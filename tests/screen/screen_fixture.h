@@ -34,8 +34,7 @@ protected:
         const uint32_t offset = (base + uint32_t(row) * pitch + uint32_t(x) / 8) & 0xFFFF;
         const int bit = 7 - (x & 7);
         uint8_t colour = 0;
-        for (int p = 0; p < 4; ++p)
-            colour |= uint8_t(((machine.vga.plane(p)[offset] >> bit) & 1) << p);
+        for (int p = 0; p < 4; ++p) colour |= uint8_t(((machine.vga.plane(p)[offset] >> bit) & 1) << p);
         return colour;
     }
     // Colour of drawing-area pixel (x, y) in the normal layout.
@@ -62,8 +61,8 @@ protected:
     // A pattern with all 16 colours in every region, drawn straight into the planes.
     void paintPattern(uint32_t from = 0, uint32_t to = 38400) {
         using namespace platform::vga;
-        machine.vga.outWord(GRAPHICS_PORT, GC_ENABLE_SET_RESET);  // Enable Set/Reset off
-        machine.vga.outWord(GRAPHICS_PORT, GC_DATA_ROTATE);  // replace
+        machine.vga.outWord(GRAPHICS_PORT, GC_ENABLE_SET_RESET);   // Enable Set/Reset off
+        machine.vga.outWord(GRAPHICS_PORT, GC_DATA_ROTATE);        // replace
         machine.vga.outWord(GRAPHICS_PORT, 0xFF00 | GC_BIT_MASK);  // bit mask
         for (int p = 0; p < 4; ++p) {
             machine.vga.outWord(SEQUENCER_PORT, uint16_t(SEQ_MAP_MASK | ((1 << p) << 8)));  // map mask: plane p

@@ -13,7 +13,8 @@ namespace {
 std::vector<uint8_t> makeFont(int glyphs = RASTER_FONT_GLYPHS) {
     std::vector<uint8_t> font(size_t(glyphs) * GLYPH_HEIGHT);
     for (int g = 0; g < glyphs; ++g)
-        for (int r = 0; r < GLYPH_HEIGHT; ++r) font[size_t(g * GLYPH_HEIGHT + r)] = uint8_t((g * 29 + r * 71 + 5) ^ (r << 4));
+        for (int r = 0; r < GLYPH_HEIGHT; ++r)
+            font[size_t(g * GLYPH_HEIGHT + r)] = uint8_t((g * 29 + r * 71 + 5) ^ (r << 4));
     return font;
 }
 
@@ -37,8 +38,8 @@ protected:
                 for (int p = 0; p < 4; ++p) colour |= uint8_t(((machine.vga.plane(p)[offset] >> (7 - x)) & 1) << p);
                 const uint8_t want = (bits >> (7 - x)) & 1 ? fg : bg;
                 if (colour != want)
-                    return ::testing::AssertionFailure() << "row " << r << " pixel " << x << ": " << int(colour)
-                                                         << " instead of " << int(want);
+                    return ::testing::AssertionFailure()
+                           << "row " << r << " pixel " << x << ": " << int(colour) << " instead of " << int(want);
             }
         }
         return ::testing::AssertionSuccess();
@@ -116,9 +117,9 @@ TEST_F(TextTest, GlyphsMissingFromAShortFontDrawBlank) {
 TEST_F(TextTest, TextOffThePageIsNotDrawn) {
     paintPattern(38400, 65536);
     const Planes before = planes();
-    drawTextCells(screen, TextPlace{10, 39, 8, 0}, "below");   // screen rows 471-482
+    drawTextCells(screen, TextPlace{10, 39, 8, 0}, "below");  // screen rows 471-482
     drawTextAt(screen, 0, 470, "below", 0x0800);
-    drawTextCells(screen, TextPlace{-3, 0, 8, 0}, "abcd");     // first three left of the page
+    drawTextCells(screen, TextPlace{-3, 0, 8, 0}, "abcd");  // first three left of the page
     EXPECT_TRUE(showsGlyph(0, 'd' - 32, 0, 8));
     const Planes after = planes();
     for (int p = 0; p < 4; ++p)
@@ -137,11 +138,11 @@ TEST(CopyLineToFieldTest, CopiesOneLineAndPads) {
         {"ABCDEFGH\nX", 4, "ABCD", 9},
         {"ABCD\nX", 4, "ABCD", 5},
         {"", 3, "   ", 0},
-        {std::string("AB\0CD", 5), 4, "AB  ", 2},   // stops at the NUL, returns it
+        {std::string("AB\0CD", 5), 4, "AB  ", 2},  // stops at the NUL, returns it
         {std::string("\0", 1), 2, "  ", 0},
-        {"A\tB", 4, "A   ", 2},                     // TAB ends a line
-        {"A\rB\n", 4, "A\rB ", 4},                  // CR is copied
-        {"TAIL", 8, "TAIL    ", 4},                 // end of text without terminator
+        {"A\tB", 4, "A   ", 2},      // TAB ends a line
+        {"A\rB\n", 4, "A\rB ", 4},   // CR is copied
+        {"TAIL", 8, "TAIL    ", 4},  // end of text without terminator
         {"LONGER", 3, "LON", 6},
     };
     for (const Case& c : cases) {

@@ -45,10 +45,10 @@ TEST(CommandTable, MenuItemsMatchTheDeliveredMenuFile) {
 
 TEST(CommandTable, MenuItemMap) {
     const std::pair<uint8_t, CommandCode> samples[] = {
-        {10, CommandCode::Open},        {11, CommandCode::Exit},         {12, CommandCode::DynamicView},
-        {41, CommandCode::Help},        {64, CommandCode::ChooseMView},  {79, CommandCode::MarkerView},
-        {84, CommandCode::RasterFont1}, {85, CommandCode::RasterFont0},  {92, CommandCode::ZoomExtents},
-        {99, CommandCode::InfoByPick},  {0, CommandCode::None},          {13, CommandCode::None},
+        {10, CommandCode::Open},        {11, CommandCode::Exit},        {12, CommandCode::DynamicView},
+        {41, CommandCode::Help},        {64, CommandCode::ChooseMView}, {79, CommandCode::MarkerView},
+        {84, CommandCode::RasterFont1}, {85, CommandCode::RasterFont0}, {92, CommandCode::ZoomExtents},
+        {99, CommandCode::InfoByPick},  {0, CommandCode::None},         {13, CommandCode::None},
         {127, CommandCode::None},       {255, CommandCode::None},
     };
     for (auto [item, command] : samples) EXPECT_EQ(menuItemCommand(item), command) << int(item);

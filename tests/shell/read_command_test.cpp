@@ -179,7 +179,11 @@ TEST(ReadCommand, Zones) {
         {"shortcut in the drawing area", 300, 200, {{1, 0x2C7A}}, CommandCode::ZoomExtents},
         {"Alt+T in the drawing area is no command", 300, 200, {{1, 0x1400}, {0, 1}}, CommandCode::ZoomAtCursor},
         {"Alt+T in the bottom strip", 300, 450, {{1, 0x1400}}, CommandCode::SpeedTest},
-        {"buttons in the bottom strip give nothing", 300, 450, {{0, BUTTON_LEFT}, {0, BUTTON_RIGHT}, {1, 0x1400}}, CommandCode::SpeedTest},
+        {"buttons in the bottom strip give nothing",
+         300,
+         450,
+         {{0, BUTTON_LEFT}, {0, BUTTON_RIGHT}, {1, 0x1400}},
+         CommandCode::SpeedTest},
         {"shortcut in the bottom strip", 300, 450, {{1, 0x011B}}, CommandCode::Exit},
         {"shortcut in the top strip", 300, 0, {{1, 0x011B}}, CommandCode::Exit},
     };
@@ -189,7 +193,8 @@ TEST(ReadCommand, Zones) {
         rig.moveTo(c.x, c.y);
         for (auto [kind, value] : c.events) {
             if (kind == 0) rig.backend.click(uint16_t(value));
-            else rig.backend.key(uint16_t(value), value == 0x1400 ? platform::SHIFT_ALT : 0);
+            else
+                rig.backend.key(uint16_t(value), value == 0x1400 ? platform::SHIFT_ALT : 0);
         }
         EXPECT_EQ(rig.run(), c.expected);
     }

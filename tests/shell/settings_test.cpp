@@ -20,9 +20,7 @@
 namespace lum::shell {
 namespace {
 
-RecentFileEntry entry(const std::string& dir, const std::string& name) {
-    return makeRecentFileEntry(dir, name);
-}
+RecentFileEntry entry(const std::string& dir, const std::string& name) { return makeRecentFileEntry(dir, name); }
 
 std::string numbered(int i) {
     char name[16];

@@ -146,7 +146,8 @@ TEST_F(ShellRun, DisplayCommandsRedrawOnlyOnAChange) {
         EXPECT_EQ(c.field(shell->currentView), c.value) << c.code;
         EXPECT_EQ(pass(c.code), CommandCode::None) << c.code << " again changes nothing";
     }
-    for (auto [code, colour] : {std::pair{CommandCode::BackgroundBlack, 0}, {CommandCode::BackgroundLightGrey, 8},
+    for (auto [code, colour] : {std::pair{CommandCode::BackgroundBlack, 0},
+                                {CommandCode::BackgroundLightGrey, 8},
                                 {CommandCode::BackgroundDarkGrey, 15}}) {
         EXPECT_EQ(pass(code), CommandCode::Redraw) << code;
         EXPECT_EQ(shell->currentView.background, colour);
@@ -159,8 +160,8 @@ TEST_F(ShellRun, UnnamedBlocksSwitchRedrawsOnlyInBlockColourModes) {
     EXPECT_EQ(pass(CommandCode::ToggleUnnamed), CommandCode::None) << "natural colours";
     EXPECT_EQ(shell->currentView.unnamedBlocksOff, 1);
     const std::pair<CommandCode, CommandCode> cases[] = {
-        {CommandCode::ColourInserts, CommandCode::Redraw},    {CommandCode::ColourNesting, CommandCode::Redraw},
-        {CommandCode::ColourBlocks, CommandCode::Redraw},     {CommandCode::ColourEntities, CommandCode::None},
+        {CommandCode::ColourInserts, CommandCode::Redraw},  {CommandCode::ColourNesting, CommandCode::Redraw},
+        {CommandCode::ColourBlocks, CommandCode::Redraw},   {CommandCode::ColourEntities, CommandCode::None},
         {CommandCode::ColourPaperSpace, CommandCode::None},
     };
     for (auto [mode, after] : cases) {
@@ -246,7 +247,8 @@ TEST_F(ShellRun, RecentFilesShowNothingWhenEmptyAndReopenTheChoice) {
     shell->chooseRecentFile = [](ui::Ui&, std::span<const ui::RecentFilePath> entries) {
         ++seen.calls;
         seen.paths.clear();
-        for (const ui::RecentFilePath& e : entries) seen.paths.push_back(std::string(e.directory) + "|" + std::string(e.name));
+        for (const ui::RecentFilePath& e : entries)
+            seen.paths.push_back(std::string(e.directory) + "|" + std::string(e.name));
         return 0;
     };
     EXPECT_EQ(pass(CommandCode::RecentFiles), CommandCode::None);
@@ -256,7 +258,8 @@ TEST_F(ShellRun, RecentFilesShowNothingWhenEmptyAndReopenTheChoice) {
     EXPECT_EQ(pass(CommandCode::RecentFiles), CommandCode::OpenRecentEntry);
     EXPECT_EQ(seen.calls, 1);
     const RecentFileEntry& entry = shell->settings.recentFiles[0];
-    EXPECT_EQ(seen.paths, std::vector<std::string>{std::string(entry.directoryText()) + "|" + std::string(entry.nameText())});
+    EXPECT_EQ(seen.paths,
+              std::vector<std::string>{std::string(entry.directoryText()) + "|" + std::string(entry.nameText())});
     EXPECT_EQ(pass(CommandCode::OpenRecentEntry), CommandCode::Redraw);
     EXPECT_TRUE(shell->drawingLoaded());
 }

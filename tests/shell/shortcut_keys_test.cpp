@@ -25,9 +25,9 @@ TEST(ShortcutKeys, TablesAndShiftRule) {
         {ScanCode::Esc, 0, true, CommandCode::Exit},
         {ScanCode::Enter, 0, true, CommandCode::Natural},
         {ScanCode::F9, 0, true, CommandCode::ColourInserts},
-        {ScanCode::M, SHIFT_RIGHT, true, CommandCode::SpaceModel},   // right Shift is not looked at
-        {ScanCode::M, 0x70, true, CommandCode::SpaceModel},          // Caps, Num and Scroll Lock neither
-        {ScanCode::M, SHIFT_LEFT, false, CommandCode::None},         // left Shift blocks the plain keys
+        {ScanCode::M, SHIFT_RIGHT, true, CommandCode::SpaceModel},  // right Shift is not looked at
+        {ScanCode::M, 0x70, true, CommandCode::SpaceModel},         // Caps, Num and Scroll Lock neither
+        {ScanCode::M, SHIFT_LEFT, false, CommandCode::None},        // left Shift blocks the plain keys
         {ScanCode::R, SHIFT_CTRL, true, CommandCode::ViewFree},
         {ScanCode::X, SHIFT_CTRL, true, CommandCode::ViewPreset2},
         {ScanCode::X, SHIFT_ALT, true, CommandCode::ViewPreset4},

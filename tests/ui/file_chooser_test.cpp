@@ -248,8 +248,16 @@ TEST(ChooseFile, ClicksAndKeysOffTheBoxesOrTheMenuBarCancel) {
         void (*input)(ChooserRig&);
     };
     const Case cases[] = {
-        {"click outside", [](ChooserRig& r) { r.moveTo(600, 300); r.backend.click(BUTTON_LEFT); }},
-        {"key outside", [](ChooserRig& r) { r.moveTo(600, 300); r.backend.key(0x1C0D); }},
+        {"click outside",
+         [](ChooserRig& r) {
+             r.moveTo(600, 300);
+             r.backend.click(BUTTON_LEFT);
+         }},
+        {"key outside",
+         [](ChooserRig& r) {
+             r.moveTo(600, 300);
+             r.backend.key(0x1C0D);
+         }},
         {"cursor onto the menu bar", [](ChooserRig& r) { r.moveTo(100, 0); }},
     };
     for (const Case& c : cases) {

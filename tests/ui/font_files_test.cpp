@@ -195,12 +195,14 @@ TEST_F(FontFilesTest, DamagedOrSpecialFontFilesEndTheRun) {
         const fs::path file = tools / (c.vector ? "lum.vf" : "lum.rf");
         fs::remove_all(file);
         if (c.directory) fs::create_directory(file);
-        else writeBytes(file, c.bytes);
+        else
+            writeBytes(file, c.bytes);
         FontFiles fresh;
         std::string path = (tools / "prog").string();
         try {
             if (c.vector) loadVectorFont(fresh, machine.dos, path);
-            else loadRasterFont(fresh, screen, &path, 0);
+            else
+                loadRasterFont(fresh, screen, &path, 0);
             ADD_FAILURE() << "no FatalExit";
         } catch (const platform::FatalExit& exit) {
             EXPECT_EQ(exit.status, 1);
@@ -221,7 +223,8 @@ TEST_F(FontFilesTest, MissingFontEndsTheRunWithItsPath) {
         std::string path = (tools / "prog").string();
         try {
             if (c.vector) loadVectorFont(fresh, machine.dos, path);
-            else loadRasterFont(fresh, screen, &path, c.choice);
+            else
+                loadRasterFont(fresh, screen, &path, c.choice);
             ADD_FAILURE() << "no FatalExit";
         } catch (const platform::FatalExit& exit) {
             EXPECT_EQ(exit.status, 1);
@@ -243,9 +246,9 @@ TEST(DataFileName, ReplacesEverythingAfterTheLastSeparator) {
         const char* path;
         const char* expected;
     };
-    for (const Case& c : {Case{"/x/tools/prog", "/x/tools/lum.rf"}, Case{"/prog", "/lum.rf"},
-                          Case{"/x/tools/", "/x/tools/lum.rf"}, Case{"prog", "lum.rf"},
-                          Case{"/x/tools/lum1.rf", "/x/tools/lum.rf"}, Case{"/a.b/c", "/a.b/lum.rf"}}) {
+    for (const Case& c :
+         {Case{"/x/tools/prog", "/x/tools/lum.rf"}, Case{"/prog", "/lum.rf"}, Case{"/x/tools/", "/x/tools/lum.rf"},
+          Case{"prog", "lum.rf"}, Case{"/x/tools/lum1.rf", "/x/tools/lum.rf"}, Case{"/a.b/c", "/a.b/lum.rf"}}) {
         std::string path = c.path;
         setDataFileName(path, "lum.rf");
         EXPECT_EQ(path, c.expected) << c.path;
@@ -262,8 +265,8 @@ protected:
 
     int compile(const char* tool, const std::string& text) {
         std::ofstream(source) << text;
-        const std::string command = std::string("\"") + LUM_BIN_DIR + "/" + tool + "\" \"" + source.string() +
-                                    "\" \"" + output.string() + "\" 2>/dev/null";
+        const std::string command = std::string("\"") + LUM_BIN_DIR + "/" + tool + "\" \"" + source.string() + "\" \"" +
+                                    output.string() + "\" 2>/dev/null";
         return std::system(command.c_str());
     }
 };
@@ -292,14 +295,13 @@ TEST_F(FontCompilerTest, RasterCompilerWritesHeaderAnd224Glyphs) {
 TEST_F(FontCompilerTest, RasterCompilerRejectsMalformedSources) {
     std::string twelve;
     for (int i = 0; i < 12; ++i) twelve += "........\n";
-    for (const std::string& bad : {
-             "glyph 31\n" + twelve,                      // code below 32
-             "glyph 256\n" + twelve,                     // beyond 255
-             "glyph 65\n" + twelve + "glyph 65\n" + twelve,  // twice
-             std::string("glyph 65\n........\n"),        // too few rows
-             "glyph 65\n.......\n" + twelve,             // 7 pixels
-             "glyph 65\n.......x\n" + twelve,            // not a pixel
-             "letter 65\n" + twelve}) {
+    for (const std::string& bad : {"glyph 31\n" + twelve,                          // code below 32
+                                   "glyph 256\n" + twelve,                         // beyond 255
+                                   "glyph 65\n" + twelve + "glyph 65\n" + twelve,  // twice
+                                   std::string("glyph 65\n........\n"),            // too few rows
+                                   "glyph 65\n.......\n" + twelve,                 // 7 pixels
+                                   "glyph 65\n.......x\n" + twelve,                // not a pixel
+                                   "letter 65\n" + twelve}) {
         fs::remove(output);
         EXPECT_NE(compile("rfc", bad), 0) << bad.substr(0, 12);
         EXPECT_FALSE(fs::exists(output));
@@ -354,15 +356,14 @@ TEST_F(FontCompilerTest, VectorCompilerEncodesStrokesAsPenSteps) {
 }
 
 TEST_F(FontCompilerTest, VectorCompilerRejectsMalformedSources) {
-    for (const std::string& bad : {
-             std::string("glyph 131 10\n"),                    // beyond glyph 98
-             std::string("glyph 31 10\n"),                     // below 32
-             std::string("glyph 65 200\n"),                    // advance beyond int8
-             std::string("glyph 65 10\n    0,0\n"),            // a stroke of one point
-             std::string("glyph 65 10\n    0,0 1,x\n"),        // not a point
-             std::string("glyph 65 10\n    0,70 0,80\n"),      // pen-up step beyond one pair
-             std::string("glyph 65 10\nglyph 65 10\n"),        // twice
-             std::string("    0,0 1,1\n")}) {                  // stroke before any glyph
+    for (const std::string& bad : {std::string("glyph 131 10\n"),                // beyond glyph 98
+                                   std::string("glyph 31 10\n"),                 // below 32
+                                   std::string("glyph 65 200\n"),                // advance beyond int8
+                                   std::string("glyph 65 10\n    0,0\n"),        // a stroke of one point
+                                   std::string("glyph 65 10\n    0,0 1,x\n"),    // not a point
+                                   std::string("glyph 65 10\n    0,70 0,80\n"),  // pen-up step beyond one pair
+                                   std::string("glyph 65 10\nglyph 65 10\n"),    // twice
+                                   std::string("    0,0 1,1\n")}) {              // stroke before any glyph
         fs::remove(output);
         EXPECT_NE(compile("vfc", bad), 0) << bad;
         EXPECT_FALSE(fs::exists(output));
@@ -429,8 +430,8 @@ TEST(ShippedFonts, TripodPiecesJoin) {
         EXPECT_EQ(up[11], cornerLeft[0]);
         // The horizontal axis leaves the corners and the arrow heads at the row of the line.
         const int row = 6;
-        EXPECT_TRUE(cornerRight[row] & 0x01);   // reaches the right edge
-        EXPECT_TRUE(cornerLeft[row] & 0x80);    // reaches the left edge
+        EXPECT_TRUE(cornerRight[row] & 0x01);  // reaches the right edge
+        EXPECT_TRUE(cornerLeft[row] & 0x80);   // reaches the left edge
         EXPECT_TRUE(left[row] & 0x01);
         EXPECT_TRUE(right[row] & 0x80);
         EXPECT_EQ(line[row], 0xFF);

@@ -50,7 +50,8 @@ TEST(DeliveredHelpFile, ExplainsEveryMenuItemAndEveryShortcutWithAModifier) {
         EXPECT_NE(help.find(text), std::string::npos) << text;
     }
     EXPECT_GT(items, 30);
-    for (const char* key : {"Ctrl+R", "Ctrl+X", "Ctrl+Y", "Alt+E", "Alt+L", "Alt+P", "Alt+X", "Alt+Y", "Space", "Enter"})
+    for (const char* key :
+         {"Ctrl+R", "Ctrl+X", "Ctrl+Y", "Alt+E", "Alt+L", "Alt+P", "Alt+X", "Alt+Y", "Space", "Enter"})
         EXPECT_NE(help.find(key), std::string::npos) << key;
 }
 

@@ -54,7 +54,7 @@ TEST(HelpPaging, KeysAndButtonsMoveThroughAThirtyLineFile) {
     struct Case {
         const char* name;
         std::vector<uint16_t> keys;
-        int buttons;  // 0 or the MouseButton bits of one click, after the keys
+        int buttons;              // 0 or the MouseButton bits of one click, after the keys
         std::string first, last;  // rows 1 and 25 of the window
     };
     const Case cases[] = {
@@ -116,7 +116,11 @@ TEST(HelpClosing, AKeyWithAnAsciiCodeOrTheMenuBarClosesTheWindow) {
     const Case cases[] = {
         {"Esc", [](HelpRig& r) { r.backend.key(ESC); }},
         {"Enter", [](HelpRig& r) { r.backend.key(ENTER); }},
-        {"a letter after paging", [](HelpRig& r) { r.backend.key(PG_DN); r.backend.key(0x1071); }},
+        {"a letter after paging",
+         [](HelpRig& r) {
+             r.backend.key(PG_DN);
+             r.backend.key(0x1071);
+         }},
         {"the cursor on the menu bar", [](HelpRig& r) { r.moveTo(100, 0); }},
     };
     for (const Case& c : cases) {

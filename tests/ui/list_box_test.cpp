@@ -108,19 +108,61 @@ TEST(ListBoxChoice, KeysAndClicksOnRowsChooseOrCancel) {
         int result;
     };
     const Case cases[] = {
-        {"Enter on line 3", [](ListRig& r) { r.toLine(3); r.backend.key(ENTER); }, 2},
-        {"a letter on line 3", [](ListRig& r) { r.toLine(3); r.backend.key(0x1E61); }, 2},
-        {"left click on line 1", [](ListRig& r) { r.toLine(1); r.backend.click(BUTTON_LEFT); }, 0},
-        {"Esc on a row", [](ListRig& r) { r.toLine(3); r.backend.key(ESC); }, -1},
-        {"click outside the box", [](ListRig& r) { r.moveTo(400, 200); r.backend.click(BUTTON_LEFT); }, -1},
-        {"key outside the box", [](ListRig& r) { r.moveTo(400, 200); r.backend.key(ENTER); }, -1},
+        {"Enter on line 3",
+         [](ListRig& r) {
+             r.toLine(3);
+             r.backend.key(ENTER);
+         },
+         2},
+        {"a letter on line 3",
+         [](ListRig& r) {
+             r.toLine(3);
+             r.backend.key(0x1E61);
+         },
+         2},
+        {"left click on line 1",
+         [](ListRig& r) {
+             r.toLine(1);
+             r.backend.click(BUTTON_LEFT);
+         },
+         0},
+        {"Esc on a row",
+         [](ListRig& r) {
+             r.toLine(3);
+             r.backend.key(ESC);
+         },
+         -1},
+        {"click outside the box",
+         [](ListRig& r) {
+             r.moveTo(400, 200);
+             r.backend.click(BUTTON_LEFT);
+         },
+         -1},
+        {"key outside the box",
+         [](ListRig& r) {
+             r.moveTo(400, 200);
+             r.backend.key(ENTER);
+         },
+         -1},
         {"cursor onto the menu bar", [](ListRig& r) { r.moveTo(UiRig::cellX(COL + 2), 0); }, -1},
-        {"right click stays on the page", [](ListRig& r) {
-             r.toLine(26); r.backend.click(BUTTON_LEFT);   // second page
-             r.toLine(4); r.backend.click(BUTTON_RIGHT);    // dropped
-             r.toLine(2); r.backend.key(ENTER);  // row 25, still on the second page
-         }, 25},
-        {"a row of the second page", [](ListRig& r) { r.toLine(26); r.backend.click(BUTTON_LEFT); r.toLine(25); r.backend.click(BUTTON_LEFT); }, 48},
+        {"right click stays on the page",
+         [](ListRig& r) {
+             r.toLine(26);
+             r.backend.click(BUTTON_LEFT);  // second page
+             r.toLine(4);
+             r.backend.click(BUTTON_RIGHT);  // dropped
+             r.toLine(2);
+             r.backend.key(ENTER);  // row 25, still on the second page
+         },
+         25},
+        {"a row of the second page",
+         [](ListRig& r) {
+             r.toLine(26);
+             r.backend.click(BUTTON_LEFT);
+             r.toLine(25);
+             r.backend.click(BUTTON_LEFT);
+         },
+         48},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -63,13 +63,13 @@ TEST(MenuFile, ItemLines) {
         const char* text;
     };
     const Case cases[] = {
-        {"\t41 Help", 41, " Help"},           // leading tabs and blanks before the number
-        {"\t 41 Help", 41, " 41 Help"},      // ... the blank is the first space
-        {"266 Wraps", 10, " Wraps"},          // only the low byte counts
+        {"\t41 Help", 41, " Help"},      // leading tabs and blanks before the number
+        {"\t 41 Help", 41, " 41 Help"},  // ... the blank is the first space
+        {"266 Wraps", 10, " Wraps"},     // only the low byte counts
         {"+12 Plus", 12, " Plus"},
-        {"No number", 0, " number"},          // the text starts at the first space
+        {"No number", 0, " number"},                 // the text starts at the first space
         {" 10 Blank first", 10, " 10 Blank first"},  // a blank before the number joins the text
-        {"10 Car\rriage", 10, " Car\rriage"},      // a lone CR stays in the text
+        {"10 Car\rriage", 10, " Car\rriage"},        // a lone CR stays in the text
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
@@ -203,9 +203,13 @@ TEST(MenuFile, DamagedFilesStayWithinTheBlockAndTheScreen) {
         for (int edits = 1 + int(next() % 6); edits > 0; --edits) {
             const size_t at = next() % (file.size() + 1);
             switch (next() % 4) {
-                case 0: if (at < file.size()) file.erase(at, 1 + next() % 40); break;
+                case 0:
+                    if (at < file.size()) file.erase(at, 1 + next() % 40);
+                    break;
                 case 1: file.insert(at, size_t(1 + next() % 50), alphabet[next() % sizeof alphabet]); break;
-                case 2: if (at < file.size()) file[at] = alphabet[next() % sizeof alphabet]; break;
+                case 2:
+                    if (at < file.size()) file[at] = alphabet[next() % sizeof alphabet];
+                    break;
                 default: file.insert(at, file.substr(next() % file.size(), next() % 200)); break;
             }
         }

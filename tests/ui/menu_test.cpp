@@ -41,8 +41,8 @@ TEST(MenuBar, TitlesFromColumnTwoAndTheBusyIndicator) {
 TEST(PullDown, ReturnsTheChosenItemCode) {
     struct Case {
         const char* name;
-        int line;       // the item line moved to (0: stays on the title)
-        bool leave;     // then moves below the menu
+        int line;    // the item line moved to (0: stays on the title)
+        bool leave;  // then moves below the menu
         uint8_t item;
     };
     const Case cases[] = {
@@ -56,7 +56,8 @@ TEST(PullDown, ReturnsTheChosenItemCode) {
         rig.placeCursor(UiRig::cellX(3), 0);
         rig.toItem(c.line);
         if (c.leave) rig.moveTo(UiRig::cellX(3), UiRig::cellY(12));
-        else rig.backend.click(platform::BUTTON_LEFT);
+        else
+            rig.backend.click(platform::BUTTON_LEFT);
         EXPECT_EQ(pullDownMenu(rig.ui), c.item);
         EXPECT_EQ(rig.screen.state.saveStackTop, 0) << "the screen under the menu is back";
         EXPECT_EQ(rig.cells(1, 1, 9), std::string(9, ' '));

@@ -80,11 +80,28 @@ TEST(PickPanel, ColourSourceAndSpace) {
 
 TEST(PickPanel, EntityTypeNames) {
     const std::pair<uint8_t, const char*> names[] = {
-        {0, ""}, {1, "Line"}, {2, "Line"}, {3, "Arc"}, {4, "Circle"}, {5, "Trace"},
-        {6, "2D Polyline - Straight"}, {7, "2D Polyline with Bulge"}, {8, "Mesh (open)"},
-        {9, "Mesh closed in M dir."}, {10, "Mesh closed in N dir."}, {11, "Mesh closed in M&N dir."},
-        {12, "3D Polyline"}, {13, "3D Face"}, {14, "error"}, {15, "error"}, {16, "Polyface"}, {17, "Text"},
-        {18, "error"}, {23, "error"}, {24, "error"}, {255, "error"},
+        {0, ""},
+        {1, "Line"},
+        {2, "Line"},
+        {3, "Arc"},
+        {4, "Circle"},
+        {5, "Trace"},
+        {6, "2D Polyline - Straight"},
+        {7, "2D Polyline with Bulge"},
+        {8, "Mesh (open)"},
+        {9, "Mesh closed in M dir."},
+        {10, "Mesh closed in N dir."},
+        {11, "Mesh closed in M&N dir."},
+        {12, "3D Polyline"},
+        {13, "3D Face"},
+        {14, "error"},
+        {15, "error"},
+        {16, "Polyface"},
+        {17, "Text"},
+        {18, "error"},
+        {23, "error"},
+        {24, "error"},
+        {255, "error"},
     };
     for (const auto& [type, name] : names) EXPECT_EQ(entityTypeName(type), name) << int(type);
 }
@@ -122,7 +139,7 @@ TEST(PickPanel, DeepPathsShowWhatFitsAboveTheStatusLine) {
         int firstShown, rowsShown, more;
     };
     const Case cases[] = {
-        {18, 18, 18, 18, 0},   // the most that fit with the file name below them
+        {18, 18, 18, 18, 0},  // the most that fit with the file name below them
         {19, 19, 19, 17, 2},
         {20, 20, 20, 17, 3},   // the renderer keeps 20 levels
         {32, 20, 20, 17, 15},  // deeper than the path: the innermost kept level first

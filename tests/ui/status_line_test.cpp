@@ -45,8 +45,7 @@ TEST(StatusFields, TextsAndPlaces) {
         {"a number that names no mode draws nothing",
          [](screen::Screen& s) { drawColourModeField(s, ColourMode(7), 0, 0, ""); }, 18, std::string(25, ' ')},
         {"block tiles mode draws nothing",
-         [](screen::Screen& s) { drawColourModeField(s, ColourMode::BlockTiles, 0, 0, ""); }, 18,
-         std::string(25, ' ')},
+         [](screen::Screen& s) { drawColourModeField(s, ColourMode::BlockTiles, 0, 0, ""); }, 18, std::string(25, ' ')},
         {"file name", [](screen::Screen& s) { drawNameField(s, {}, "C:/DWG/HOUSE.DWG"); }, 44, "C:/DWG/HOUSE.DWG"},
         {"hidden kinds, none", [](screen::Screen& s) { drawHiddenKindsField(s, 0, 0); }, 70, "Off:    "},
         {"hidden kinds, hatches", [](screen::Screen& s) { drawHiddenKindsField(s, 2, 0); }, 70, "Off:H   "},
@@ -73,9 +72,9 @@ TEST(StatusFields, SunkenFrameAroundTheField) {
     // Corners (50, 460) and (21, 444) in drawing-area pixels: screen rows 456-472.
     EXPECT_EQ(rig.pixel(21, 465), 15);  // dark grey outside left and top
     EXPECT_EQ(rig.pixel(30, 456), 15);
-    EXPECT_EQ(rig.pixel(22, 465), 0);   // black inside them
+    EXPECT_EQ(rig.pixel(22, 465), 0);  // black inside them
     EXPECT_EQ(rig.pixel(30, 457), 0);
-    EXPECT_EQ(rig.pixel(50, 465), 7);   // white along the right and the bottom
+    EXPECT_EQ(rig.pixel(50, 465), 7);  // white along the right and the bottom
     EXPECT_EQ(rig.pixel(30, 472), 7);
 }
 
@@ -103,8 +102,8 @@ TEST(StatusFields, NameFieldShowsTheTailOfALongPath) {
     const struct {
         std::string_view path, shown;
     } cases[] = {
-        {"C:/DWG/HOUSE.DWG", "C:/DWG/HOUSE.DWG"},                                    // fits
-        {"/home/user/drawings/site/plan.dwg", "drawings/site/plan.dwg"},             // directories that fit
+        {"C:/DWG/HOUSE.DWG", "C:/DWG/HOUSE.DWG"},                         // fits
+        {"/home/user/drawings/site/plan.dwg", "drawings/site/plan.dwg"},  // directories that fit
         {"/home/user/drawings/site-and-roads/plan.dwg", "site-and-roads/plan.dwg"},
         {"/x/a-file-name-longer-than-the-field.dwg", "longer-than-the-field.dwg"},  // the name's tail
         {"/home/user/1234567890123456789012345.dwg", "567890123456789012345.dwg"},
@@ -169,8 +168,8 @@ TEST(FoundCount, CountAndTextOfTheModeOnTheBackground) {
 TEST(ColourLegend, KindsAndNestingLevelsInTheirColours) {
     UiRig rig;
     drawColourLegend(rig.screen, ColourMode::Entities, 0);
-    const char* kinds[] = {"Line", "Arc", "Circle", "Trace", "2D Polyline", "3D Polyline", "Mesh", "3D Face",
-                           "PolyFace", "Text"};
+    const char* kinds[] = {"Line",        "Arc",  "Circle",  "Trace",    "2D Polyline",
+                           "3D Polyline", "Mesh", "3D Face", "PolyFace", "Text"};
     const uint8_t colours[] = {1, 4, 6, 5, 3, 2, 9, 12, 14, 13};
     for (int i = 0; i < 10; ++i) {
         const int y = 20 + 14 * i;
@@ -273,7 +272,8 @@ TEST(ActionText, TheShellsPrompts) {
     EXPECT_EQ(actionText(ActionPrompt::PanFirstPoint), "Action:PAN                            Pick 1st point");
     EXPECT_EQ(actionText(ActionPrompt::ZoomSecondPoint),
               "Action:ZOOM In/Out   Pick 2nd point (Left Button-Zoom Out/Right Button-Zoom In)");
-    EXPECT_EQ(actionText(ActionPrompt::ChooseMView), "Action: Choose MView                     Pick MView from the list");
+    EXPECT_EQ(actionText(ActionPrompt::ChooseMView),
+              "Action: Choose MView                     Pick MView from the list");
     EXPECT_EQ(actionText(ActionPrompt::MenuBar), "");
     EXPECT_EQ(actionText(ActionPrompt(12)), "") << "a number without a prompt";
     for (int n = 1; n <= 15; ++n) {

@@ -32,7 +32,10 @@ public:
     void buttons(uint16_t b) { steps_.push_back({Kind::Buttons, 0, 0, b, 0}); }
     void key(uint16_t word, uint8_t shift = 0) { steps_.push_back({Kind::Key, 0, 0, word, shift}); }
     // Press and release a button without moving.
-    void click(uint16_t b) { buttons(b); buttons(0); }
+    void click(uint16_t b) {
+        buttons(b);
+        buttons(0);
+    }
     bool allTaken() const { return steps_.empty() && !pending(); }
 
     void pollInput(bool waiting) override {
@@ -40,8 +43,14 @@ public:
             const Step s = steps_.front();
             steps_.pop_front();
             switch (s.kind) {
-                case Kind::Motion: pushMotion(s.dx, s.dy); motionPending_ = true; break;
-                case Kind::Buttons: setButtons(s.value); buttonPhase_ = 1; break;
+                case Kind::Motion:
+                    pushMotion(s.dx, s.dy);
+                    motionPending_ = true;
+                    break;
+                case Kind::Buttons:
+                    setButtons(s.value);
+                    buttonPhase_ = 1;
+                    break;
                 case Kind::Key: pushKey(s.value, s.shift); break;
             }
         }

@@ -85,11 +85,17 @@ void DwgBuilder::beginEntity(ByteWriter& w, uint8_t type, uint8_t& flags, Elevat
     if (!plain && s.linetype) flags |= EF_LINETYPE;
     switch (mode) {
         case Elevation::FromStyle:
-            if (s.elevation) { flags |= EF_ELEVATION; elevationField = true; }
+            if (s.elevation) {
+                flags |= EF_ELEVATION;
+                elevationField = true;
+            }
             break;
         case Elevation::Line2D:
             if (version_ >= 1005) flags |= EF_ELEVATION;  // marks a 2D line, no field
-            else if (s.elevation) { flags |= EF_ELEVATION; elevationField = true; }
+            else if (s.elevation) {
+                flags |= EF_ELEVATION;
+                elevationField = true;
+            }
             break;
         case Elevation::Face2D: flags |= EF_ELEVATION; break;  // 2D corners, no field
         case Elevation::None:
@@ -107,7 +113,8 @@ void DwgBuilder::beginEntity(ByteWriter& w, uint8_t type, uint8_t& flags, Elevat
     if (flags & EF_COLOUR) w.u8(*s.colour);
     if (flags & EF_LINETYPE) {
         if (linetypeBytesFor(version_) == 2) w.u16(*s.linetype);
-        else w.u8(uint8_t(*s.linetype));
+        else
+            w.u8(uint8_t(*s.linetype));
     }
     if (elevationField) w.f64(*s.elevation);
     if (flags & EF_THICKNESS) w.f64(*s.thickness);
@@ -179,7 +186,8 @@ void DwgBuilder::place(std::vector<uint8_t>& entity) {
 
 void DwgBuilder::jumpNext(int jumps) { pendingJumps_ = jumps; }
 
-void DwgBuilder::entity(uint8_t type, uint16_t options, std::span<const uint8_t> data, std::optional<uint8_t> rawFlags) {
+void DwgBuilder::entity(uint8_t type, uint16_t options, std::span<const uint8_t> data,
+                        std::optional<uint8_t> rawFlags) {
     ByteWriter w;
     uint8_t flags = 0;
     if (rawFlags) {
@@ -200,7 +208,10 @@ void DwgBuilder::line(P2 a, P2 b, std::optional<P3> extrusion) {
     uint16_t options = 0;
     beginEntity(w, ET_LINE, flags, Elevation::Line2D);
     FieldValues<LINE_2D_FIELDS> v;
-    v.set(LINE2_X1, a.x); v.set(LINE2_Y1, a.y); v.set(LINE2_X2, b.x); v.set(LINE2_Y2, b.y);
+    v.set(LINE2_X1, a.x);
+    v.set(LINE2_Y1, a.y);
+    v.set(LINE2_X2, b.x);
+    v.set(LINE2_Y2, b.y);
     setExtrusion(v, LINE2_EXTRUSION, extrusion);
     options = v.write(w);
     emit(ET_LINE, flags, options, w);
@@ -216,8 +227,12 @@ void DwgBuilder::line3d(P3 a, P3 b, std::optional<P3> extrusion) {
     uint16_t options = 0;
     beginEntity(w, ET_LINE, flags, Elevation::Line3D);
     FieldValues<LINE_3D_FIELDS> v;
-    v.set(LINE3_X1, a.x); v.set(LINE3_Y1, a.y); v.set(LINE3_Z1, a.z);
-    v.set(LINE3_X2, b.x); v.set(LINE3_Y2, b.y); v.set(LINE3_Z2, b.z);
+    v.set(LINE3_X1, a.x);
+    v.set(LINE3_Y1, a.y);
+    v.set(LINE3_Z1, a.z);
+    v.set(LINE3_X2, b.x);
+    v.set(LINE3_Y2, b.y);
+    v.set(LINE3_Z2, b.z);
     setExtrusion(v, LINE3_EXTRUSION, extrusion);
     options = v.write(w);
     emit(ET_LINE, flags, options, w);
@@ -227,7 +242,8 @@ void DwgBuilder::point(P3 p) {
     ByteWriter w;
     uint8_t flags;
     beginEntity(w, ET_POINT, flags, Elevation::FromStyle);
-    w.f64(p.x); w.f64(p.y);
+    w.f64(p.x);
+    w.f64(p.y);
     if (!(flags & EF_ELEVATION) && version_ >= 1005) w.f64(p.z);
     emit(ET_POINT, flags, 0, w);
 }
@@ -238,7 +254,9 @@ void DwgBuilder::circle(P2 c, double r, std::optional<P3> extrusion) {
     uint16_t options = 0;
     beginEntity(w, ET_CIRCLE, flags, Elevation::FromStyle);
     FieldValues<CIRCLE_FIELDS> v;
-    v.set(CIRCLE_CX, c.x); v.set(CIRCLE_CY, c.y); v.set(CIRCLE_RADIUS, r);
+    v.set(CIRCLE_CX, c.x);
+    v.set(CIRCLE_CY, c.y);
+    v.set(CIRCLE_RADIUS, r);
     setExtrusion(v, CIRCLE_EXTRUSION, extrusion);
     options = v.write(w);
     emit(ET_CIRCLE, flags, options, w);
@@ -250,8 +268,11 @@ void DwgBuilder::arc(P2 c, double r, double a0, double a1, std::optional<P3> ext
     uint16_t options = 0;
     beginEntity(w, ET_ARC, flags, Elevation::FromStyle);
     FieldValues<ARC_FIELDS> v;
-    v.set(ARC_CX, c.x); v.set(ARC_CY, c.y); v.set(ARC_RADIUS, r);
-    v.set(ARC_START_ANGLE, a0); v.set(ARC_END_ANGLE, a1);
+    v.set(ARC_CX, c.x);
+    v.set(ARC_CY, c.y);
+    v.set(ARC_RADIUS, r);
+    v.set(ARC_START_ANGLE, a0);
+    v.set(ARC_END_ANGLE, a1);
     setExtrusion(v, ARC_EXTRUSION, extrusion);
     options = v.write(w);
     emit(ET_ARC, flags, options, w);
@@ -272,9 +293,13 @@ void DwgBuilder::quad(uint8_t type, const std::array<P2, 4>& corners, std::optio
     emit(type, flags, options, w);
 }
 
-void DwgBuilder::trace(const std::array<P2, 4>& corners, std::optional<P3> extrusion) { quad(ET_TRACE, corners, extrusion); }
+void DwgBuilder::trace(const std::array<P2, 4>& corners, std::optional<P3> extrusion) {
+    quad(ET_TRACE, corners, extrusion);
+}
 
-void DwgBuilder::solid(const std::array<P2, 4>& corners, std::optional<P3> extrusion) { quad(ET_SOLID, corners, extrusion); }
+void DwgBuilder::solid(const std::array<P2, 4>& corners, std::optional<P3> extrusion) {
+    quad(ET_SOLID, corners, extrusion);
+}
 
 void DwgBuilder::text(P2 at, double height, const std::string& chars, const TextOptions& o) {
     ByteWriter w;
@@ -282,7 +307,9 @@ void DwgBuilder::text(P2 at, double height, const std::string& chars, const Text
     uint16_t options = 0;
     beginEntity(w, ET_TEXT, flags, Elevation::FromStyle);
     FieldValues<TEXT_FIELDS> v;
-    v.set(TEXT_X, at.x); v.set(TEXT_Y, at.y); v.set(TEXT_HEIGHT, height);
+    v.set(TEXT_X, at.x);
+    v.set(TEXT_Y, at.y);
+    v.set(TEXT_HEIGHT, height);
     v.setText(TEXT_STRING, chars);
     v.set(TEXT_ROTATION, o.rotation);
     v.set(TEXT_WIDTH_FACTOR, o.widthFactor);
@@ -292,7 +319,8 @@ void DwgBuilder::text(P2 at, double height, const std::string& chars, const Text
     if (o.alignment) {  // horizontal alignment byte and alignment point
         ByteWriter a;
         a.u8(*o.alignment);
-        a.f64(o.alignmentPoint.x); a.f64(o.alignmentPoint.y);
+        a.f64(o.alignmentPoint.x);
+        a.f64(o.alignmentPoint.y);
         v.setBytes(TEXT_ALIGNMENT, std::move(a.bytes()));
     }
     setExtrusion(v, TEXT_EXTRUSION, o.extrusion);
@@ -305,7 +333,9 @@ void DwgBuilder::shape(P2 at, double height, uint8_t number, const ShapeOptions&
     uint8_t flags;
     beginEntity(w, ET_SHAPE, flags, Elevation::FromStyle);
     FieldValues<SHAPE_FIELDS> v;
-    v.set(SHAPE_X, at.x); v.set(SHAPE_Y, at.y); v.set(SHAPE_SIZE, height);
+    v.set(SHAPE_X, at.x);
+    v.set(SHAPE_Y, at.y);
+    v.set(SHAPE_SIZE, height);
     v.set(SHAPE_NUMBER, double(number));
     v.set(SHAPE_ROTATION, o.rotation);
     if (o.style) v.set(SHAPE_STYLE, double(*o.style));
@@ -314,7 +344,8 @@ void DwgBuilder::shape(P2 at, double height, uint8_t number, const ShapeOptions&
     emit(ET_SHAPE, flags, options, w);
 }
 
-void DwgBuilder::insert(const std::string& block, P2 at, const InsertOptions& o, const std::vector<Attribute>& attributes) {
+void DwgBuilder::insert(const std::string& block, P2 at, const InsertOptions& o,
+                        const std::vector<Attribute>& attributes) {
     insert(blockIndex(block), at, o, attributes);
 }
 
@@ -326,7 +357,8 @@ void DwgBuilder::insert(int16_t block, P2 at, const InsertOptions& o, const std:
     if (!attributes.empty()) flags |= EF_FOLLOWERS;  // attributes follow
     FieldValues<INSERT_FIELDS> v;
     v.set(INSERT_BLOCK, double(block));
-    v.set(INSERT_X, at.x); v.set(INSERT_Y, at.y);
+    v.set(INSERT_X, at.x);
+    v.set(INSERT_Y, at.y);
     v.set(INSERT_X_SCALE, o.xScale);
     v.set(INSERT_Y_SCALE, o.yScale);
     v.set(INSERT_ROTATION, o.rotation);
@@ -347,7 +379,9 @@ void DwgBuilder::insert(int16_t block, P2 at, const InsertOptions& o, const std:
         uint8_t af;
         beginEntity(aw, ET_ATTRIB, af, Elevation::FromStyle);
         FieldValues<ATTRIB_FIELDS> v;
-        v.set(ATTRIB_X, a.at.x); v.set(ATTRIB_Y, a.at.y); v.set(ATTRIB_HEIGHT, a.height);
+        v.set(ATTRIB_X, a.at.x);
+        v.set(ATTRIB_Y, a.at.y);
+        v.set(ATTRIB_HEIGHT, a.height);
         v.setText(ATTRIB_VALUE, a.value);
         v.setText(ATTRIB_TAG, a.tag);
         v.set(ATTRIB_FLAGS, double(a.flags));
@@ -367,7 +401,9 @@ void DwgBuilder::attdef(const std::string& tag, const std::string& prompt, const
     uint8_t flags;
     beginEntity(w, ET_ATTDEF, flags, Elevation::FromStyle);
     FieldValues<ATTDEF_FIELDS> v;
-    v.set(ATTDEF_X, at.x); v.set(ATTDEF_Y, at.y); v.set(ATTDEF_HEIGHT, height);
+    v.set(ATTDEF_X, at.x);
+    v.set(ATTDEF_Y, at.y);
+    v.set(ATTDEF_HEIGHT, height);
     v.setText(ATTDEF_DEFAULT, defaultValue);
     v.setText(ATTDEF_PROMPT, prompt);
     v.setText(ATTDEF_TAG, tag);
@@ -383,9 +419,14 @@ void DwgBuilder::dimension(const std::string& block, const DimensionOptions& o) 
     beginEntity(w, ET_DIMENSION, flags, Elevation::FromStyle);
     w.i16(blockIndex(block));
     putP3(w, o.definitionPoint);
-    w.f64(o.textMidpoint.x); w.f64(o.textMidpoint.y);
-    if (o.insertPoint) { options |= DIM_HAS_INSERT_POINT; w.f64(o.insertPoint->x); w.f64(o.insertPoint->y); }
-    w.u8(0);  // linear
+    w.f64(o.textMidpoint.x);
+    w.f64(o.textMidpoint.y);
+    if (o.insertPoint) {
+        options |= DIM_HAS_INSERT_POINT;
+        w.f64(o.insertPoint->x);
+        w.f64(o.insertPoint->y);
+    }
+    w.u8(0);                                                     // linear
     writeExtrusion(w, options, DIM_EXTRUSION_BIT, o.extrusion);  // last field, just before the CRC
     emit(ET_DIMENSION, flags, options, w);
 }
@@ -397,9 +438,11 @@ void DwgBuilder::line3dEntity(P3 a, P3 b) {
     uint16_t options = 0;
     if (version_ <= 1004) {
         FieldValues<LINE_OLD_3D_FIELDS> v;
-        v.set(LINEOLD_X1, a.x); v.set(LINEOLD_Y1, a.y);
+        v.set(LINEOLD_X1, a.x);
+        v.set(LINEOLD_Y1, a.y);
         if (a.z != 0.0) v.set(LINEOLD_Z1, a.z);
-        v.set(LINEOLD_X2, b.x); v.set(LINEOLD_Y2, b.y);
+        v.set(LINEOLD_X2, b.x);
+        v.set(LINEOLD_Y2, b.y);
         if (b.z != 0.0) v.set(LINEOLD_Z2, b.z);
         options = v.write(w);
     } else {
@@ -462,23 +505,46 @@ void DwgBuilder::viewport(P3 centre, double width, double height, const std::vec
     // The MView settings as extended data of application ACAD: code 1 + int16 application
     // index, then items {code, value}; frozen layers are code-3 items inside the inner braces.
     ByteWriter x;
-    x.u8(1); x.i16(0);
-    x.u8(XD_STRING); x.u8(5); x.text("MVIEW");
-    x.u8(XD_CONTROL); x.u8(0);
-    x.u8(XD_INT16); x.i16(16);
-    x.u8(XD_POINT); putP3(x, {0, 0, 0});            // target
-    x.u8(XD_POINT); putP3(x, {0, 0, 1});            // view direction
+    x.u8(1);
+    x.i16(0);
+    x.u8(XD_STRING);
+    x.u8(5);
+    x.text("MVIEW");
+    x.u8(XD_CONTROL);
+    x.u8(0);
+    x.u8(XD_INT16);
+    x.i16(16);
+    x.u8(XD_POINT);
+    putP3(x, {0, 0, 0});  // target
+    x.u8(XD_POINT);
+    putP3(x, {0, 0, 1});  // view direction
     const double reals1[] = {0.0, height, centre.x, centre.y, 50.0, 0.0, 0.0};
-    for (double r : reals1) { x.u8(XD_REAL); x.f64(r); }
+    for (double r : reals1) {
+        x.u8(XD_REAL);
+        x.f64(r);
+    }
     const int16_t ints[] = {0, 100, 1, 3, 0, 0, 0, 0};
-    for (int16_t v : ints) { x.u8(XD_INT16); x.i16(v); }
+    for (int16_t v : ints) {
+        x.u8(XD_INT16);
+        x.i16(v);
+    }
     const double reals2[] = {0.0, 0.0, 0.0, 1.0, 1.0, 0.0, 0.0};
-    for (double r : reals2) { x.u8(XD_REAL); x.f64(r); }
-    x.u8(XD_INT16); x.i16(0);
-    x.u8(XD_CONTROL); x.u8(0);
-    for (int16_t l : frozenLayers) { x.u8(XD_LAYER); x.i16(l); }
-    x.u8(XD_CONTROL); x.u8(1);
-    x.u8(XD_CONTROL); x.u8(1);
+    for (double r : reals2) {
+        x.u8(XD_REAL);
+        x.f64(r);
+    }
+    x.u8(XD_INT16);
+    x.i16(0);
+    x.u8(XD_CONTROL);
+    x.u8(0);
+    for (int16_t l : frozenLayers) {
+        x.u8(XD_LAYER);
+        x.i16(l);
+    }
+    x.u8(XD_CONTROL);
+    x.u8(1);
+    x.u8(XD_CONTROL);
+    x.u8(1);
 
     const EntityStyle saved = style;
     style.extendedData = x.bytes();
@@ -488,7 +554,8 @@ void DwgBuilder::viewport(P3 centre, double width, double height, const std::vec
     uint8_t flags;
     beginEntity(w, ET_VIEWPORT, flags, Elevation::FromStyle);
     putP3(w, centre);
-    w.f64(width); w.f64(height);
+    w.f64(width);
+    w.f64(height);
     w.i16(1);  // status
     w.i16(0);  // id
     emit(ET_VIEWPORT, flags, 0, w);
@@ -524,7 +591,8 @@ void DwgBuilder::vertexEntity(const Vertex2& v) {
     uint8_t flags;
     beginEntity(w, ET_VERTEX, flags, Elevation::FromStyle);
     FieldValues<VERTEX_FIELDS> f;
-    f.set(VERTEX_X, v.x); f.set(VERTEX_Y, v.y);
+    f.set(VERTEX_X, v.x);
+    f.set(VERTEX_Y, v.y);
     f.set(VERTEX_START_WIDTH, v.startWidth);
     f.set(VERTEX_END_WIDTH, v.endWidth);
     f.set(VERTEX_BULGE, v.bulge);
@@ -620,7 +688,8 @@ int16_t DwgBuilder::beginBlock(const std::string& name, P2 base, std::optional<d
     uint8_t flags;
     beginEntity(w, ET_BLOCK, flags, Elevation::FromStyle);
     FieldValues<BLOCK_FIELDS> v;
-    v.set(BLOCK_BASE_X, base.x); v.set(BLOCK_BASE_Y, base.y);
+    v.set(BLOCK_BASE_X, base.x);
+    v.set(BLOCK_BASE_Y, base.y);
     v.setText(BLOCK_NAME, name);
     emit(ET_BLOCK, flags, v.write(w), w);
     style = saved;
@@ -668,11 +737,11 @@ std::vector<uint8_t> DwgBuilder::tableEntry(int table, size_t i, uint32_t blockO
         case TBL_STYLE: {
             const StyleEntry& s = styles_[i];
             putName(e.data() + TE_NAME, s.name, TE_NAME_BYTES);
-            storeF64(e.data() + ne, 0.0);        // fixed height
-            storeF64(e.data() + ne + 8, 1.0);    // width factor
-            storeF64(e.data() + ne + 16, 0.0);   // oblique angle
-            e[ne + 24] = 0;                      // generation
-            storeF64(e.data() + ne + 25, 0.2);   // last height used
+            storeF64(e.data() + ne, 0.0);       // fixed height
+            storeF64(e.data() + ne + 8, 1.0);   // width factor
+            storeF64(e.data() + ne + 16, 0.0);  // oblique angle
+            e[ne + 24] = 0;                     // generation
+            storeF64(e.data() + ne + 25, 0.2);  // last height used
             putName(e.data() + ne + STYLE_FONT_AFTER_NAME_END, s.font, STYLE_FONT_NAME_BYTES);
             break;
         }
@@ -740,7 +809,8 @@ std::vector<uint8_t> DwgBuilder::finish() {
         const uint32_t at = p.seqendStart + p.seqendBytes - crcBytes() - 4;
         storeU32(b.data() + at, bs + blockRel[size_t(p.block)] + p.ownerStart);
         if (crcBytes())
-            storeU16(b.data() + at + 4, crc16(std::span<const uint8_t>(b.data() + p.seqendStart, at + 4 - p.seqendStart)));
+            storeU16(b.data() + at + 4,
+                     crc16(std::span<const uint8_t>(b.data() + p.seqendStart, at + 4 - p.seqendStart)));
     }
 
     ByteWriter out;
@@ -766,8 +836,7 @@ std::vector<uint8_t> DwgBuilder::finish() {
         const TableLayout& tl = TABLES[size_t(t)];
         const int16_t size = checks ? tl.entryBytes : tl.oldEntryBytes;
         if (size == 0) continue;
-        encodeTableDescriptor(h + tl.descriptorOffset,
-                              {size, int16_t(entryCount(t)), int32_t(tableOffset[size_t(t)])});
+        encodeTableDescriptor(h + tl.descriptorOffset, {size, int16_t(entryCount(t)), int32_t(tableOffset[size_t(t)])});
     }
     if (checks) {
         storeU16(h + HEADER_CRC, crc16(std::span<const uint8_t>(h, HEADER_CRC)));
@@ -800,7 +869,10 @@ std::vector<uint8_t> DwgBuilder::finish() {
         const size_t dir = out.size();
         out.u16(DIRECTORY_MARK);
         out.u16(DIRECTORY_BYTES);
-        out.u32(es); out.u32(ee); out.u32(bs); out.u32(xs);
+        out.u32(es);
+        out.u32(ee);
+        out.u32(bs);
+        out.u32(xs);
         out.zeros(10);
         out.u16(TABLE_COUNT);
         for (int t = 0; t < TABLE_COUNT; ++t) {

@@ -41,20 +41,20 @@ struct P3 {
 // Common data of the next entities.
 struct EntityStyle {
     int16_t layer = 0;
-    std::optional<uint8_t> colour{};       // own colour; none = by layer
-    std::optional<uint16_t> linetype{};    // linetype index
-    std::optional<double> elevation{};     // z of 2D geometry (of a vertex for 3D polylines)
+    std::optional<uint8_t> colour{};     // own colour; none = by layer
+    std::optional<uint16_t> linetype{};  // linetype index
+    std::optional<double> elevation{};   // z of 2D geometry (of a vertex for 3D polylines)
     std::optional<double> thickness{};
     bool paperSpace = false;
-    std::vector<uint8_t> handle{};         // handle bytes (at most 255)
-    std::vector<uint8_t> extendedData{};   // raw extended data (without its int16 size)
+    std::vector<uint8_t> handle{};        // handle bytes (at most 255)
+    std::vector<uint8_t> extendedData{};  // raw extended data (without its int16 size)
 };
 
 struct TextOptions {
-    std::optional<double> rotation{};      // radians
+    std::optional<double> rotation{};  // radians
     std::optional<double> widthFactor{};
     std::optional<double> oblique{};
-    std::optional<int8_t> style{};         // STYLE table index
+    std::optional<int8_t> style{};  // STYLE table index
     std::optional<uint8_t> generation{};
     std::optional<uint8_t> alignment{};  // horizontal alignment; with alignmentPoint (option bits 5, 6)
     P2 alignmentPoint{};
@@ -63,7 +63,7 @@ struct TextOptions {
 
 struct InsertOptions {
     std::optional<double> xScale{}, yScale{}, zScale{};
-    std::optional<double> rotation{};      // radians
+    std::optional<double> rotation{};  // radians
     std::optional<int16_t> columns{}, rows{};
     std::optional<double> columnSpacing{}, rowSpacing{};
     std::optional<P3> extrusion{};
@@ -74,15 +74,15 @@ struct Attribute {
     std::string value{};
     P2 at{};
     double height = 1.0;
-    uint8_t flags = 0;                     // dwg::ATTRIBUTE_INVISIBLE, ATTRIBUTE_CONSTANT
-    std::optional<uint8_t> colour{};       // own colour (0: By Block); none = by layer
-    std::optional<double> rotation{};      // radians
-    std::optional<int8_t> style{};         // STYLE table index
+    uint8_t flags = 0;                 // dwg::ATTRIBUTE_INVISIBLE, ATTRIBUTE_CONSTANT
+    std::optional<uint8_t> colour{};   // own colour (0: By Block); none = by layer
+    std::optional<double> rotation{};  // radians
+    std::optional<int8_t> style{};     // STYLE table index
 };
 
 struct ShapeOptions {
-    std::optional<double> rotation{};      // radians
-    std::optional<int8_t> style{};         // STYLE table index of the shape file
+    std::optional<double> rotation{};  // radians
+    std::optional<int8_t> style{};     // STYLE table index of the shape file
     std::optional<double> widthFactor{};
 };
 
@@ -90,7 +90,7 @@ struct Vertex2 {
     double x = 0, y = 0;
     std::optional<double> bulge{};
     std::optional<double> startWidth{}, endWidth{};
-    uint8_t flags = 0;                   // dwg::VX_SPLINE_VERTEX for a vertex made by spline fitting
+    uint8_t flags = 0;  // dwg::VX_SPLINE_VERTEX for a vertex made by spline fitting
 };
 
 struct PolylineOptions {
@@ -109,8 +109,8 @@ struct PolyfaceFace {
 };
 
 struct DimensionOptions {
-    std::optional<P2> insertPoint{};       // option bit 0
-    std::optional<P3> extrusion{};         // option bit 13: three doubles just before the CRC
+    std::optional<P2> insertPoint{};  // option bit 0
+    std::optional<P3> extrusion{};    // option bit 13: three doubles just before the CRC
     P3 definitionPoint{};
     P2 textMidpoint{};
 };
@@ -174,8 +174,8 @@ public:
     void line3dEntity(P3 a, P3 b);
     // 3D face; invisibleEdges: bit k hides edge ck-c(k+1). Corners are written 2D (x, y) when
     // corners2D. Before AC1005, oldOptions is the option word (bit k: corner k has its z).
-    void face3d(const std::array<P3, 4>& corners, std::optional<uint8_t> invisibleEdges = {},
-                bool corners2D = false, uint16_t oldOptions = 0x0F);
+    void face3d(const std::array<P3, 4>& corners, std::optional<uint8_t> invisibleEdges = {}, bool corners2D = false,
+                uint16_t oldOptions = 0x0F);
     // Paper-space viewport; a viewport after the first lists frozenLayers in its extended data.
     void viewport(P3 centre, double width, double height, const std::vector<int16_t>& frozenLayers = {});
 
@@ -187,16 +187,15 @@ public:
     void polyface(const std::vector<P3>& vertices, const std::vector<PolyfaceFace>& faces);
     // The pieces, for sequences the helpers above do not make (odd flags, stray vertices).
     void polylineEntity(std::optional<uint8_t> flagByte, std::optional<P3> extrusion = {},
-                        std::optional<std::array<int16_t, 2>> meshCounts = {},
-                        std::optional<double> startWidth = {}, std::optional<double> endWidth = {});
+                        std::optional<std::array<int16_t, 2>> meshCounts = {}, std::optional<double> startWidth = {},
+                        std::optional<double> endWidth = {});
     void vertexEntity(const Vertex2& v);
     void faceRecordEntity(const PolyfaceFace& face);
     void seqend();
 
     // Any entity: type, option word and the type's data; the common data comes from style.
     // With rawFlags the flag byte is taken as given and no common data is written.
-    void entity(uint8_t type, uint16_t options, std::span<const uint8_t> data,
-                std::optional<uint8_t> rawFlags = {});
+    void entity(uint8_t type, uint16_t options, std::span<const uint8_t> data, std::optional<uint8_t> rawFlags = {});
 
     // The file. The builder can be finished once.
     std::vector<uint8_t> finish();
@@ -212,7 +211,7 @@ private:
         std::string name;
         bool noDefinition = false;
         bool defined = false;
-        std::vector<uint8_t> bytes;   // BLOCK ... ENDBLK
+        std::vector<uint8_t> bytes;  // BLOCK ... ENDBLK
     };
     struct LayerEntry {
         std::string name;
@@ -226,8 +225,8 @@ private:
     // A block-definition SEQEND whose owner offset is known only at finish.
     struct OwnerPatch {
         int16_t block;
-        uint32_t seqendStart;   // in the block's bytes
-        uint32_t ownerStart;    // in the block's bytes
+        uint32_t seqendStart;  // in the block's bytes
+        uint32_t ownerStart;   // in the block's bytes
         uint32_t seqendBytes;
     };
 
@@ -251,7 +250,7 @@ private:
     int pendingJumps_ = 0;
     bool deleteNext_ = false;
     uint8_t viewports_ = 0;
-    uint32_t lastOwnerStart_ = 0;   // POLYLINE or INSERT that the next SEQEND closes
+    uint32_t lastOwnerStart_ = 0;  // POLYLINE or INSERT that the next SEQEND closes
     std::vector<OwnerPatch> ownerPatches_;
     bool finished_ = false;
 };

@@ -24,8 +24,8 @@ constexpr int RASTER_GLYPHS = 224;
 struct Rgb {
     uint8_t r = 0, g = 0, b = 0;
 };
-constexpr Rgb WHITE{255, 255, 255}, BLACK{0, 0, 0}, GRID{205, 205, 205}, LABEL{90, 90, 160},
-    GUIDE{170, 210, 170}, ADVANCE{230, 150, 150};
+constexpr Rgb WHITE{255, 255, 255}, BLACK{0, 0, 0}, GRID{205, 205, 205}, LABEL{90, 90, 160}, GUIDE{170, 210, 170},
+    ADVANCE{230, 150, 150};
 
 struct Image {
     int width, height;
@@ -46,8 +46,14 @@ struct Image {
             set(x0, y0, c);
             if (x0 == x1 && y0 == y1) break;
             const int e2 = 2 * err;
-            if (e2 >= dy) { err += dy; x0 += sx; }
-            if (e2 <= dx) { err += dx; y0 += sy; }
+            if (e2 >= dy) {
+                err += dy;
+                x0 += sx;
+            }
+            if (e2 <= dx) {
+                err += dx;
+                y0 += sy;
+            }
         }
     }
 };
@@ -107,7 +113,10 @@ Image rasterSheet(const RasterFont& font) {
     int y = rows * CELL_H + 12;
     const std::string sample1 = "The quick brown fox jumps over the lazy dog. 0123456789";
     const std::string sample2 = "SPHINX OF BLACK QUARTZ, JUDGE MY VOW! (a+b)*c/d-e=f <x> [y] {z} #$%&@ ~^_|\\`'\";:?";
-    const std::string sample3 = "Open  View  Zoom  Layer  \x81" "ber  caf\x82  Fa\x87" "ade  \xA4  ========  \xAE \xAF \xB2";
+    const std::string sample3 =
+        "Open  View  Zoom  Layer  \x81"
+        "ber  caf\x82  Fa\x87"
+        "ade  \xA4  ========  \xAE \xAF \xB2";
     font.draw(img, 8, y, sample1, 1, BLACK);
     font.draw(img, 8, y + 14, sample2, 1, BLACK);
     font.draw(img, 8, y + 28, sample3, 1, BLACK);
@@ -213,7 +222,9 @@ Image vectorSheet(const std::vector<uint8_t>& data, const RasterFont& labels) {
     int y = rows * CELL_H + 30;
     const std::string lines[] = {"The quick brown fox jumps over the lazy dog 0123456789",
                                  "SPHINX OF BLACK QUARTZ, JUDGE MY VOW! (a+b)*c/d-e=f <x> [y] {z} #$%&@",
-                                 "DIA \x80" "25 ANGLE 45\x81 TOL \x82" "0.05 ~^_|\\`'\";:?"};
+                                 "DIA \x80"
+                                 "25 ANGLE 45\x81 TOL \x82"
+                                 "0.05 ~^_|\\`'\";:?"};
     for (double scale : {0.2, 0.3, 0.45}) {
         for (const std::string& text : lines) {
             y += int(80 * scale) + 4;

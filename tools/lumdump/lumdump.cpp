@@ -42,9 +42,15 @@ std::string typeName(size_t t) {
 std::string jsonString(std::string_view s) {
     std::string out = "\"";
     for (unsigned char c : s) {
-        if (c == '"' || c == '\\') { out += '\\'; out += char(c); }
-        else if (c < 0x20 || c >= 0x7F) { char buf[8]; std::snprintf(buf, sizeof buf, "\\u%04x", c); out += buf; }
-        else out += char(c);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += char(c);
+        } else if (c < 0x20 || c >= 0x7F) {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\u%04x", c);
+            out += buf;
+        } else
+            out += char(c);
     }
     return out + "\"";
 }
@@ -87,11 +93,11 @@ ListRecords readList(const std::vector<uint8_t>& file, size_t pos) {
 
 struct LoadOutcome {
     LoadResult result = LOAD_OPEN_FAILED;
-    bool damaged = false;   // the loader found the drawing damaged and kept what it read
+    bool damaged = false;  // the loader found the drawing damaged and kept what it read
     ListRecords main;
-    std::vector<ListRecords> blocks;   // per block index; offset 0 = no list
-    TypeCounts converted{};            // entities the loader converted, by type (both passes)
-    bool paperSpaceCurrent = false;    // the viewer opens it in paper space
+    std::vector<ListRecords> blocks;  // per block index; offset 0 = no list
+    TypeCounts converted{};           // entities the loader converted, by type (both passes)
+    bool paperSpaceCurrent = false;   // the viewer opens it in paper space
 };
 
 // Loads the drawing as the viewer does and reads its lists back from the display-list file.
@@ -121,8 +127,8 @@ LoadOutcome loadAndRead(platform::Dos& dos, const std::string& path, bool wantRe
 
 void printRecordsText(const ListRecords& l) {
     for (const RecordHeader& r : l.records) {
-        std::printf("    type %2d  layer %5d  colour %3d  kind %2d  flags 0x%02x  count %d\n", r.type, r.layer, r.colour,
-                    r.kind, r.flags, r.count);
+        std::printf("    type %2d  layer %5d  colour %3d  kind %2d  flags 0x%02x  count %d\n", r.type, r.layer,
+                    r.colour, r.kind, r.flags, r.count);
     }
     if (l.damaged) std::printf("    (list damaged)\n");
 }
@@ -132,7 +138,8 @@ std::string recordsJson(const ListRecords& l) {
     for (size_t i = 0; i < l.records.size(); ++i) {
         const RecordHeader& r = l.records[i];
         char buf[160];
-        std::snprintf(buf, sizeof buf, "%s{\"type\": %d, \"layer\": %d, \"colour\": %d, \"kind\": %d, \"flags\": %d, \"count\": %d}",
+        std::snprintf(buf, sizeof buf,
+                      "%s{\"type\": %d, \"layer\": %d, \"colour\": %d, \"kind\": %d, \"flags\": %d, \"count\": %d}",
                       i ? ", " : "", r.type, r.layer, r.colour, r.kind, r.flags, r.count);
         out += buf;
     }
@@ -145,7 +152,8 @@ void printText(const std::string& path, const DrawingSummary& s, const LoadOutco
     std::printf("version %d (AC%04d)\n", s.version, s.version);
     std::printf("entities section %d..%d\nblocks section at %d\nextras section at %d\n", h.entitiesStart, h.entitiesEnd,
                 h.blocksStart, h.extrasStart);
-    std::printf("tables: %d layers, %d blocks, %d styles\n", h.layerTable.count, h.blockTable.count, h.styleTable.count);
+    std::printf("tables: %d layers, %d blocks, %d styles\n", h.layerTable.count, h.blockTable.count,
+                h.styleTable.count);
     std::printf("layers:\n");
     for (const LayerSummary& l : s.layers)
         std::printf("  %-31s colour %4d  %s%s\n", l.name.c_str(), l.colour, l.off ? "off" : "on",
@@ -195,14 +203,16 @@ void printJson(const std::string& path, const DrawingSummary& s, const LoadOutco
     o += ", \"layerTable\": [";
     for (size_t i = 0; i < s.layers.size(); ++i) {
         const LayerSummary& l = s.layers[i];
-        o += (i ? ", " : "") + std::string("{\"name\": ") + jsonString(l.name) + ", \"colour\": " + std::to_string(l.colour) +
-             ", \"off\": " + (l.off ? "true" : "false") + ", \"frozen\": " + (l.frozen ? "true" : "false") + "}";
+        o += (i ? ", " : "") + std::string("{\"name\": ") + jsonString(l.name) +
+             ", \"colour\": " + std::to_string(l.colour) + ", \"off\": " + (l.off ? "true" : "false") +
+             ", \"frozen\": " + (l.frozen ? "true" : "false") + "}";
     }
     o += "], \"blockTable\": [";
     for (size_t i = 0; i < s.blocks.size(); ++i) {
         const BlockSummary& b = s.blocks[i];
-        o += (i ? ", " : "") + std::string("{\"name\": ") + jsonString(b.name) + ", \"kind\": " + std::to_string(b.kind) +
-             ", \"offset\": " + std::to_string(b.fileOffset) + ", \"definition\": " + (b.hasDefinition ? "true" : "false") +
+        o += (i ? ", " : "") + std::string("{\"name\": ") + jsonString(b.name) +
+             ", \"kind\": " + std::to_string(b.kind) + ", \"offset\": " + std::to_string(b.fileOffset) +
+             ", \"definition\": " + (b.hasDefinition ? "true" : "false") +
              ", \"used\": " + (b.used ? "true" : "false") + "}";
     }
     o += "], \"styleTable\": [";
@@ -231,14 +241,27 @@ int main(int argc, char** argv) {
     std::string path;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
-        if (a == "--help" || a == "-h") { std::fputs(USAGE, stdout); return 0; }
+        if (a == "--help" || a == "-h") {
+            std::fputs(USAGE, stdout);
+            return 0;
+        }
         if (a == "--json") json = true;
-        else if (a == "--records") records = true;
-        else if (!a.empty() && a[0] == '-') { std::fprintf(stderr, "lumdump: unknown option %s\n%s", a.c_str(), USAGE); return 2; }
-        else if (path.empty()) path = a;
-        else { std::fprintf(stderr, "lumdump: one file only\n%s", USAGE); return 2; }
+        else if (a == "--records")
+            records = true;
+        else if (!a.empty() && a[0] == '-') {
+            std::fprintf(stderr, "lumdump: unknown option %s\n%s", a.c_str(), USAGE);
+            return 2;
+        } else if (path.empty())
+            path = a;
+        else {
+            std::fprintf(stderr, "lumdump: one file only\n%s", USAGE);
+            return 2;
+        }
     }
-    if (path.empty()) { std::fputs(USAGE, stderr); return 2; }
+    if (path.empty()) {
+        std::fputs(USAGE, stderr);
+        return 2;
+    }
 
     // A file-size limit makes a write fail (as a full disk does) instead of ending the run.
     std::signal(SIGXFSZ, SIG_IGN);
@@ -260,11 +283,12 @@ int main(int argc, char** argv) {
     const std::filesystem::path absolute = std::filesystem::absolute(path, error);
     const LoadOutcome load = loadAndRead(dos, error ? path : absolute.string(), records);
     if (json) printJson(path, summary, load, records);
-    else printText(path, summary, load, records);
+    else
+        printText(path, summary, load, records);
     if (load.result == LOAD_WRITE_FAILED || load.result == LOAD_TOO_MANY_NAMES) {
-        std::fprintf(stderr, "lumdump: %s: %s\n", path.c_str(), load.result == LOAD_WRITE_FAILED
-                                                                   ? "the display-list file could not be written"
-                                                                   : "more layer or block names than a display list holds");
+        std::fprintf(stderr, "lumdump: %s: %s\n", path.c_str(),
+                     load.result == LOAD_WRITE_FAILED ? "the display-list file could not be written"
+                                                      : "more layer or block names than a display list holds");
         return 1;
     }
     return 0;

@@ -25,9 +25,9 @@ struct Layers {
 
 Layers makeLayers(DwgBuilder& b) {
     b.layer("0", 7);
-    return {b.layer("TERRAIN", 94), b.layer("WALLS", 1),  b.layer("ROOF", 5),    b.layer("WINDOWS", 4),
-            b.layer("TREES", 3),    b.layer("WATER", 150), b.layer("TRACK", 30),  b.layer("SPIRAL", 6),
-            b.layer("TEXT", 2),     b.layer("DIMS", 6),   b.layer("SHEET", 7)};
+    return {b.layer("TERRAIN", 94), b.layer("WALLS", 1),   b.layer("ROOF", 5),   b.layer("WINDOWS", 4),
+            b.layer("TREES", 3),    b.layer("WATER", 150), b.layer("TRACK", 30), b.layer("SPIRAL", 6),
+            b.layer("TEXT", 2),     b.layer("DIMS", 6),    b.layer("SHEET", 7)};
 }
 
 // A window in the x-z plane: frame of 3D lines, cross bars, and a pane.

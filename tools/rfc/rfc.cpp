@@ -59,7 +59,8 @@ std::vector<uint8_t> compile(std::istream& in) {
             uint8_t bits = 0;
             for (int x = 0; x < 8; ++x) {
                 if (line[x] == '#') bits |= uint8_t(0x80 >> x);
-                else if (line[x] != '.') throw Failure{lineNo, "pixels are '#' or '.'"};
+                else if (line[x] != '.')
+                    throw Failure{lineNo, "pixels are '#' or '.'"};
             }
             glyphs[size_t(g) * ROWS + row] = bits;
         }

@@ -106,8 +106,22 @@ inline std::optional<std::array<long, 2>> parsePair(std::string_view s) {
 
 // Vector directions as (dx, dy) in half lengths.
 inline constexpr std::array<std::array<int, 2>, 16> VECTOR_HALF_STEPS = {{
-    {2, 0}, {2, 1}, {2, 2}, {1, 2}, {0, 2}, {-1, 2}, {-2, 2}, {-2, 1},
-    {-2, 0}, {-2, -1}, {-2, -2}, {-1, -2}, {0, -2}, {1, -2}, {2, -2}, {2, -1},
+    {2, 0},
+    {2, 1},
+    {2, 2},
+    {1, 2},
+    {0, 2},
+    {-1, 2},
+    {-2, 2},
+    {-2, 1},
+    {-2, 0},
+    {-2, -1},
+    {-2, -2},
+    {-1, -2},
+    {0, -2},
+    {1, -2},
+    {2, -2},
+    {2, -1},
 }};
 
 inline std::optional<uint8_t> vectorByte(long dx, long dy) {
@@ -206,8 +220,8 @@ inline bool parseStrokeSource(std::string_view text, ShapeFont& font, std::strin
             } else {
                 return fail(error, lineNo, "bad advance");
             }
-            font.shapes.push_back({uint16_t(*number), words.size() > 3 ? std::string(words[3]) : std::string(),
-                                   {dwg::SHAPE_PEN_UP}});
+            font.shapes.push_back(
+                {uint16_t(*number), words.size() > 3 ? std::string(words[3]) : std::string(), {dwg::SHAPE_PEN_UP}});
             shape = &font.shapes.back();
             curX = curY = 0;
         } else {
@@ -283,7 +297,8 @@ inline bool parseShpSource(std::string_view text, ShapeFont& font, std::string& 
             }
             fields.push_back(trim(rest));
             std::string head(fields[0]);
-            std::transform(head.begin(), head.end(), head.begin(), [](unsigned char c) { return char(std::toupper(c)); });
+            std::transform(head.begin(), head.end(), head.begin(),
+                           [](unsigned char c) { return char(std::toupper(c)); });
             if (head == "UNIFONT" || head == "BIGFONT") {
                 font.description = std::string(fields[2]);
                 inHeader = true;
@@ -349,7 +364,8 @@ inline bool selectShapes(ShapeFont& font, const std::vector<uint16_t>& numbers, 
                          bool fillMissing = false) {
     std::vector<ShapeDef> chosen;
     for (uint16_t n : numbers) {
-        auto it = std::find_if(font.shapes.begin(), font.shapes.end(), [&](const ShapeDef& s) { return s.number == n; });
+        auto it = std::find_if(font.shapes.begin(), font.shapes.end(),
+                               [&](const ShapeDef& s) { return s.number == n; });
         if (it == font.shapes.end()) {
             if (fillMissing) {
                 chosen.push_back({n, "", {dwg::SHAPE_END}});

@@ -31,7 +31,8 @@ struct Image {
     int width = 0, height = 0;
     std::vector<uint8_t> grey;
     void set(int x, int y, uint8_t v) {
-        if (x >= 0 && y >= 0 && x < width && y < height) grey[size_t(y) * width + x] = std::min(grey[size_t(y) * width + x], v);
+        if (x >= 0 && y >= 0 && x < width && y < height)
+            grey[size_t(y) * width + x] = std::min(grey[size_t(y) * width + x], v);
     }
     void line(double x0, double y0, double x1, double y1, uint8_t v) {
         const int steps = std::max(1, int(std::ceil(std::max(std::fabs(x1 - x0), std::fabs(y1 - y0)))));
@@ -76,9 +77,13 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--shx" && i + 1 < argc) shx = argv[++i];
-        else if (arg == "--vf" && i + 1 < argc) vf = argv[++i];
-        else if (arg == "--text" && i + 1 < argc) { text = argv[++i]; haveText = true; }
-        else if (out.empty() && arg[0] != '-') out = arg;
+        else if (arg == "--vf" && i + 1 < argc)
+            vf = argv[++i];
+        else if (arg == "--text" && i + 1 < argc) {
+            text = argv[++i];
+            haveText = true;
+        } else if (out.empty() && arg[0] != '-')
+            out = arg;
         else {
             std::cerr << "usage: text_sheet (--shx font.shx | --vf lum.vf) [--text TEXT] out.png\n";
             return 2;
@@ -109,7 +114,8 @@ int main(int argc, char** argv) {
     }
     auto draw = [&](const std::vector<uint8_t>& chars, Strokes& strokes) {
         if (font) lum::render::drawShxString(chars.data(), int(chars.size()), *font, strokes);
-        else lum::render::drawVectorString(chars.data(), int(chars.size()), vectorFont, strokes);
+        else
+            lum::render::drawVectorString(chars.data(), int(chars.size()), vectorFont, strokes);
     };
 
     std::vector<std::vector<uint8_t>> cells;
@@ -138,7 +144,7 @@ int main(int argc, char** argv) {
 
     for (size_t i = 0; i < cells.size(); ++i) {
         const int ox = int(i % columns) * cellWidth + 16, oy = int(i / columns) * CELL_PX + 62;
-        image.line(ox - 14, oy, ox - 14 + cellWidth - 4, oy, 200);                      // baseline
+        image.line(ox - 14, oy, ox - 14 + cellWidth - 4, oy, 200);                          // baseline
         image.line(ox - 14, oy - HEIGHT_PX, ox - 14 + cellWidth - 4, oy - HEIGHT_PX, 225);  // cap line
         Strokes strokes;
         draw(cells[i], strokes);

@@ -69,45 +69,45 @@ void ScriptBackend::expand(const ScriptEvent& event) {
         if (key.shiftFlags) steps_.push_back({Step::Kind::Shift, KeyEvent{0, 0}});
     };
     switch (event.kind) {
-    case Kind::Key: pressKey(event.key); break;
-    case Kind::Type:
-        for (const KeyEvent& key : event.keys) pressKey(key);
-        break;
-    case Kind::Move: steps_.push_back({Step::Kind::MoveTo, {}, event.x, event.y}); break;
-    case Kind::Motion: steps_.push_back({Step::Kind::Motion, {}, event.x, event.y}); break;
-    case Kind::Press: steps_.push_back({Step::Kind::Buttons, {}, 0, 0, event.buttons}); break;
-    case Kind::Release: steps_.push_back({Step::Kind::Buttons, {}, 0, 0, 0}); break;
-    case Kind::Click:
-        steps_.push_back({Step::Kind::Buttons, {}, 0, 0, event.buttons});
-        steps_.push_back({Step::Kind::Buttons, {}, 0, 0, 0});
-        break;
-    case Kind::Wait: holdUntil_ms_ = now_ms_ + event.ms; break;
-    case Kind::Snap:
-    case Kind::Row: outputs_.push_back({&event}); break;
+        case Kind::Key: pressKey(event.key); break;
+        case Kind::Type:
+            for (const KeyEvent& key : event.keys) pressKey(key);
+            break;
+        case Kind::Move: steps_.push_back({Step::Kind::MoveTo, {}, event.x, event.y}); break;
+        case Kind::Motion: steps_.push_back({Step::Kind::Motion, {}, event.x, event.y}); break;
+        case Kind::Press: steps_.push_back({Step::Kind::Buttons, {}, 0, 0, event.buttons}); break;
+        case Kind::Release: steps_.push_back({Step::Kind::Buttons, {}, 0, 0, 0}); break;
+        case Kind::Click:
+            steps_.push_back({Step::Kind::Buttons, {}, 0, 0, event.buttons});
+            steps_.push_back({Step::Kind::Buttons, {}, 0, 0, 0});
+            break;
+        case Kind::Wait: holdUntil_ms_ = now_ms_ + event.ms; break;
+        case Kind::Snap:
+        case Kind::Row: outputs_.push_back({&event}); break;
     }
 }
 
 void ScriptBackend::apply(const Step& step) {
     switch (step.kind) {
-    case Step::Kind::Shift: heldShift_ = step.key.shiftFlags; return;
-    case Step::Kind::Key: keys_.push_back(step.key); return;
-    default: break;
+        case Step::Kind::Shift: heldShift_ = step.key.shiftFlags; return;
+        case Step::Kind::Key: keys_.push_back(step.key); return;
+        default: break;
     }
     if (!options_.mousePresent) return;  // nobody reads a mouse that is not there
     switch (step.kind) {
-    case Step::Kind::MoveTo:
-        motionX_ = step.x - cursorX_;
-        motionY_ = step.y - cursorY_;
-        break;
-    case Step::Kind::Motion:
-        motionX_ = step.x;
-        motionY_ = step.y;
-        break;
-    case Step::Kind::Buttons:
-        buttons_ = step.buttons;
-        buttonsSeen_ = false;
-        break;
-    default: break;
+        case Step::Kind::MoveTo:
+            motionX_ = step.x - cursorX_;
+            motionY_ = step.y - cursorY_;
+            break;
+        case Step::Kind::Motion:
+            motionX_ = step.x;
+            motionY_ = step.y;
+            break;
+        case Step::Kind::Buttons:
+            buttons_ = step.buttons;
+            buttonsSeen_ = false;
+            break;
+        default: break;
     }
 }
 
@@ -163,7 +163,8 @@ void ScriptBackend::performOutputs() {
         const ScriptEvent& event = *outputs_.front().event;
         outputs_.pop_front();
         if (event.kind == ScriptEvent::Kind::Snap) snap(event.path, event.line);
-        else printRow(event.row);
+        else
+            printRow(event.row);
     }
 }
 
@@ -209,13 +210,14 @@ void ScriptBackend::runOut() {
 void ScriptBackend::finish() {
     if (!options_.snapOnExit.empty() && !exitSnapTaken_) {
         if (lastWaitFrame_.empty()) snap(options_.snapOnExit, 0);
-        else writePicture(lastWaitFrame_, options_.snapOnExit, 0);
+        else
+            writePicture(lastWaitFrame_, options_.snapOnExit, 0);
         exitSnapTaken_ = true;
     }
-    const ScriptEvent* first = !outputs_.empty() ? outputs_.front().event
-                               : next_ < events_.size() ? &events_[next_] : nullptr;
-    if (first && !quit_)
-        err_ << "lum-script: the program ended before script line " << first->line << " was done\n";
+    const ScriptEvent* first = !outputs_.empty()        ? outputs_.front().event
+                               : next_ < events_.size() ? &events_[next_]
+                                                        : nullptr;
+    if (first && !quit_) err_ << "lum-script: the program ended before script line " << first->line << " was done\n";
 }
 
 }  // namespace lum::platform

@@ -41,7 +41,7 @@ struct ScriptOptions {
     std::string snapOnExit;
     uint32_t watchdogSilence_ms = 10'000;  // no poll for this long ends the run (0: never)
     uint32_t watchdogTotal_ms = 120'000;   // the whole run may take this long (0: no limit)
-    Watchdog::Expiry watchdogExpiry;    // empty: print the reason and end the process
+    Watchdog::Expiry watchdogExpiry;       // empty: print the reason and end the process
 };
 
 class ScriptBackend : public Backend {
@@ -109,7 +109,7 @@ private:
     bool quit_ = false;
     bool failed_ = false;
     bool exitSnapTaken_ = false;
-    std::vector<uint8_t> lastWaitFrame_;    // RGB at the last wait, kept for snapOnExit
+    std::vector<uint8_t> lastWaitFrame_;  // RGB at the last wait, kept for snapOnExit
     uint64_t lastWaitChange_ = ~uint64_t(0);
     std::vector<uint8_t> font_;
 

@@ -82,9 +82,12 @@ void parseKey(LineParser& p, ScriptEvent& event) {
     uint8_t shift = 0;
     for (;;) {
         if (name.starts_with("Shift+")) shift |= SHIFT_LEFT, name.remove_prefix(6);
-        else if (name.starts_with("Ctrl+")) shift |= SHIFT_CTRL, name.remove_prefix(5);
-        else if (name.starts_with("Alt+")) shift |= SHIFT_ALT, name.remove_prefix(4);
-        else break;
+        else if (name.starts_with("Ctrl+"))
+            shift |= SHIFT_CTRL, name.remove_prefix(5);
+        else if (name.starts_with("Alt+"))
+            shift |= SHIFT_ALT, name.remove_prefix(4);
+        else
+            break;
     }
     const auto key = pcKeyFromName(name);
     if (!key) {

@@ -46,22 +46,22 @@ uint8_t biosShiftByte(SDL_Keymod mod) {
 // Keys that never type a character.
 std::optional<PcKey> namedKey(SDL_Keycode key) {
     switch (key) {
-    case SDLK_ESCAPE: return PcKey::Esc;
-    case SDLK_RETURN:
-    case SDLK_KP_ENTER: return PcKey::Enter;
-    case SDLK_BACKSPACE: return PcKey::Backspace;
-    case SDLK_TAB: return PcKey::Tab;
-    case SDLK_UP: return PcKey::Up;
-    case SDLK_DOWN: return PcKey::Down;
-    case SDLK_LEFT: return PcKey::Left;
-    case SDLK_RIGHT: return PcKey::Right;
-    case SDLK_PAGEUP: return PcKey::PgUp;
-    case SDLK_PAGEDOWN: return PcKey::PgDn;
-    case SDLK_HOME: return PcKey::Home;
-    case SDLK_END: return PcKey::End;
-    case SDLK_INSERT: return PcKey::Ins;
-    case SDLK_DELETE: return PcKey::Del;
-    default: break;
+        case SDLK_ESCAPE: return PcKey::Esc;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER: return PcKey::Enter;
+        case SDLK_BACKSPACE: return PcKey::Backspace;
+        case SDLK_TAB: return PcKey::Tab;
+        case SDLK_UP: return PcKey::Up;
+        case SDLK_DOWN: return PcKey::Down;
+        case SDLK_LEFT: return PcKey::Left;
+        case SDLK_RIGHT: return PcKey::Right;
+        case SDLK_PAGEUP: return PcKey::PgUp;
+        case SDLK_PAGEDOWN: return PcKey::PgDn;
+        case SDLK_HOME: return PcKey::Home;
+        case SDLK_END: return PcKey::End;
+        case SDLK_INSERT: return PcKey::Ins;
+        case SDLK_DELETE: return PcKey::Del;
+        default: break;
     }
     if (key >= SDLK_F1 && key <= SDLK_F10) return PcKey(int(PcKey::F1) + (key - SDLK_F1));
     return std::nullopt;
@@ -92,14 +92,12 @@ struct SdlBackend::Window {
     std::deque<KeyEvent> keys;
     SDL_Keycode typedByKeyEvent = 0;  // character key just taken from a key event (with Alt)
     uint16_t buttons = 0;
-    uint16_t pressedSinceRead = 0;  // a click shorter than a poll still reads as pressed once
+    uint16_t pressedSinceRead = 0;       // a click shorter than a poll still reads as pressed once
     int motionX = 0, motionY = 0;        // whole mickeys not yet taken
     int remainderX = 0, remainderY = 0;  // host pixels short of a mickey
     bool quit = false;
 
-    static uint64_t now_us() {
-        return SDL_GetPerformanceCounter() * 1'000'000 / SDL_GetPerformanceFrequency();
-    }
+    static uint64_t now_us() { return SDL_GetPerformanceCounter() * 1'000'000 / SDL_GetPerformanceFrequency(); }
 
     // Window units per picture pixel (motion events count window units).
     int scale() const {
@@ -138,75 +136,78 @@ struct SdlBackend::Window {
 
     void handle(const SDL_Event& e) {
         switch (e.type) {
-        case SDL_QUIT: quit = true; break;
-        case SDL_WINDOWEVENT:
-            if (e.window.event == SDL_WINDOWEVENT_CLOSE) quit = true;
-            else exposed = true;
-            break;
-        case SDL_KEYDOWN: {
-            const SDL_Keycode key = e.key.keysym.sym;
-            const auto mod = SDL_Keymod(e.key.keysym.mod);
-            if ((key == SDLK_RETURN || key == SDLK_KP_ENTER) && (mod & KMOD_ALT)) {
-                if (!e.key.repeat) {
-                    const bool full = SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
-                    SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+            case SDL_QUIT: quit = true; break;
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_CLOSE) quit = true;
+                else
                     exposed = true;
+                break;
+            case SDL_KEYDOWN: {
+                const SDL_Keycode key = e.key.keysym.sym;
+                const auto mod = SDL_Keymod(e.key.keysym.mod);
+                if ((key == SDLK_RETURN || key == SDLK_KP_ENTER) && (mod & KMOD_ALT)) {
+                    if (!e.key.repeat) {
+                        const bool full = SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+                        SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+                        exposed = true;
+                    }
+                    break;
+                }
+                typedByKeyEvent = 0;
+                if (const auto named = namedKey(key)) {
+                    pushKey(*named, mod);
+                } else if (mod & (KMOD_CTRL | KMOD_ALT)) {
+                    if (const auto typed = characterKey(key)) {
+                        pushKey(*typed, mod);
+                        typedByKeyEvent = key;
+                    }
                 }
                 break;
             }
-            typedByKeyEvent = 0;
-            if (const auto named = namedKey(key)) {
-                pushKey(*named, mod);
-            } else if (mod & (KMOD_CTRL | KMOD_ALT)) {
-                if (const auto typed = characterKey(key)) {
-                    pushKey(*typed, mod);
-                    typedByKeyEvent = key;
+            case SDL_TEXTINPUT: {
+                // Ctrl and left Alt type nothing: the key event gave the key word. Right Alt may be
+                // AltGr, which types characters of its own (Ctrl+right Alt too, on some systems);
+                // text that merely repeats the key already taken is dropped.
+                const auto mod = SDL_GetModState();
+                const bool altGr = mod & KMOD_RALT;
+                if ((mod & KMOD_LALT) || ((mod & KMOD_CTRL) && !altGr)) break;
+                for (const char* c = e.text.text; *c; ++c) {
+                    if (static_cast<unsigned char>(*c) >= 0x80) continue;  // no such key on the PC
+                    if (typedByKeyEvent &&
+                        SDL_Keycode(std::tolower(static_cast<unsigned char>(*c))) == typedByKeyEvent) {
+                        typedByKeyEvent = 0;
+                        continue;
+                    }
+                    if (const auto key = keyForCharacter(*c)) push({key->keyWord, biosShiftByte(mod)});
                 }
+                break;
             }
-            break;
-        }
-        case SDL_TEXTINPUT: {
-            // Ctrl and left Alt type nothing: the key event gave the key word. Right Alt may be
-            // AltGr, which types characters of its own (Ctrl+right Alt too, on some systems);
-            // text that merely repeats the key already taken is dropped.
-            const auto mod = SDL_GetModState();
-            const bool altGr = mod & KMOD_RALT;
-            if ((mod & KMOD_LALT) || ((mod & KMOD_CTRL) && !altGr)) break;
-            for (const char* c = e.text.text; *c; ++c) {
-                if (static_cast<unsigned char>(*c) >= 0x80) continue;  // no such key on the PC
-                if (typedByKeyEvent && SDL_Keycode(std::tolower(static_cast<unsigned char>(*c))) == typedByKeyEvent) {
-                    typedByKeyEvent = 0;
-                    continue;
+            case SDL_MOUSEMOTION: {
+                // One mickey per pixel of the 640x480 picture, whatever the window's scale.
+                const int s = scale();
+                remainderX += e.motion.xrel;
+                remainderY += e.motion.yrel;
+                motionX += remainderX / s;
+                motionY += remainderY / s;
+                remainderX %= s;
+                remainderY %= s;
+                break;
+            }
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP: {
+                uint16_t bit = 0;
+                if (e.button.button == SDL_BUTTON_LEFT) bit = BUTTON_LEFT;
+                else if (e.button.button == SDL_BUTTON_RIGHT)
+                    bit = BUTTON_RIGHT;
+                if (e.type == SDL_MOUSEBUTTONDOWN) {
+                    buttons |= bit;
+                    pressedSinceRead |= bit;
+                } else {
+                    buttons &= uint16_t(~bit);
                 }
-                if (const auto key = keyForCharacter(*c)) push({key->keyWord, biosShiftByte(mod)});
+                break;
             }
-            break;
-        }
-        case SDL_MOUSEMOTION: {
-            // One mickey per pixel of the 640x480 picture, whatever the window's scale.
-            const int s = scale();
-            remainderX += e.motion.xrel;
-            remainderY += e.motion.yrel;
-            motionX += remainderX / s;
-            motionY += remainderY / s;
-            remainderX %= s;
-            remainderY %= s;
-            break;
-        }
-        case SDL_MOUSEBUTTONDOWN:
-        case SDL_MOUSEBUTTONUP: {
-            uint16_t bit = 0;
-            if (e.button.button == SDL_BUTTON_LEFT) bit = BUTTON_LEFT;
-            else if (e.button.button == SDL_BUTTON_RIGHT) bit = BUTTON_RIGHT;
-            if (e.type == SDL_MOUSEBUTTONDOWN) {
-                buttons |= bit;
-                pressedSinceRead |= bit;
-            } else {
-                buttons &= uint16_t(~bit);
-            }
-            break;
-        }
-        default: break;
+            default: break;
         }
     }
 
@@ -218,8 +219,7 @@ struct SdlBackend::Window {
 
 SdlBackend::SdlBackend() : window_(std::make_unique<Window>()) {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    if (SDL_Init(SDL_INIT_VIDEO) != 0)
-        throw FatalExit{1, std::string("lum: cannot open a window: ") + SDL_GetError()};
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) throw FatalExit{1, std::string("lum: cannot open a window: ") + SDL_GetError()};
     Window& w = *window_;
     int scale = MAX_SCALE;
     SDL_Rect usable{};

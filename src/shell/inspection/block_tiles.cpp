@@ -207,8 +207,10 @@ void runTileInput(Shell& shell, BlockTiles& tiles) {
                 ui::drawButton(screen, b.col, BUTTON_ROW, b.text, ui::BUTTON_SUNKEN_DARK);
                 if (!left) continue;
                 if (i == PREVIOUS && tiles.start > 0) showPage(tiles.start - TILES_PER_PAGE);
-                else if (i == NEXT && tiles.start + TILES_PER_PAGE < count) showPage(tiles.start + TILES_PER_PAGE);
-                else if (i == EXIT) return;
+                else if (i == NEXT && tiles.start + TILES_PER_PAGE < count)
+                    showPage(tiles.start + TILES_PER_PAGE);
+                else if (i == EXIT)
+                    return;
             }
         }
         drawButtons(shell, ui::BUTTON_SUNKEN_RAISED);

@@ -10,10 +10,7 @@
 #include "ui/status_line.h"
 
 namespace lum::shell {
-namespace {
-
-
-}  // namespace
+namespace {}  // namespace
 
 void Shell::cmdBlockTiles() {
     showBlockTiles(*this);

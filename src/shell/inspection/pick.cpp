@@ -55,7 +55,8 @@ ui::PickInfo pickInfoOf(const DrawingView& view, const render::RedrawResult& res
     const int recorded = std::min<int>(result.depth, render::PICK_PATH_LEVELS);
     for (int level = 0; level < recorded; ++level) {
         const int16_t block = result.pathBlocks[size_t(level)];
-        info.path.push_back({result.pathTypes[size_t(level)], std::string(nameRecordText(blockNameIn(directory, block)))});
+        info.path.push_back(
+            {result.pathTypes[size_t(level)], std::string(nameRecordText(blockNameIn(directory, block)))});
     }
     info.fileName = std::string(viewFileName(view));
     return info;

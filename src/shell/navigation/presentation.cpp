@@ -22,11 +22,11 @@ struct StepRule {
     uint32_t delay_ms;  // for Delay
 };
 constexpr StepRule STEP_RULES[] = {
-    {0, 0, StepAction::Delay, 600},     {0, 29, StepAction::Turn, 0},      {30, 34, StepAction::Grow, 0},
-    {35, 35, StepAction::Delay, 400},   {35, 39, StepAction::Shrink, 0},   {40, 87, StepAction::Turn, 0},
-    {88, 92, StepAction::Grow, 0},      {93, 93, StepAction::Delay, 400},  {93, 97, StepAction::Shrink, 0},
-    {98, 148, StepAction::Turn, 0},     {149, 153, StepAction::Grow, 0},   {154, 154, StepAction::Delay, 400},
-    {154, 158, StepAction::Shrink, 0},  {159, 258, StepAction::Whirl, 0},
+    {0, 0, StepAction::Delay, 600},    {0, 29, StepAction::Turn, 0},     {30, 34, StepAction::Grow, 0},
+    {35, 35, StepAction::Delay, 400},  {35, 39, StepAction::Shrink, 0},  {40, 87, StepAction::Turn, 0},
+    {88, 92, StepAction::Grow, 0},     {93, 93, StepAction::Delay, 400}, {93, 97, StepAction::Shrink, 0},
+    {98, 148, StepAction::Turn, 0},    {149, 153, StepAction::Grow, 0},  {154, 154, StepAction::Delay, 400},
+    {154, 158, StepAction::Shrink, 0}, {159, 258, StepAction::Whirl, 0},
 };
 
 void discardKeys(screen::Screen& screen) {
@@ -40,18 +40,18 @@ bool presentationStep(DrawingView& view, PresentationState& state, platform::Dos
     for (const StepRule& rule : STEP_RULES) {
         if (n < rule.first || n > rule.last) continue;
         switch (rule.action) {
-        case StepAction::Delay: platform::delayMs(dos, rule.delay_ms); break;
-        case StepAction::Turn:
-            view.azimuthAngle -= AZIMUTH_STEP;
-            platform::delayMs(dos, 2);
-            break;
-        case StepAction::Grow: view.scale += 20; break;
-        case StepAction::Shrink: view.scale -= 20; break;
-        case StepAction::Whirl:
-            view.azimuthAngle = float(view.azimuthAngle - 0.1 * PI);
-            view.elevationAngle = float(view.elevationAngle - 0.05);
-            platform::delayMs(dos, 1);
-            break;
+            case StepAction::Delay: platform::delayMs(dos, rule.delay_ms); break;
+            case StepAction::Turn:
+                view.azimuthAngle -= AZIMUTH_STEP;
+                platform::delayMs(dos, 2);
+                break;
+            case StepAction::Grow: view.scale += 20; break;
+            case StepAction::Shrink: view.scale -= 20; break;
+            case StepAction::Whirl:
+                view.azimuthAngle = float(view.azimuthAngle - 0.1 * PI);
+                view.elevationAngle = float(view.elevationAngle - 0.05);
+                platform::delayMs(dos, 1);
+                break;
         }
     }
     if (n > LAST_STEP) return true;

@@ -7,10 +7,7 @@
 #include "ui/status_line.h"
 
 namespace lum::shell {
-namespace {
-
-
-}  // namespace
+namespace {}  // namespace
 
 ZoomRect proportionalRect(const ScreenArea& area, int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
     const float aspect = float(area.width) / float(area.height);

@@ -7,8 +7,8 @@ namespace {
 
 TEST(RecentFileRows, DirectoryAndNamePaddedToTheLongestEntry) {
     SettingsBlock block;
-    rememberRecentFile(block, makeRecentFileEntry("/", "A.DWG"));            // C:/ + A.DWG: 8
-    rememberRecentFile(block, makeRecentFileEntry("/home/u", "PLAN.DWG"));   // C:/home/u + PLAN.DWG: 17
+    rememberRecentFile(block, makeRecentFileEntry("/", "A.DWG"));           // C:/ + A.DWG: 8
+    rememberRecentFile(block, makeRecentFileEntry("/home/u", "PLAN.DWG"));  // C:/home/u + PLAN.DWG: 17
     const ui::RecentFileList list = ui::buildRecentFileList(recentFilePaths(block));
     EXPECT_EQ(list.count, 2);
     EXPECT_EQ(list.width, 20);

@@ -21,10 +21,10 @@ TEST(BlockSelection, ListNameAndUnnamedSwitchDecide) {
         bool offered;
     };
     const Case cases[] = {
-        {"DOOR", 500, 0, true},   {"DOOR", 500, 1, true},  {"DOOR", 0, 0, false},  // no display list
-        {"", 500, 0, false},                                                         // no name
-        {"*X12", 500, 0, false},  {"*D3", 500, 0, false},                            // hatch, dimension
-        {"*U7", 500, 0, true},    {"*U7", 500, 1, false},  {"*", 500, 0, true},
+        {"DOOR", 500, 0, true},  {"DOOR", 500, 1, true}, {"DOOR", 0, 0, false},  // no display list
+        {"", 500, 0, false},                                                     // no name
+        {"*X12", 500, 0, false}, {"*D3", 500, 0, false},                         // hatch, dimension
+        {"*U7", 500, 0, true},   {"*U7", 500, 1, false}, {"*", 500, 0, true},
         {"*x1", 500, 0, true},  // only the capital letters mark hatch and dimension blocks
     };
     for (const Case& c : cases)

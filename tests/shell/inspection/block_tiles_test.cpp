@@ -57,9 +57,9 @@ TEST(TileLayout, TilesFillTheFirstColumnThenTheNext) {
         int markCol, nameCol, textRow;
     };
     const Case cases[] = {
-        {1, 9, 31 + 144, 2, 6, 14},      // the second tile is below the first
+        {1, 9, 31 + 144, 2, 6, 14},  // the second tile is below the first
         {2, 9, 31 + 288, 2, 6, 26},
-        {3, 9 + 210, 31, 28, 32, 2},     // the fourth is right of the first
+        {3, 9 + 210, 31, 28, 32, 2},  // the fourth is right of the first
         {8, 9 + 420, 31 + 288, 54, 58, 26},
     };
     for (const Case& c : cases) {
@@ -203,7 +203,7 @@ TEST_F(TilesRig, AClickedTileOpensInTheDynamicViewAndThePageComesBackUnchanged) 
     backend.buttons(LEFT);  // into the dynamic view of tile 0
     backend.move(0, -40);   // zoom in with the left button held
     backend.buttons(0);
-    click(RIGHT);           // back to the page
+    click(RIGHT);  // back to the page
     key(test::KEY_ESC);
     pass(CommandCode::BlockTiles);
     EXPECT_FALSE(quit);

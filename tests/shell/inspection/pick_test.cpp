@@ -110,7 +110,8 @@ TEST_F(PickRig, AReferenceChainDeeperThanThePathShowsWhatFitsAboveTheStatusLine)
     for (int n = DEPTH; n >= 1; --n) {
         b.beginBlock(levelName(n));
         if (n == DEPTH) b.line({0, 0}, {100, 0});
-        else b.insert(levelName(n + 1), {0, 0});
+        else
+            b.insert(levelName(n + 1), {0, 0});
         b.endBlock();
     }
     b.insert("N1", {0, 0});

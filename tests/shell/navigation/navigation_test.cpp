@@ -194,13 +194,17 @@ protected:
         }
         return shell->code;
     }
-    void key(uint16_t word) { actions.push_back([word](FakeBackend& b) { b.pushKey(word); }); }
-    void motion(int16_t dx, int16_t dy) { actions.push_back([=](FakeBackend& b) { b.pushMotion(dx, dy); }); }
-    void buttons(uint16_t bits) { actions.push_back([bits](FakeBackend& b) { b.setButtons(bits); }); }
-    DrawingView& view() { return shell->currentView; }
-    bool normalLayoutOnPage0() const {
-        return machine.vga.displayWidth_px() == 640 && machine.vga.displayStart() == 0;
+    void key(uint16_t word) {
+        actions.push_back([word](FakeBackend& b) { b.pushKey(word); });
     }
+    void motion(int16_t dx, int16_t dy) {
+        actions.push_back([=](FakeBackend& b) { b.pushMotion(dx, dy); });
+    }
+    void buttons(uint16_t bits) {
+        actions.push_back([bits](FakeBackend& b) { b.setButtons(bits); });
+    }
+    DrawingView& view() { return shell->currentView; }
+    bool normalLayoutOnPage0() const { return machine.vga.displayWidth_px() == 640 && machine.vga.displayStart() == 0; }
 
     fs::path dir;
     FakeBackend backend;

@@ -28,69 +28,21 @@ constexpr int64_t BOUNDS_TOTAL_BUDGET = int64_t(1) << 19;
 
 uint32_t finestSegments(const Renderer&, float, float) { return MAX_SEGMENTS; }
 
-// The routines and state the bounds walks change, put back afterwards.
-struct SavedWalkState {
-    explicit SavedWalkState(Renderer& r)
-        : r_(r),
-          pass(r.pass),
-          block(r.block),
-          recordOutputs(r.recordOutputs),
-          recordHandlers(r.recordHandlers),
-          shx(r.shxTextOn),
-          maxWalks(r.maxBlockWalks),
-          passWork(r.passBlockWork),
-          maxPassWork(r.maxPassBlockWork),
-          cullInside(r.cullInside),
-          depth(r.depth),
-          extMin(r.extMin),
-          extMax(r.extMax),
-          layerFlags(r.view->layerFlags) {}
-    ~SavedWalkState() {
-        r_.pass = pass;
-        r_.block = block;
-        r_.recordOutputs = recordOutputs;
-        r_.recordHandlers = recordHandlers;
-        r_.shxTextOn = shx;
-        r_.maxBlockWalks = maxWalks;
-        r_.passBlockWork = passWork;
-        r_.maxPassBlockWork = maxPassWork;
-        r_.cullInside = cullInside;
-        r_.depth = depth;
-        r_.extMin = extMin;
-        r_.extMax = extMax;
-        r_.view->layerFlags = layerFlags;
-    }
-    SavedWalkState(const SavedWalkState&) = delete;
-    SavedWalkState& operator=(const SavedWalkState&) = delete;
-
-    Renderer& r_;
-    const PassSetup pass;
-    const BlockLevel block;
-    const OutputTable* recordOutputs;
-    const HandlerTable* recordHandlers;
-    bool shx;
-    int32_t maxWalks;
-    int64_t passWork, maxPassWork;
-    bool cullInside;
-    int16_t depth;
-    std::array<float, 3> extMin, extMax;
-    uint8_t* layerFlags;
-};
-
-// One walk of the block's list at depth 1 under the identity transform; false when it could not
-// be walked whole.
-bool walkForBounds(Renderer& r, int32_t offset) {
-    installExtentsPass(r, extentsSetup(r.pass, walkDrawList, finestSegments, finestSegments));
+// One walk of the block's list at depth 1 under the identity transform, with a walk state of its
+// own: every layer on and its own budget; false when it could not be walked whole.
+bool walkForBounds(Renderer& r, int32_t offset, const uint8_t* everyLayer) {
+    r.walk = PassWalk{};
+    r.walk.layerFlags = everyLayer;
+    r.walk.maxBlockWalks = BOUNDS_WALK_BUDGET;
+    // Bounded by their own budgets; the pass's is left to the pass.
+    r.walk.maxBlockWork = std::numeric_limits<int64_t>::max();
+    r.walk.verticesStart = r.verticesOutput;
+    beginWalk(r);
     r.depth = 1;
-    r.block = BlockLevel{IDENTITY4, r.pass.blockPoints, r.block.curveScale, 0, 1};
-    r.blockWalks = 0;
-    r.deepestInstances = 1;
-    r.blockNesting = 0;
-    r.vertexStride = 4;
-    r.pfaceVertices = 0;
+    r.block.points = r.pass.blockPoints;
     if (!r.caches.list.seek(offset)) return false;
     walkDrawList(r);
-    return r.blockWalks < BOUNDS_WALK_BUDGET && r.deepestInstances < r.maxArrayInstances;
+    return r.walk.blockWalks < BOUNDS_WALK_BUDGET && r.walk.deepestInstances < r.maxArrayInstances;
 }
 
 }  // namespace
@@ -99,15 +51,10 @@ void computeBlockBounds(Renderer& r) {
     RenderView& v = *r.view;
     r.caches.blockBounds.assign(size_t(std::max<int16_t>(v.blockCount, 0)), {});
     if (!v.listFile || !v.blockOffsets || r.caches.blockBounds.empty()) return;
-    SavedWalkState saved(r);
-    std::vector<uint8_t> everyLayer(size_t(std::max<int16_t>(v.layerCount, 0)), 1);
-    v.layerFlags = everyLayer.data();
+    const NestedWalkGuard outerPass(r);
+    const std::vector<uint8_t> everyLayer(size_t(std::max<int16_t>(v.layerCount, 0)), 1);
+    r.pass = extentsSetup(r.pass, walkDrawList, finestSegments, finestSegments);
     r.pass.kindHandlers = &r.drawTables[0];
-    r.recordHandlers = r.pass.kindHandlers;
-    r.cullInside = false;
-    r.maxBlockWalks = BOUNDS_WALK_BUDGET;
-    // Bounded by their own budgets; the pass's is left to the pass.
-    r.maxPassBlockWork = std::numeric_limits<int64_t>::max();
 
     r.caches.list.begin(v.listFile);
     int64_t total = 0;
@@ -115,18 +62,18 @@ void computeBlockBounds(Renderer& r) {
         const int32_t offset = v.blockOffsets[i];
         if (offset <= 0) continue;
         BlockBounds b;
-        b.min = {3.4e37f, 3.4e37f, 3.4e37f};
-        b.max = {-3.4e37f, -3.4e37f, -3.4e37f};
+        b.min = EMPTY_EXTENTS_MIN;
+        b.max = EMPTY_EXTENTS_MAX;
         bool whole = true;
         for (const bool shx : {true, false}) {
             r.shxTextOn = shx;
-            whole = whole && walkForBounds(r, offset);
-            total += 1 + r.blockWalks;
-            b.walks = std::max<int64_t>(b.walks, r.blockWalks);
-            b.instances = std::max<int64_t>(b.instances, r.deepestInstances);
+            whole = whole && walkForBounds(r, offset, everyLayer.data());
+            total += 1 + r.walk.blockWalks;
+            b.walks = std::max<int64_t>(b.walks, r.walk.blockWalks);
+            b.instances = std::max<int64_t>(b.instances, r.walk.deepestInstances);
             for (int k = 0; k < 3; ++k) {
-                b.min[k] = std::min(b.min[k], r.extMin[k]);
-                b.max[k] = std::max(b.max[k], r.extMax[k]);
+                b.min[k] = std::min(b.min[k], r.walk.extMin[k]);
+                b.max[k] = std::max(b.max[k], r.walk.extMax[k]);
             }
         }
         if (!whole) continue;
@@ -163,14 +110,12 @@ void computeBlockBounds(Renderer& r) {
 
 bool keepEveryBlock(const Renderer&, const BlockBounds&) { return false; }
 
-#if defined(__SSE2__) || defined(__x86_64__)
 namespace {
 inline float sum4(__m128 v) {
     const __m128 pairs = _mm_add_ps(v, _mm_movehl_ps(v, v));
     return _mm_cvtss_f32(_mm_add_ss(pairs, _mm_shuffle_ps(pairs, pairs, 1)));
 }
 }  // namespace
-#endif
 
 bool skipOnePixelBlock(const Renderer& r, const BlockBounds& b) {
     if (b.empty) return true;  // draws nothing
@@ -181,7 +126,6 @@ bool skipOnePixelBlock(const Renderer& r, const BlockBounds& b) {
     // centre plus or minus the half sizes weighted by the coefficients. Composed in float: its
     // rounding, like that of the point routines and of the nested transforms, is a small
     // multiple of 2^-24 of the largest terms, and the margin is 1e-5 of them.
-#if defined(__SSE2__) || defined(__x86_64__)
     const __m128 row0 = _mm_loadu_ps(&m[0]), row1 = _mm_loadu_ps(&m[4]), row2 = _mm_loadu_ps(&m[8]);
     const __m128 absMask = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
     const __m128 half = _mm_load_ps(b.half4.data()), centre = _mm_load_ps(b.centre4.data());
@@ -202,23 +146,6 @@ bool skipOnePixelBlock(const Renderer& r, const BlockBounds& b) {
     const float w0 = sum4(_mm_mul_ps(_mm_and_ps(row0, absMask), reach));
     const float w1 = sum4(_mm_mul_ps(_mm_and_ps(row1, absMask), reach));
     const float w2 = sum4(_mm_mul_ps(_mm_and_ps(row2, absMask), reach));
-#else
-    float cx[4], cy[4];
-    for (int j = 0; j < 4; ++j) {
-        cx[j] = t.ax * m[j] + t.ay * m[4 + j] + t.az * m[8 + j];
-        cy[j] = t.bx * m[j] + t.by * m[4 + j] + t.bz * m[8 + j];
-    }
-    float spreadX = 0, spreadY = 0, x = t.a0, y = t.b0, w[3] = {0, 0, 0};
-    for (int j = 0; j < 4; ++j) {
-        spreadX += std::fabs(cx[j]) * b.half4[size_t(j)];
-        spreadY += std::fabs(cy[j]) * b.half4[size_t(j)];
-        x += cx[j] * b.centre4[size_t(j)];
-        y += cy[j] * b.centre4[size_t(j)];
-        for (int i = 0; i < 3; ++i) w[i] += std::fabs(m[4 * i + j]) * b.reach4[size_t(j)];
-    }
-    if (!(spreadX < 0.5f && spreadY < 0.5f)) return false;
-    const float w0 = w[0], w1 = w[1], w2 = w[2];
-#endif
     const float termsX = std::fabs(t.ax) * w0 + std::fabs(t.ay) * w1 + std::fabs(t.az) * w2 + std::fabs(t.a0);
     const float termsY = std::fabs(t.bx) * w0 + std::fabs(t.by) * w1 + std::fabs(t.bz) * w2 + std::fabs(t.b0);
     const float margin = 1e-5f * std::max(termsX, termsY) + 1e-9f;
@@ -227,11 +154,11 @@ bool skipOnePixelBlock(const Renderer& r, const BlockBounds& b) {
 }
 
 void setBlockPixel(Renderer& r, const BlockBounds& b) {
-    if (r.output == nullptr || r.pass.blockPoints == nullptr || r.pointSlots < 2) return;
+    if (r.record.output == nullptr || r.pass.blockPoints == nullptr || r.pointSlots < 2) return;
     const PointRoutine point = (*r.pass.blockPoints)[0];
     point(r, b.centre4[0], b.centre4[1], b.centre4[2], 0);
     repeatPointSlot(r, 0, 1);
-    r.output(r, 0, 2);
+    r.record.output(r, 0, 2);
 }
 
 }  // namespace lum::render

@@ -47,7 +47,7 @@ void buildBlockCache(Renderer& r) {
     r.caches.blocksRequested = false;
     r.caches.blocksActive = true;
     const int obtained = probeBlocks(r);
-    const int spare = obtained - r.maxDepth - 4;
+    const int spare = obtained - r.walk.maxDepth - 4;
     if (spare <= 0) {
         r.caches.blocksActive = false;
         return;
@@ -70,7 +70,7 @@ void buildBlockCache(Renderer& r) {
         return;
     }
     platform::File* file = r.view->listFile;
-    const int64_t position = file->tell();
+    const FilePositionGuard position(file);
     r.caches.blocks.assign(sizes.size(), {});
     bool any = false;
     for (size_t i = 0; i < sizes.size(); ++i) {
@@ -89,7 +89,6 @@ void buildBlockCache(Renderer& r) {
         r.caches.blocks[i] = std::move(copy);
         any = true;
     }
-    file->seek(position);
     if (!any) {
         r.caches.blocks.clear();
         r.caches.blocksActive = false;

@@ -82,10 +82,10 @@ const uint8_t* drawBlockReference(Renderer& r, const uint8_t* body) {
     const int32_t offset = blockListOffset(r, block);
     display_list::ListReader& file = r.caches.list;
     if (offset <= 0 || !file.open() || r.depth >= MAX_BLOCK_DEPTH) return next;
-    if (r.depth == 0) r.blockWalks = 0;
-    if (r.blockWalks >= r.maxBlockWalks || !passBlockWorkLeft(r)) return next;
+    if (r.depth == 0) r.walk.blockWalks = 0;
+    if (r.walk.blockWalks >= r.walk.maxBlockWalks || !passBlockWorkLeft(r)) return next;
 
-    const display_list::RecordHeader rec = r.record;
+    const display_list::RecordHeader rec = r.record.header;
     const Matrix4 parent = r.block.transform;
 
     // Colour hand-down: a reference on layer 0 without its own colour inside a block passes
@@ -137,10 +137,10 @@ const uint8_t* drawBlockReference(Renderer& r, const uint8_t* body) {
     const BlockBounds* bounds = blockBoundsOf(r, block);
     if (r.depth == 0) {
         const int64_t n = int64_t(columns) * rows;
-        r.cullInside = bounds && n * (1 + bounds->walks) <= r.maxBlockWalks &&
-                       n * bounds->instances <= r.maxArrayInstances;
+        r.walk.cullInside = bounds && n * (1 + bounds->walks) <= r.walk.maxBlockWalks &&
+                            n * bounds->instances <= r.maxArrayInstances;
     }
-    if (!r.cullInside) bounds = nullptr;
+    if (!r.walk.cullInside) bounds = nullptr;
 
     // T * R * O * S in closed form (O: the array offset along the rotated axes), then E before
     // it and the enclosing transform before that (the identity at top level, composed all the
@@ -155,20 +155,20 @@ const uint8_t* drawBlockReference(Renderer& r, const uint8_t* body) {
     // A cached list is walked from memory: the file is neither read nor moved.
     const std::span<const uint8_t> cached = cachedList(r, block);
     const int64_t savedPosition = cached.empty() ? file.tell() : 0;
-    const bool counted = r.nestingCountActive && isCountedType(r, rec.type);
-    if (counted) ++r.blockNesting;
+    const bool counted = r.walk.nestingCountActive && isCountedType(r, rec.type);
+    if (counted) ++r.walk.blockNesting;
     {
         BlockLevelGuard inside(r);
         r.block.colour = colour;
         r.block.curveScale = curveScale;
         r.block.points = r.pass.blockPoints;
         r.block.arrayInstances = r.block.arrayInstances * columns * rows;
-        r.deepestInstances = std::max(r.deepestInstances, r.block.arrayInstances);
-        const auto withinLimits = [&r] { return r.blockWalks < r.maxBlockWalks && passBlockWorkLeft(r); };
+        r.walk.deepestInstances = std::max(r.walk.deepestInstances, r.block.arrayInstances);
+        const auto withinLimits = [&r] { return r.walk.blockWalks < r.walk.maxBlockWalks && passBlockWorkLeft(r); };
         for (int32_t row = 0; row < rows && withinLimits(); ++row) {
             for (int32_t column = 0; column < columns && withinLimits(); ++column) {
-                ++r.blockWalks;
-                ++r.passBlockWork;
+                ++r.walk.blockWalks;
+                ++r.walk.blockWork;
                 r.block.transform = instanceTransform(float(column) * columnSpacing, float(row) * rowSpacing);
                 if (bounds && r.pass.blockCull(r, *bounds)) {
                     if (!bounds->empty) setBlockPixel(r, *bounds);
@@ -180,7 +180,7 @@ const uint8_t* drawBlockReference(Renderer& r, const uint8_t* body) {
             }
         }
     }
-    if (counted) --r.blockNesting;
+    if (counted) --r.walk.blockNesting;
     if (cached.empty()) file.seek(savedPosition);
     return next;
 }
@@ -188,8 +188,8 @@ const uint8_t* drawBlockReference(Renderer& r, const uint8_t* body) {
 // At top level a block list is drawn at its own coordinates; inside a reference its
 // coordinates are shifted by the negated base point.
 const uint8_t* applyBasePoint(Renderer& r, const uint8_t* body) {
-    const uint8_t* next = body + r.bodyBytes;
-    if (r.depth == 0 || r.bodyBytes < 12) return next;
+    const uint8_t* next = body + r.record.bodyBytes;
+    if (r.depth == 0 || r.record.bodyBytes < 12) return next;
     Matrix4 shifted;
     multiplyMatrix4(r.block.transform, translation(-loadF32(body), -loadF32(body + 4), -loadF32(body + 8)), shifted);
     r.block.transform = shifted;

@@ -55,79 +55,81 @@ uint8_t sequenceAt(int index) { return COLOUR_SEQUENCE[size_t(std::clamp(index, 
 size_t levelIndex(int n) { return size_t(std::clamp(n, 0, 19)); }
 
 void setColourIfChanged(Renderer& r, uint8_t colour) {
-    if (r.colourNow != colour) {
+    if (r.walk.colourNow != colour) {
         r.sink->setColour(colour);
-        r.colourNow = colour;
+        r.walk.colourNow = colour;
     }
 }
 
-bool filtered(const Renderer& r) { return r.recordHandlers == &r.skipTable; }
+bool filtered(const Renderer& r) { return r.record.handlers == &r.skipTable; }
 
-int16_t referencedBlock(const Renderer& r) { return loadI16(r.recordBody); }
+int16_t referencedBlock(const Renderer& r) { return loadI16(r.record.body); }
 
 // A reference that raises blockNesting: named, or unnamed while unnamed blocks count.
 bool countedReference(const Renderer& r) {
-    return r.record.type == display_list::DL_INSERT ||
-           (r.record.type == display_list::DL_INSERT_ANONYMOUS && r.view->unnamedBlocksOff == 0);
+    const uint8_t type = r.record.header.type;
+    return type == display_list::DL_INSERT ||
+           (type == display_list::DL_INSERT_ANONYMOUS && r.view->unnamedBlocksOff == 0);
 }
 
 void colourNatural(Renderer& r) {
-    uint8_t k = r.record.colour;
-    if (r.depth > 0 && (k == 0 || (r.record.layer == 0 && !(r.record.flags & display_list::RF_OWN_COLOUR))))
+    const display_list::RecordHeader& header = r.record.header;
+    uint8_t k = header.colour;
+    if (r.depth > 0 && (k == 0 || (header.layer == 0 && !(header.flags & display_list::RF_OWN_COLOUR))))
         k = r.block.colour;
     setColourIfChanged(r, r.aciToScreen[k]);
 }
 
-void colourByKind(Renderer& r) { setColourIfChanged(r, sequenceAt(r.record.kind)); }
+void colourByKind(Renderer& r) { setColourIfChanged(r, sequenceAt(r.record.header.kind)); }
 
 void colourTopReferences(Renderer& r) {
     if (filtered(r)) return;
-    setColourIfChanged(r, r.blockNesting != 0 ? sequenceAt(r.insertColourIndex) : WHITE);
+    setColourIfChanged(r, r.walk.blockNesting != 0 ? sequenceAt(r.walk.insertColourIndex) : WHITE);
     if (r.depth == 0 && countedReference(r)) {
         ++r.result.colourCounter;
-        r.insertColourIndex = int16_t(r.result.colourCounter % 12 + 1);
+        r.walk.insertColourIndex = int16_t(r.result.colourCounter % 12 + 1);
     }
 }
 
-void colourByNesting(Renderer& r) { setColourIfChanged(r, sequenceAt(r.blockNesting)); }
+void colourByNesting(Renderer& r) { setColourIfChanged(r, sequenceAt(r.walk.blockNesting)); }
 
 template <size_t Table, bool Count, bool Tiles>
 void colourByBlock(Renderer& r) {
     if (filtered(r)) return;
-    auto& levels = r.levelColours[Table];
+    auto& levels = r.walk.levelColours[Table];
     if (countedReference(r)) {
         if constexpr (Count) ++r.result.colourCounter;
-        levels[levelIndex(r.blockNesting + 1)] = cycleColour(referencedBlock(r));
+        levels[levelIndex(r.walk.blockNesting + 1)] = cycleColour(referencedBlock(r));
         return;
     }
-    if (Tiles && r.blockNesting == 0) {
+    if (Tiles && r.walk.blockNesting == 0) {
         setColourIfChanged(r, uint8_t(r.view->selectedIndex));
         return;
     }
-    setColourIfChanged(r, levels[levelIndex(r.blockNesting)]);
+    setColourIfChanged(r, levels[levelIndex(r.walk.blockNesting)]);
 }
 
 void colourBySpace(Renderer& r) {
-    if (r.depth == 0) setColourIfChanged(r, (r.record.flags & display_list::RF_PAPER) ? RED : WHITE);
+    if (r.depth == 0) setColourIfChanged(r, (r.record.header.flags & display_list::RF_PAPER) ? RED : WHITE);
 }
 
 // Modes 10 (others white) and 12 (others not drawn).
 template <size_t Table, size_t Marked, bool OnlyBlock>
 void colourOneBlock(Renderer& r) {
     if (filtered(r)) return;
-    auto& levels = r.levelColours[Table];
-    uint8_t& marked = r.markedLevel[Marked];
-    const int n = r.blockNesting;
+    auto& levels = r.walk.levelColours[Table];
+    uint8_t& marked = r.walk.markedLevel[Marked];
+    const int n = r.walk.blockNesting;
     bool inside = false;
     if (n == 0 || marked > n) marked = 0;
     else
         inside = marked != 0;
     if constexpr (OnlyBlock) {
         if (inside) {
-            r.recordOutputs = &outputTable(r.pass.outputs);
+            r.record.outputs = &outputTable(r.pass.outputs);
             setColourIfChanged(r, levels[levelIndex(n)]);
         } else {
-            r.recordOutputs = &outputTable(OUTPUT_NONE);
+            r.record.outputs = &outputTable(OUTPUT_NONE);
         }
     } else {
         setColourIfChanged(r, inside ? levels[levelIndex(n)] : WHITE);
@@ -145,7 +147,7 @@ void colourOneBlock(Renderer& r) {
 }
 
 void colourOneLayer(Renderer& r) {
-    setColourIfChanged(r, int32_t(r.record.layer) == int32_t(uint16_t(r.view->selectedIndex)) ? RED : WHITE);
+    setColourIfChanged(r, int32_t(r.record.header.layer) == int32_t(uint16_t(r.view->selectedIndex)) ? RED : WHITE);
 }
 
 using enum ColourMode;
@@ -207,19 +209,13 @@ const ColourModeFacts& colourModeFacts(ColourMode mode) { return *FACTS_BY_NUMBE
 
 uint8_t sequenceColour(int index) { return sequenceAt(index); }
 
-void resetColourTable(Renderer& r) {
-    r.aciToScreen = INITIAL_ACI;
-    for (auto& levels : r.levelColours) {
-        levels.fill(0);
-        levels[0] = WHITE;
-    }
-}
+void resetColourTable(Renderer& r) { r.aciToScreen = INITIAL_ACI; }
 
 void selectColourStep(Renderer& r, ColourMode mode) {
     const ColourModeFacts& facts = colourModeFacts(mode);
     r.result.colourCounter = 0;
-    r.nestingCountActive = facts.countsNesting;
-    r.blockNesting = 0;
+    r.walk.nestingCountActive = facts.countsNesting;
+    r.walk.blockNesting = 0;
     r.pass.colourStep = facts.step;
     r.pass.colourStepCounts = facts.seesEveryBlock;
     selectCulls(r);

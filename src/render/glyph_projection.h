@@ -10,9 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#if defined(__SSE2__) || defined(__x86_64__)
-#include <emmintrin.h>
-#endif
+#include <emmintrin.h>  // x86-64 has SSE2 in every build
 
 #include "render/project_point.h"
 #include "render/renderer.h"
@@ -21,11 +19,7 @@ namespace lum::render {
 
 // Round to nearest (even), as the float rounding of the point routine does.
 inline int64_t roundToInt64(double v) {
-#if defined(__SSE2__) || defined(__x86_64__)
     return _mm_cvtsd_si64(_mm_set_sd(v));  // NaN and values beyond int64 give INT64_MIN
-#else
-    return std::isfinite(v) && std::fabs(v) < 9e18 ? int64_t(std::llrint(v)) : INT64_MIN;
-#endif
 }
 
 // Every value from lo to hi, and within margin of them, rounds to one and the same pixel
@@ -114,7 +108,6 @@ inline bool placeGlyphPoint(Renderer& r, const GlyphProjection& p, float x, floa
 class GlyphPlacer {
 public:
     GlyphPlacer(Renderer& r, const GlyphProjection& p) : r_(r), p_(p) {
-#if defined(__SSE2__) || defined(__x86_64__)
         xx_ = _mm_set1_ps(p.fxx);
         xy_ = _mm_set1_ps(p.fxy);
         x0_ = _mm_set1_ps(p.fx0);
@@ -126,14 +119,12 @@ public:
         limit_ = _mm_set1_ps(float(SCREEN_COORD_LIMIT));
         absMask_ = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
         centre_ = _mm_set1_epi32(int32_t(uint16_t(r.transform.cx)) | int32_t(uint32_t(uint16_t(r.transform.cy)) << 16));
-#endif
     }
 
     // Returns how many points took the map.
     uint32_t place(const float* xy, uint32_t count, uint32_t firstSlot) {
         uint32_t placed = 0;
         uint32_t i = 0;
-#if defined(__SSE2__) || defined(__x86_64__)
         if (p_.usable && uint64_t(firstSlot) + count <= r_.pointSlots) {
             for (; i < count; i += 4) {
                 const uint32_t lanes = std::min<uint32_t>(4, count - i);
@@ -183,7 +174,7 @@ public:
             }
             return placed;
         }
-#endif
+        // The map is not usable, or the run leaves the point buffer: point by point.
         for (; i < count; ++i) {
             if (placeGlyphPoint(r_, p_, xy[2 * i], xy[2 * i + 1], firstSlot + i)) ++placed;
             else
@@ -195,10 +186,8 @@ public:
 private:
     Renderer& r_;
     const GlyphProjection& p_;
-#if defined(__SSE2__) || defined(__x86_64__)
     __m128 xx_, xy_, x0_, yx_, yy_, y0_, bound_, room_, limit_, absMask_;
     __m128i centre_;
-#endif
 };
 
 // Every point of the box lands on one and the same pixel. The map is affine, so over the box

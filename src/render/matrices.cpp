@@ -39,19 +39,19 @@ void buildExtrusionMatrix(Renderer& r, float nx, float ny, float nz) {
         n[1] = ny;
         n[2] = nz;
     }
-    r.extrusion = {ax[0], ay[0], n[0], ax[1], ay[1], n[1], 0.0f, ay[2], n[2]};
+    r.record.extrusion = {ax[0], ay[0], n[0], ax[1], ay[1], n[1], 0.0f, ay[2], n[2]};
 }
 
 Matrix4 extrusionMatrix4(const Renderer& r) {
-    const auto& e = r.extrusion;
+    const auto& e = r.record.extrusion;
     return {e[0], e[1], e[2], 0, e[3], e[4], e[5], 0, e[6], e[7], e[8], 0, 0, 0, 0, 1};
 }
 
 void extendExtents(Renderer& r, float x, float y, float z) {
     const float v[3] = {x, y, z};
     for (int i = 0; i < 3; ++i) {
-        if (r.extMax[i] < v[i]) r.extMax[i] = v[i];
-        if (r.extMin[i] > v[i]) r.extMin[i] = v[i];
+        if (r.walk.extMax[i] < v[i]) r.walk.extMax[i] = v[i];
+        if (r.walk.extMin[i] > v[i]) r.walk.extMin[i] = v[i];
     }
 }
 

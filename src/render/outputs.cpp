@@ -11,8 +11,8 @@ namespace {
 
 // The run of count vertices from slot at the current stride lies inside the point buffer.
 bool runFits(const Renderer& r, uint32_t slot, uint32_t count) {
-    if (count < 2 || count > 0xFFFF || (r.vertexStride & 3) != 0) return false;
-    const uint64_t lastSlot = uint64_t(slot) + uint64_t(count - 1) * (r.vertexStride / 4);
+    if (count < 2 || count > 0xFFFF || (r.record.vertexStride & 3) != 0) return false;
+    const uint64_t lastSlot = uint64_t(slot) + uint64_t(count - 1) * (r.record.vertexStride / 4);
     return lastSlot < r.pointSlots;
 }
 
@@ -23,7 +23,7 @@ std::span<const int16_t> runWords(const Renderer& r, uint32_t slot) {
 void outputClipped(Renderer& r, uint32_t slot, uint32_t count) {
     if (!runFits(r, slot, count)) return;
     r.verticesOutput += count;
-    r.sink->polylineClipped(runWords(r, slot), uint16_t(count), r.vertexStride);
+    r.sink->polylineClipped(runWords(r, slot), uint16_t(count), r.record.vertexStride);
 }
 
 // Only used for drawing (picks use the clipped table): a run whose vertices all coincide sets
@@ -33,7 +33,7 @@ void outputUnclipped(Renderer& r, uint32_t slot, uint32_t count) {
     if (!runFits(r, slot, count)) return;
     // Each vertex's (x, y) words compared as one 32-bit value.
     const int16_t* words = r.points.data() + size_t(slot) * 2;
-    const size_t step = r.vertexStride / 2;
+    const size_t step = r.record.vertexStride / 2;
     uint32_t head;
     std::memcpy(&head, words, 4);
     uint32_t i = 1;
@@ -48,7 +48,7 @@ void outputUnclipped(Renderer& r, uint32_t slot, uint32_t count) {
         return;
     }
     r.verticesOutput += count;
-    r.sink->polyline(runWords(r, slot), uint16_t(count), r.vertexStride);
+    r.sink->polyline(runWords(r, slot), uint16_t(count), r.record.vertexStride);
 }
 
 // Bottom run, top run (one run length up), then the vertical edges from the last vertex down:
@@ -57,8 +57,8 @@ template <OutputRoutine Run>
 void outputThick(Renderer& r, uint32_t slot, uint32_t count) {
     if (count == 0 || slot >= THICK_SLOT_OFFSET || r.pointSlots < POINT_BUFFER_SLOTS) return;
     count = std::min(count, THICK_SLOT_OFFSET - 1 - slot);
-    const uint16_t stride = r.vertexStride;
-    r.vertexStride = 4;
+    const uint16_t stride = r.record.vertexStride;
+    r.record.vertexStride = 4;
     Run(r, slot, count);
     Run(r, slot + THICK_SLOT_OFFSET, count);
     for (uint32_t i = count; i-- > 0;) {
@@ -67,7 +67,7 @@ void outputThick(Renderer& r, uint32_t slot, uint32_t count) {
         r.points[to + 1] = r.points[from + 1];
         Run(r, slot + i, 2);
     }
-    r.vertexStride = stride;
+    r.record.vertexStride = stride;
 }
 
 // A 4 x 4 pixel square at the first vertex of the run.
@@ -107,7 +107,6 @@ void selectOutputs(Renderer& r, OutputKind kind) {
         r.transform.cy = int16_t(tile[1] + (tile[3] >> 1));
     }
     r.pass.outputs = kind;
-    r.recordOutputs = &outputTable(kind);
     selectCulls(r);
 }
 

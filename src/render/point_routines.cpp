@@ -36,13 +36,13 @@ void point3d(Renderer& r, float x, float y, float z, uint32_t slot) {
 
 template <bool Block, bool Extents>
 void point2d(Renderer& r, float x, float y, float, uint32_t slot) {
-    emitWorld<Block, Extents>(r, x, y, r.elevation, slot);
+    emitWorld<Block, Extents>(r, x, y, r.record.elevation, slot);
 }
 
 template <bool Block, bool Extents>
 void pointExtruded(Renderer& r, float x, float y, float, uint32_t slot) {
-    const auto& e = r.extrusion;
-    const float el = r.elevation;
+    const auto& e = r.record.extrusion;
+    const float el = r.record.elevation;
     emitWorld<Block, Extents>(r, e[0] * x + e[1] * y + e[2] * el, e[3] * x + e[4] * y + e[5] * el,
                               e[6] * x + e[7] * y + e[8] * el, slot);
 }
@@ -51,19 +51,19 @@ void pointExtruded(Renderer& r, float x, float y, float, uint32_t slot) {
 template <bool Block, bool Extents>
 void pointThick(Renderer& r, float x, float y, float z, uint32_t slot) {
     point2d<Block, Extents>(r, x, y, z, slot);
-    const float base = r.elevation;
-    r.elevation = base + r.thickness;
+    const float base = r.record.elevation;
+    r.record.elevation = base + r.record.thickness;
     point2d<Block, Extents>(r, x, y, z, slot + THICK_SLOT_OFFSET);
-    r.elevation = base;
+    r.record.elevation = base;
 }
 
 template <bool Block, bool Extents>
 void pointThickExtruded(Renderer& r, float x, float y, float z, uint32_t slot) {
     pointExtruded<Block, Extents>(r, x, y, z, slot);
-    const float base = r.elevation;
-    r.elevation = base + r.thickness;
+    const float base = r.record.elevation;
+    r.record.elevation = base + r.record.thickness;
     pointExtruded<Block, Extents>(r, x, y, z, slot + THICK_SLOT_OFFSET);
-    r.elevation = base;
+    r.record.elevation = base;
 }
 
 template <bool Block, bool Extents>

@@ -1,10 +1,7 @@
 // The per-point projection, inline for the point routines.
 #pragma once
 
-#include <cmath>
-#if defined(__SSE__) || defined(__x86_64__)
-#include <xmmintrin.h>
-#endif
+#include <xmmintrin.h>  // x86-64 has SSE in every build
 
 #include "render/renderer.h"
 
@@ -14,11 +11,7 @@ namespace lum::render {
 inline int32_t roundToInt32(float v) {
     if (!(v > -2.1e9f)) return -2100000000;
     if (v > 2.1e9f) return 2100000000;
-#if defined(__SSE__) || defined(__x86_64__)
     return _mm_cvt_ss2si(_mm_set_ss(v));  // round to nearest (the default rounding mode)
-#else
-    return int32_t(std::lrint(v));
-#endif
 }
 
 // World point to screen slot: two dot products, one rounding, and halving towards the tile

@@ -75,7 +75,7 @@ void computeViewTransform(Renderer& r) {
         t.cy = oldCy;
         return;
     }
-    r.block.curveScale = v.scale;
+    t.curveScale = v.scale;
     const bool inside = tile[0] < minX && maxX < tile[0] + tile[2] && tile[1] < minY && maxY < tile[1] + tile[3];
     selectOutputs(r, inside ? OUTPUT_UNCLIPPED : OUTPUT_CLIPPED);
 }

@@ -1,18 +1,20 @@
-// The renderer: one Renderer per run holds the view transformation, the point buffer, the
-// routines installed for the pass (PassSetup), the block level of the list being walked and
-// those enclosing it (BlockLevel), the record being walked, the caches (RendererCaches) and
-// the RedrawResult.
+// The renderer: one Renderer per thread of drawing holds, as named parts, the settings of the run
+// (RunSettings: sink, fonts, tables, point buffer), the view transformation, the routines
+// installed for the pass (PassSetup), the block level of the list being walked and those
+// enclosing it (BlockLevel), the record being walked (WalkedRecord), the pass's walk state
+// (PassWalk: budgets, extents, pick hits, colour-step state), the RedrawResult, the caches
+// (RendererCaches) and the benchmark counters (RunCounters).
 //
-// How a redraw works: redrawView installs, for the mode asked for (the table of redraw modes in
-// walker.cpp), a walker (draw, extents, pick, block pick), a handler table (by hiddenKinds,
-// switched per record to the skip table by the space filter), a colour step, a point-routine
-// group (draw or extents, top level or inside a block) and an output kind (unclipped, clipped,
-// none, marker). The walker reads the display
-// list chunk by chunk, and for every record chooses the point routine and the output routine
-// by the low three flag bits and calls the record type's handler. Handlers only read the body,
-// emit vertices through `point` into slots of the point buffer and hand runs of slots to
-// `output`; they never know which pass is running. Block references re-enter the walker of the
-// running pass one level deeper.
+// How a redraw works: redrawView starts the walk state and the result afresh and installs, for
+// the mode asked for (the table of redraw modes in walker.cpp), a walker (draw, extents, pick,
+// block pick), a handler table (by hiddenKinds, switched per record to the skip table by the space
+// filter), a colour step, a point-routine group (draw or extents, top level or inside a block)
+// and an output kind (unclipped, clipped, none, marker). The walk starts the record and the top
+// block level afresh, reads the display list chunk by chunk, and for every record chooses the
+// point routine and the output routine by the low three flag bits and calls the record type's
+// handler. Handlers only read the body, emit vertices through `record.point` into slots of the
+// point buffer and hand runs of slots to `record.output`; they never know which pass is running.
+// Block references re-enter the walker of the running pass one level deeper.
 #pragma once
 
 #include <array>
@@ -33,6 +35,7 @@
 
 namespace lum::platform {
 class Dos;
+class File;
 }
 
 namespace lum::render {
@@ -45,18 +48,18 @@ inline constexpr Matrix4 IDENTITY4 = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 
 
 // A record handler: takes the record body (after the header and the optional extrusion and
 // thickness blocks) and returns the first byte after the body. The record header is in
-// Renderer::record, the body's size in Renderer::bodyBytes.
+// Renderer::record.header, the body's size in Renderer::record.bodyBytes.
 using RecordHandler = const uint8_t* (*)(Renderer& r, const uint8_t* body);
 using HandlerTable = std::array<RecordHandler, display_list::RECORD_TYPE_COUNT>;
 
 // A point routine: one vertex in the record's own coordinates into slot `slot` of the point
 // buffer (draw groups) or into the extents (extents groups). For the 2D record forms z is
-// ignored and Renderer::elevation is used instead.
+// ignored and Renderer::record.elevation is used instead.
 using PointRoutine = void (*)(Renderer& r, float x, float y, float z, uint32_t slot);
 using PointGroup = std::array<PointRoutine, 8>;
 
 // An output routine: the run of `count` vertices starting at slot `slot`, successive vertices
-// Renderer::vertexStride bytes apart.
+// Renderer::record.vertexStride bytes apart.
 using OutputRoutine = void (*)(Renderer& r, uint32_t slot, uint32_t count);
 using OutputTable = std::array<OutputRoutine, 8>;
 
@@ -154,13 +157,16 @@ enum RedrawMode : uint8_t {
     MODE_EXTENTS_COUNTER = 11,  // extents, with the progress counter shown
 };
 
+// The view transformation of the last view accepted (a refused view keeps it): screen x and y
+// before rounding are a* . (x, y, z, 1) and b* . (x, y, z, 1), offset by the tile centre.
 struct ViewTransform {
     float ax = 0, ay = 0, az = 0, a0 = 0;
     float bx = 0, by = 0, bz = 0, b0 = 0;
-    int16_t cx = 0, cy = 0;  // tileCentre
+    int16_t cx = 0, cy = 0;   // the tile centre
+    float curveScale = 1.0f;  // the view scale: the curve scale of the top block level
 };
 
-// What every redrawView returns.
+// What every redrawView returns, started afresh by each.
 struct RedrawResult {
     uint8_t found = 0;
     int16_t colourCounter = 0;
@@ -255,7 +261,7 @@ struct PassSetup {
 // What a block reference changes for the walk of its list, one level deeper: the level of the
 // list being walked, pushed and popped by BlockLevelGuard.
 struct BlockLevel {
-    Matrix4 transform = IDENTITY4;       // its first three rows are the BlockMatrix
+    Matrix4 transform = IDENTITY4;       // block coordinates to world; the last row stays (0, 0, 0, 1)
     const PointGroup* points = nullptr;  // the pass's top or block point routines
     float curveScale = 1.0f;             // the view scale times the references' largest scales
     uint8_t colour = 0;                  // handed down to records on layer 0 or without colour
@@ -267,7 +273,8 @@ struct BlockLevel {
 // display-list file with its walk buffers.
 struct RendererCaches {
     TextMemo texts;
-    ShxGlyphCache shxGlyphs;  // characters of SHX texts already run, replayed by the text handler
+    ShxGlyphCache shxGlyphs;                  // characters of SHX texts already run, replayed by the text handler
+    std::vector<const ShxGlyphRun*> shxRuns;  // the cached runs of the text being drawn (storage kept)
     SinCosMemo insertRotation, arcStart, arcStep, textRotation;
     // After an extents pass: the lists of small blocks (per block: chunk header, body, 8 bytes)
     // when requested, and every block's bounds.
@@ -281,103 +288,170 @@ struct RendererCaches {
     std::array<std::unique_ptr<uint8_t[]>, MAX_BLOCK_DEPTH + 1> walkBuffers;
 };
 
-struct Renderer {
-    // sink: where polylines and colours go. dos: the free-memory query the block cache probes
-    // (null: memory for all probe blocks).
-    explicit Renderer(Sink& sink_, const platform::Dos* dos_ = nullptr);
-    Renderer(const Renderer&) = delete;
-    Renderer& operator=(const Renderer&) = delete;
+// The record being walked: taken by the walker before dispatch, read by the steps, the point
+// routines, the output routines and the handlers. Started afresh with every walk.
+struct WalkedRecord {
+    display_list::RecordHeader header;
+    const uint8_t* start = nullptr;
+    const uint8_t* body = nullptr;  // after the optional extrusion and thickness blocks
+    uint32_t bodyBytes = 0;
+    float elevation = 0.0f;            // elevation of the 2D vertices being emitted
+    float thickness = 0.0f;            // the record's thickness (RF_THICKNESS)
+    std::array<float, 9> extrusion{};  // row-major 3 x 3, columns Ax, Ay, N (buildExtrusionMatrix)
+    // The pass's kind handlers, or the skip table while the space filter leaves the record out.
+    const HandlerTable* handlers = nullptr;
+    // The pass's output table, or the none table while the colour step leaves the record out.
+    const OutputTable* outputs = nullptr;
+    PointRoutine point = nullptr;    // by the record's form
+    OutputRoutine output = nullptr;  // by the record's form
+    uint16_t vertexStride = 4;       // bytes from one vertex of a run to the next
+    uint32_t pfaceVertices = 0;      // vertex count of the last polyface vertex record
+};
 
-    Sink* sink;
-    const platform::Dos* dos;
+// Colour 7 (white): entry 0 of every levelColours table, the colour of nesting level 0.
+inline constexpr uint8_t LEVEL_ZERO_COLOUR = 7;
+// The extents before any point: every point extends them.
+inline constexpr std::array<float, 3> EMPTY_EXTENTS_MIN = {3.4e37f, 3.4e37f, 3.4e37f};
+inline constexpr std::array<float, 3> EMPTY_EXTENTS_MAX = {-3.4e37f, -3.4e37f, -3.4e37f};
 
-    // --- drawing and settings ---
-    RenderView* view = nullptr;  // the view being rendered
+// What one pass walks with and finds: its budgets, the extents it measures, the pick's hit count
+// and the colour step's state. Reset as one value when a redraw starts and for each block bounds
+// walk (which keeps the pass's own in a NestedWalkGuard), so no pass sees what one before it left.
+struct PassWalk {
+    const uint8_t* layerFlags = nullptr;  // the view's, or every layer on for the bounds walks
+    // --- budgets: see MAX_BLOCK_WALKS and MIN_PASS_BLOCK_WORK ---
+    int32_t blockWalks = 0;  // block lists walked under the current top-level reference
+    int32_t maxBlockWalks = MAX_BLOCK_WALKS;
+    int64_t blockWork = 0;  // of the pass, the vertices apart
+    int64_t maxBlockWork = MIN_PASS_BLOCK_WORK;
+    uint64_t verticesStart = 0;    // verticesOutput when the pass began
+    bool cullInside = false;       // the current top-level reference stays below the limits
+    int32_t deepestInstances = 1;  // the largest arrayInstances met
+    // --- extents ---
+    std::array<float, 3> extMin = EMPTY_EXTENTS_MIN, extMax = EMPTY_EXTENTS_MAX;
+    int16_t maxDepth = 0;         // the deepest level the extents walker reached
+    int16_t progressCounter = 0;  // shown per chunk through the progress hook; 0: none
+    // --- pick ---
+    uint32_t hitCount = 0;
+    // --- colour step: written before read within a pass ---
+    uint8_t colourNow = 0;  // the sink's colour, read when the walk starts
+    uint8_t blockNesting = 0;
+    bool nestingCountActive = false;
+    int16_t insertColourIndex = 0;
+    // Modes 4, 10, 12, 14: entry n is the colour at blockNesting n.
+    std::array<std::array<uint8_t, 20>, 4> levelColours = {
+        {{LEVEL_ZERO_COLOUR}, {LEVEL_ZERO_COLOUR}, {LEVEL_ZERO_COLOUR}, {LEVEL_ZERO_COLOUR}}};
+    std::array<uint8_t, 2> markedLevel{};  // modes 10, 12
+};
+
+// What the run draws with: the sink, the fonts, the handler and colour tables, the walk limits and
+// the point buffer. Set by the constructor, initRenderer and the shell's settings; passes read it
+// (the point buffer's slots are every record's scratch, the MView table is rebuilt by each pass
+// that filters by an MView).
+struct RunSettings {
+    Sink* sink = nullptr;
+    const platform::Dos* dos = nullptr;  // the free-memory query the block cache probes (null: memory for all)
+    std::vector<int16_t> points;         // point buffer: POINT_BUFFER_SLOTS x (x, y) once initRenderer ran
+    uint32_t pointSlots = 0;
+    RenderView* view = nullptr;  // the view of the redraw running
     VectorGlyphs vectorFont;     // lum.vf decoded; not loaded = none
     bool shxTextOn = true;
-    std::vector<const ShxGlyphRun*> shxRuns;  // the cached runs of the text being drawn
     ProgressHook progressHook = nullptr;
     void* progressContext = nullptr;
 
-    // --- projection ---
-    ViewTransform transform;
-
-    // --- point buffer ---
-    std::vector<int16_t> points;  // POINT_BUFFER_SLOTS x (x, y) once initRenderer ran
-    uint32_t pointSlots = 0;
-    uint16_t vertexStride = 4;  // bytes from one vertex of a run to the next
-
-    // --- the pass ---
-    PassSetup pass;
     std::array<HandlerTable, 8> drawTables{};  // by hiddenKinds
     HandlerTable skipTable{};
     RecordHandler textHandler = nullptr;  // type 17 in draw tables; the text engine installs it
     std::vector<uint8_t> mviewHidden;     // per layer: 1 = hidden by the selected MView filter
-
-    // --- the block level: the current one, and the enclosing ones below depth ---
-    BlockLevel block;
-    std::array<BlockLevel, MAX_BLOCK_DEPTH + 1> outerLevels;
-    int16_t depth = 0;
-
-    // --- the record being walked ---
-    display_list::RecordHeader record;  // header of the record being processed
-    const uint8_t* recordStart = nullptr;
-    const uint8_t* recordBody = nullptr;  // after the optional extrusion and thickness blocks
-    uint32_t bodyBytes = 0;               // body size of that record
-    float elevation = 0.0f;               // elevation of the 2D vertices being emitted
-    float thickness = 0.0f;               // the record's thickness (RF_THICKNESS)
-    std::array<float, 9> extrusion{};     // ExtrusionMatrix, row-major 3 x 3 (columns Ax, Ay, N)
-    // The pass's kind handlers, or the skip table while the space filter leaves the record out.
-    const HandlerTable* recordHandlers = nullptr;
-    // The pass's output table, or the none table while the colour step leaves the record out.
-    const OutputTable* recordOutputs = nullptr;
-    PointRoutine point = nullptr;    // of the current record, by its form
-    OutputRoutine output = nullptr;  // of the current record, by its form
-    uint32_t pfaceVertices = 0;      // vertex count of the last polyface vertex record
-
-    // --- walk limits ---
-    int32_t maxArrayInstances = MAX_ARRAY_INSTANCES;
-    int32_t blockWalks = 0;  // block lists walked under the current top-level reference
-    int32_t maxBlockWalks = MAX_BLOCK_WALKS;
-    int64_t passBlockWork = 0;  // of the pass running, see MIN_PASS_BLOCK_WORK (vertices apart)
-    int64_t maxPassBlockWork = MIN_PASS_BLOCK_WORK;
-    uint64_t passVerticesStart = 0;  // verticesOutput when the pass began
-    bool cullInside = false;         // the current top-level reference stays below the limits
-    int32_t deepestInstances = 1;    // the largest arrayInstances of the bounds walk
+    std::array<uint8_t, 256> aciToScreen{};
     // Cosine and sine of the step of a circle of n segments (2 pi / n as float), n = 0..50.
     std::array<std::array<double, 2>, MAX_SEGMENTS + 1> circleSteps{};
 
-    // --- extents ---
-    std::array<float, 3> extMin{}, extMax{};
-    int16_t maxDepth = 0;
-    int16_t progressCounter = 0;
+    // Walk limits (tests lower them): a pass's maxBlockWalks starts from maxBlockWalks.
+    int32_t maxArrayInstances = MAX_ARRAY_INSTANCES;
+    int32_t maxBlockWalks = MAX_BLOCK_WALKS;
+};
 
-    // --- pick ---
-    uint32_t hitCount = 0;
-    RedrawResult result;
-
-    // --- colours ---
-    std::array<uint8_t, 256> aciToScreen{};
-    uint8_t colourNow = 0;  // the sink's colour, read at the start of every pass
-    uint8_t blockNesting = 0;
-    bool nestingCountActive = false;
-    int16_t insertColourIndex = 0;
-    std::array<std::array<uint8_t, 20>, 4> levelColours{};  // modes 4, 10, 12, 14
-    std::array<uint8_t, 2> markedLevel{};                   // modes 10, 12
-    uint8_t colourModeTable = 0;                            // which levelColours/markedLevel the installed step uses
-
-    RendererCaches caches;
-
-    // --- figures for benchmarks: records processed and vertices handed to the sink ---
+// Figures for benchmarks: records processed and vertices handed to the sink, over the run.
+struct RunCounters {
     uint64_t recordsWalked = 0;
     uint64_t verticesOutput = 0;
 };
 
+// One renderer per thread of drawing: everything a pass changes is in it (the display-list file,
+// the sink and the view it is given are the caller's). The settings and the counters are its
+// bases, read by their own names (r.sink, r.recordsWalked); the parts a pass changes are members.
+struct Renderer : RunSettings, RunCounters {
+    explicit Renderer(Sink& sink_, const platform::Dos* dos_ = nullptr);
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    PassSetup pass;
+    ViewTransform transform;
+    // The block level: the current one, and the enclosing ones below depth.
+    BlockLevel block;
+    int16_t depth = 0;
+    WalkedRecord record;
+    PassWalk walk;
+    std::array<BlockLevel, MAX_BLOCK_DEPTH + 1> outerLevels;
+    RedrawResult result;  // of the redraw running or last run; reset when a redraw starts
+    RendererCaches caches;
+};
+
 // Whether the pass's block references may do more work (MIN_PASS_BLOCK_WORK).
 inline bool passBlockWorkLeft(const Renderer& r) {
-    const uint64_t vertices = r.verticesOutput - r.passVerticesStart;
-    return r.passBlockWork + int64_t(vertices / VERTICES_PER_BLOCK_WORK) < r.maxPassBlockWork;
+    const uint64_t vertices = r.verticesOutput - r.walk.verticesStart;
+    return r.walk.blockWork + int64_t(vertices / VERTICES_PER_BLOCK_WORK) < r.walk.maxBlockWork;
 }
+
+// Keeps one part of the renderer for its lifetime: saved whole, put back whole on leaving.
+template <class Part>
+class KeepPart {
+public:
+    explicit KeepPart(Part& part) : part_(part), saved_(part) {}
+    ~KeepPart() { part_ = saved_; }
+    KeepPart(const KeepPart&) = delete;
+    KeepPart& operator=(const KeepPart&) = delete;
+
+private:
+    Part& part_;
+    const Part saved_;
+};
+
+// A walk inside a pass (the block bounds walks of the extents pass): the pass's setup, its block
+// level and depth, its record, its walk state and the text font switch are put back whole on
+// leaving. It runs between the pass's own walks, at depth 0, where no enclosing level is live.
+class NestedWalkGuard {
+public:
+    explicit NestedWalkGuard(Renderer& r)
+        : pass_(r.pass), block_(r.block), depth_(r.depth), record_(r.record), walk_(r.walk), shx_(r.shxTextOn) {}
+
+private:
+    KeepPart<PassSetup> pass_;
+    KeepPart<BlockLevel> block_;
+    KeepPart<int16_t> depth_;
+    KeepPart<WalkedRecord> record_;
+    KeepPart<PassWalk> walk_;
+    KeepPart<bool> shx_;
+};
+
+// Keeps the list file's position: a pass that must not move it (extents, pick, the block cache)
+// seeks back on leaving.
+class FilePositionGuard {
+public:
+    explicit FilePositionGuard(platform::File* file) : file_(file), position_(file ? tellFile(file) : 0) {}
+    ~FilePositionGuard() {
+        if (file_) seekFile(file_, position_);
+    }
+    FilePositionGuard(const FilePositionGuard&) = delete;
+    FilePositionGuard& operator=(const FilePositionGuard&) = delete;
+
+private:
+    static int64_t tellFile(platform::File* file);
+    static void seekFile(platform::File* file, int64_t position);
+    platform::File* file_;
+    int64_t position_;
+};
 
 // Enters the list of a block reference one level deeper for its lifetime: pushes the current
 // block level (the new level starts as a copy of it) and pops it back on leaving.
@@ -453,8 +527,9 @@ void computeBlockBounds(Renderer& r);
 // What an extents walk runs with, from the pass it runs in: no output, the extents point groups,
 // no colour step, every block instance walked, curves at the given segment counts (walker.cpp).
 PassSetup extentsSetup(const PassSetup& from, Walker walker, SegmentCount arcs, SegmentCount bulges);
-// Installs an extents walk's setup at depth 0 and empties the extents.
-void installExtentsPass(Renderer& r, const PassSetup& setup);
+// Starts a walk at depth 0: the top block level, a fresh record (the pass's kind handlers and
+// output table) and the sink's colour.
+void beginWalk(Renderer& r);
 
 inline const BlockBounds* blockBoundsOf(const Renderer& r, int32_t block) {
     const std::vector<BlockBounds>& bounds = r.caches.blockBounds;
@@ -472,7 +547,7 @@ void selectCulls(Renderer& r);
 // --- colours (colours.cpp) ---
 void selectColourStep(Renderer& r, ColourMode mode);
 void setColourScheme(Renderer& r, uint16_t swap, uint16_t background);
-void colourNothing(Renderer& r);  // the extents pass's colour step
-void resetColourTable(Renderer& r);
+void colourNothing(Renderer& r);     // the extents pass's colour step
+void resetColourTable(Renderer& r);  // aciToScreen back to its initial table
 
 }  // namespace lum::render

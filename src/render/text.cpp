@@ -40,12 +40,12 @@ public:
             placer_.place(xy, count, firstSlot);
         } else if (point_ == POINTS_DRAW_BLOCK[display_list::RF_PLANAR]) {
             for (uint32_t i = 0; i < count; ++i)
-                projectBlockPointInline(r_, xy[2 * i], xy[2 * i + 1], r_.elevation, firstSlot + i);
+                projectBlockPointInline(r_, xy[2 * i], xy[2 * i + 1], r_.record.elevation, firstSlot + i);
         } else {
             for (uint32_t i = 0; i < count; ++i) point_(r_, xy[2 * i], xy[2 * i + 1], 0.0f, firstSlot + i);
         }
     }
-    void stroke(uint32_t count) override { r_.output(r_, 0, count); }
+    void stroke(uint32_t count) override { r_.record.output(r_, 0, count); }
     // Both vertices are the same point: projected once.
     void dot(float x, float y) override {
         vertex(x, y, 0);
@@ -103,7 +103,7 @@ const dwg::ShxFont* styleFont(const Renderer& r, int16_t style) {
     return font;
 }
 
-// The box of the characters (and, for SHX text, r.shxRuns), from the memo when this record's
+// The box of the characters (and, for SHX text, r.caches.shxRuns), from the memo when this record's
 // characters were boxed before and, for SHX text, no run has been stored since.
 bool stringBox(Renderer& r, const uint8_t* body, const uint8_t* characters, int n, const dwg::ShxFont* font,
                GlyphBox& box) {
@@ -114,21 +114,21 @@ bool stringBox(Renderer& r, const uint8_t* body, const uint8_t* characters, int 
     if (slot.body == body && slot.font == font && (font == nullptr || slot.glyphStores == stores) &&
         slot.characters.size() == size_t(n) && std::equal(characters, characters + n, slot.characters.begin())) {
         box = slot.box;
-        r.shxRuns = slot.runs;
+        r.caches.shxRuns = slot.runs;
         return slot.boxed;
     }
-    const bool boxed = font ? shxStringBoxFromCache(characters, n, *font, r.caches.shxGlyphs, box, r.shxRuns,
+    const bool boxed = font ? shxStringBoxFromCache(characters, n, *font, r.caches.shxGlyphs, box, r.caches.shxRuns,
                                                     &memo.prefix)
                             : vectorStringBox(characters, n, r.vectorFont, box);
     // For SHX text only a string the cache holds whole is kept: the others are run, which stores.
-    if (font == nullptr || !r.shxRuns.empty()) {
+    if (font == nullptr || !r.caches.shxRuns.empty()) {
         slot.body = body;
         slot.font = font;
         slot.glyphStores = stores;
         slot.characters.assign(characters, characters + n);
         slot.boxed = boxed;
         slot.box = box;
-        slot.runs = r.shxRuns;
+        slot.runs = r.caches.shxRuns;
     }
     return boxed;
 }
@@ -136,8 +136,8 @@ bool stringBox(Renderer& r, const uint8_t* body, const uint8_t* characters, int 
 }  // namespace
 
 const uint8_t* drawText(Renderer& r, const uint8_t* body) {
-    const uint8_t* next = body + r.bodyBytes;
-    if (r.bodyBytes < display_list::TXT_CHARS) return next;
+    const uint8_t* next = body + r.record.bodyBytes;
+    if (r.record.bodyBytes < display_list::TXT_CHARS) return next;
     const float z = loadF32(body + display_list::TXT_Z);
     const float x = loadF32(body + display_list::TXT_X);
     const float y = loadF32(body + display_list::TXT_Y);
@@ -146,11 +146,11 @@ const uint8_t* drawText(Renderer& r, const uint8_t* body) {
     const float rotation = loadF32(body + display_list::TXT_ROTATION);
     const int16_t style = loadI16(body + display_list::TXT_STYLE);
     const uint32_t stored = loadU16(body + display_list::TXT_LENGTH);
-    const int n = int(std::min<uint32_t>(stored, r.bodyBytes - display_list::TXT_CHARS));
+    const int n = int(std::min<uint32_t>(stored, r.record.bodyBytes - display_list::TXT_CHARS));
     const uint8_t* characters = body + display_list::TXT_CHARS;
     // Inside a reference a text costs the pass's block work by its characters (every pass runs
     // their strokes, the extents pass through the point routines), each as two records.
-    if (r.depth > 0) r.passBlockWork += int64_t(TEXT_CHARACTER_BLOCK_WORK) * n;
+    if (r.depth > 0) r.walk.blockWork += int64_t(TEXT_CHARACTER_BLOCK_WORK) * n;
 
     // A shape draws only with its own file; a text falls back on the vector font.
     const bool shape = loadU16(body + display_list::TXT_FORM) == display_list::TEXT_SHAPE;
@@ -158,7 +158,7 @@ const uint8_t* drawText(Renderer& r, const uint8_t* body) {
     if (shape && (font == nullptr || n < 2)) return next;
 
     const Matrix4 saved = r.block.transform;
-    const bool extruded = (r.record.flags & display_list::RF_EXTRUSION) != 0;
+    const bool extruded = (r.record.header.flags & display_list::RF_EXTRUSION) != 0;
     const Matrix4 translate = {1, 0, 0, x, 0, 1, 0, y, 0, 0, 1, z, 0, 0, 0, 1};
     const float sx = font ? width : width * VECTOR_FONT_SCALE;
     const float sy = font ? height : height * VECTOR_FONT_SCALE;
@@ -191,25 +191,25 @@ const uint8_t* drawText(Renderer& r, const uint8_t* body) {
     // The block 2D routine of the running pass (its thick variant for a thick text): the
     // extrusion is already in the matrix.
     const PointGroup& group = r.pass.blockPoints ? *r.pass.blockPoints : POINTS_DRAW_BLOCK;
-    const bool thick = (r.record.flags & display_list::RF_THICKNESS) != 0;
+    const bool thick = (r.record.header.flags & display_list::RF_THICKNESS) != 0;
     const PointRoutine point =
         group[thick ? (display_list::RF_THICKNESS | display_list::RF_PLANAR) : display_list::RF_PLANAR];
-    const float savedElevation = r.elevation;
-    r.elevation = 0.0f;
+    const float savedElevation = r.record.elevation;
+    r.record.elevation = 0.0f;
 
     // Glyph points of the draw pass's plain 2D routine may take the composed map; a vector text
     // whose points all land on one pixel may be left out by the pass's cull.
     GlyphProjection projection;
-    r.shxRuns.clear();
+    r.caches.shxRuns.clear();
     const bool planarDraw = point == POINTS_DRAW_BLOCK[display_list::RF_PLANAR];
     bool culled = false;
     GlyphBox box;
     if (shape) {
-        if (r.output != nullptr) {
+        if (r.record.output != nullptr) {
             RecordStrokes strokes(r, point, projection);
             drawShxShape(*font, loadU16(characters), strokes);
         }
-        r.elevation = savedElevation;
+        r.record.elevation = savedElevation;
         r.block.transform = saved;
         return next;
     }
@@ -224,16 +224,16 @@ const uint8_t* drawText(Renderer& r, const uint8_t* body) {
         }
     }
 
-    if (r.output != nullptr && culled) {
+    if (r.record.output != nullptr && culled) {
         // The whole text lands on one pixel: that pixel, in the text's colour.
         RecordStrokes strokes(r, point, projection);
         strokes.dot(box.centreX(), box.centreY());
-    } else if (r.output != nullptr) {
+    } else if (r.record.output != nullptr) {
         RecordStrokes strokes(r, point, projection);
-        if (font && !r.shxRuns.empty()) {
+        if (font && !r.caches.shxRuns.empty()) {
             // Every character is cached: the runs just found. A character whose vertices all land
             // on one pixel sets just that pixel.
-            for (const ShxGlyphRun* run : r.shxRuns) {
+            for (const ShxGlyphRun* run : r.caches.shxRuns) {
                 if (!r.pass.textCull(projection, run->box)) replayShxRun(*run, strokes);
                 else
                     strokes.dot(run->box.centreX(), run->box.centreY());
@@ -244,7 +244,7 @@ const uint8_t* drawText(Renderer& r, const uint8_t* body) {
             drawVectorString(characters, n, r.vectorFont, strokes, r.pass.textCull, projection);
     }
 
-    r.elevation = savedElevation;
+    r.record.elevation = savedElevation;
     r.block.transform = saved;
     return next;
 }

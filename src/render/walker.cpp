@@ -19,32 +19,32 @@ namespace {
 using RecordProcessor = void (*)(Renderer& r, const display_list::RecordView& rec);
 
 bool layerVisible(const Renderer& r, uint16_t layer) {
-    const RenderView& v = *r.view;
-    return v.layerFlags && layer < uint16_t(std::max<int16_t>(v.layerCount, 0)) && (v.layerFlags[layer] & 1);
+    const uint8_t* flags = r.walk.layerFlags;
+    return flags && layer < uint16_t(std::max<int16_t>(r.view->layerCount, 0)) && (flags[layer] & 1);
 }
 
 void takeHeader(Renderer& r, const display_list::RecordView& rec) {
-    r.record = rec.header;
-    r.recordStart = rec.start;
-    r.recordBody = rec.body;
-    r.bodyBytes = rec.bodyBytes;
+    r.record.header = rec.header;
+    r.record.start = rec.start;
+    r.record.body = rec.body;
+    r.record.bodyBytes = rec.bodyBytes;
 }
 
 inline void takeOptionalBlocks(Renderer& r, const display_list::RecordView& rec) {
     if (rec.extrusion)
         buildExtrusionMatrix(r, loadF32(rec.extrusion), loadF32(rec.extrusion + 4), loadF32(rec.extrusion + 8));
-    if (rec.thickness) r.thickness = loadF32(rec.thickness);
+    if (rec.thickness) r.record.thickness = loadF32(rec.thickness);
 }
 
 void dispatch(Renderer& r, const display_list::RecordView& rec) {
-    const unsigned form = r.record.flags & 7;
-    r.point = (*r.block.points)[form];
-    r.output = (*r.recordOutputs)[form];
-    const uint8_t type = r.record.type;
+    const unsigned form = r.record.header.flags & 7;
+    r.record.point = (*r.block.points)[form];
+    r.record.output = (*r.record.outputs)[form];
+    const uint8_t type = r.record.header.type;
     RecordHandler handler;
     if (type == display_list::DL_PFACE_VERTICES || type == display_list::DL_BASE_POINT ||
-        layerVisible(r, r.record.layer))
-        handler = (*r.recordHandlers)[type];
+        layerVisible(r, r.record.header.layer))
+        handler = (*r.record.handlers)[type];
     else
         handler = r.skipTable[type];
     handler(r, rec.body);
@@ -68,7 +68,8 @@ void processPickRecordCommon(Renderer& r, const display_list::RecordView& rec) {
     r.pass.filterStep(r);
     r.pass.colourStep(r);
     takeOptionalBlocks(r, rec);
-    if (display_list::isInsertType(rec.header.type) && r.hitCount == 0 && r.depth >= 0 && r.depth < PICK_PATH_LEVELS) {
+    if (display_list::isInsertType(rec.header.type) && r.walk.hitCount == 0 && r.depth >= 0 &&
+        r.depth < PICK_PATH_LEVELS) {
         r.result.pathBlocks[size_t(r.depth)] = loadI16(rec.body);
         r.result.pathTypes[size_t(r.depth)] = rec.header.type;
     }
@@ -76,8 +77,8 @@ void processPickRecordCommon(Renderer& r, const display_list::RecordView& rec) {
 }
 
 void countHit(Renderer& r, const display_list::RecordHeader& header) {
-    ++r.hitCount;
-    if (r.hitCount != 1) return;
+    ++r.walk.hitCount;
+    if (r.walk.hitCount != 1) return;
     r.result.layer = int16_t(header.layer);
     r.result.colour = header.colour;
     r.result.kind = header.kind;
@@ -113,7 +114,7 @@ bool walkRecords(Renderer& r, std::span<const uint8_t> bytes, RecordProcessor pr
         switch (display_list::nextRecord(bytes, pos, rec)) {
             case display_list::RecordScan::Ok:
                 ++r.recordsWalked;
-                r.passBlockWork += r.depth > 0;
+                r.walk.blockWork += r.depth > 0;
                 process(r, rec);
                 break;
             case display_list::RecordScan::End: return true;
@@ -132,7 +133,7 @@ uint8_t* walkBuffer(Renderer& r) {
 
 template <RecordProcessor Process, bool Extents>
 void walkFile(Renderer& r) {
-    if constexpr (Extents) r.maxDepth = std::max(r.maxDepth, r.depth);
+    if constexpr (Extents) r.walk.maxDepth = std::max(r.walk.maxDepth, r.depth);
     uint8_t* buffer = walkBuffer(r);
     display_list::ListReader& file = r.caches.list;
     if (!buffer || !file.open()) {
@@ -144,9 +145,9 @@ void walkFile(Renderer& r) {
     if (file.read(head, sizeof head) != sizeof head) return;
     for (;;) {
         if constexpr (Extents) {
-            if (r.progressCounter != 0) {
-                if (r.progressHook) r.progressHook(r.progressContext, r.progressCounter);
-                ++r.progressCounter;
+            if (r.walk.progressCounter != 0) {
+                if (r.progressHook) r.progressHook(r.progressContext, r.walk.progressCounter);
+                ++r.walk.progressCounter;
             }
         }
         const display_list::ChunkHeader chunk = display_list::decodeChunkHeader(head);
@@ -171,17 +172,19 @@ void walkBlockPickList(Renderer& r) { walkFile<processBlockPickRecord, false>(r)
 void filterNone(Renderer&) {}
 
 void filterPaper(Renderer& r) {
-    if (r.depth == 0) r.recordHandlers = (r.record.flags & display_list::RF_PAPER) ? r.pass.kindHandlers : &r.skipTable;
+    if (r.depth == 0)
+        r.record.handlers = (r.record.header.flags & display_list::RF_PAPER) ? r.pass.kindHandlers : &r.skipTable;
 }
 
 void filterModel(Renderer& r) {
-    if (r.depth == 0) r.recordHandlers = (r.record.flags & display_list::RF_PAPER) ? &r.skipTable : r.pass.kindHandlers;
+    if (r.depth == 0)
+        r.record.handlers = (r.record.header.flags & display_list::RF_PAPER) ? &r.skipTable : r.pass.kindHandlers;
 }
 
 void filterMView(Renderer& r) {
     if (r.depth != 0) return;
-    const uint16_t layer = r.record.layer;
-    if (layer < r.mviewHidden.size() && r.mviewHidden[layer]) r.recordHandlers = &r.skipTable;
+    const uint16_t layer = r.record.header.layer;
+    if (layer < r.mviewHidden.size() && r.mviewHidden[layer]) r.record.handlers = &r.skipTable;
     else
         filterModel(r);
 }
@@ -203,7 +206,6 @@ void collectMViewLayers(Renderer& r, int k) {
 }
 
 void selectFilterStep(Renderer& r, SpaceFilter spaceFilter) {
-    r.recordHandlers = r.pass.kindHandlers;
     switch (spaceFilter.space) {
         case Space::Both: r.pass.filterStep = filterNone; break;
         case Space::Paper: r.pass.filterStep = filterPaper; break;
@@ -215,16 +217,6 @@ void selectFilterStep(Renderer& r, SpaceFilter spaceFilter) {
     }
 }
 
-void beginWalk(Renderer& r) {
-    r.colourNow = r.sink->currentColour();
-    r.depth = 0;
-    r.block.colour = 0;
-    r.block.points = r.pass.topPoints;
-    r.vertexStride = 4;
-    r.pfaceVertices = 0;
-    r.block.arrayInstances = 1;
-}
-
 void runDrawPass(Renderer& r) {
     beginWalk(r);
     r.caches.list.begin(r.view->listFile);
@@ -232,12 +224,12 @@ void runDrawPass(Renderer& r) {
     r.caches.list.end();
 }
 
+// The pass setup of the draws is kept: the extents walk runs with its own.
 void runExtentsPass(Renderer& r) {
     platform::File* file = r.view->listFile;
-    const int64_t position = file ? file->tell() : 0;
-    const PassSetup outer = r.pass;
-    const OutputTable* outerOutputs = r.recordOutputs;
-    installExtentsPass(r, extentsSetup(outer, walkExtentsList, extentsArcSegments, extentsBulgeSegments));
+    const FilePositionGuard position(file);
+    const KeepPart<PassSetup> drawSetup(r.pass);
+    r.pass = extentsSetup(r.pass, walkExtentsList, extentsArcSegments, extentsBulgeSegments);
     beginWalk(r);
     r.caches.list.begin(file);
     if (file) walkExtentsList(r);
@@ -246,25 +238,20 @@ void runExtentsPass(Renderer& r) {
     if (file) computeBlockBounds(r);
     RenderView& v = *r.view;
     for (int i = 0; i < 3; ++i) {
-        if (r.extMin[i] < r.extMax[i]) {
-            v.extentsMin[i] = r.extMin[i];
-            v.extentsMax[i] = r.extMax[i];
+        if (r.walk.extMin[i] < r.walk.extMax[i]) {
+            v.extentsMin[i] = r.walk.extMin[i];
+            v.extentsMax[i] = r.walk.extMax[i];
         } else {
-            v.extentsMin[i] = r.extMax[i];
-            v.extentsMax[i] = r.extMin[i];
+            v.extentsMin[i] = r.walk.extMax[i];
+            v.extentsMax[i] = r.walk.extMin[i];
         }
     }
-    r.pass = outer;
-    r.recordOutputs = outerOutputs;
-    r.block.points = outer.topPoints;
-    if (file) file->seek(position);
 }
 
 void runPickPass(Renderer& r, bool blockPick) {
-    r.hitCount = 0;
     r.sink->setPickState(screen::HIT_ARMED);
     platform::File* file = r.view->listFile;
-    const int64_t position = file ? file->tell() : 0;
+    const FilePositionGuard position(file);
     r.pass.walker = blockPick ? walkBlockPickList : walkPickList;
     selectOutputs(r, OUTPUT_CLIPPED);  // with the pick armed: every text and instance is walked
     beginWalk(r);
@@ -272,19 +259,18 @@ void runPickPass(Renderer& r, bool blockPick) {
     if (file) r.pass.walker(r);
     r.caches.list.end();
     r.pass.walker = walkDrawList;
-    if (file) file->seek(position);
     r.sink->setPickState(screen::HIT_OFF);
-    r.result.found = r.hitCount >= 1 ? 1 : 0;
+    r.result.found = r.walk.hitCount >= 1 ? 1 : 0;
 }
 
 void runExtentsCounted(Renderer& r) {
-    r.progressCounter = 3;
+    r.walk.progressCounter = 3;
     runExtentsPass(r);
 }
 
+// A refused view draws with the transform and output kind of the last one accepted.
 void runDraw(Renderer& r) {
     computeViewTransform(r);
-    r.recordOutputs = &outputTable(r.pass.outputs);  // also when the view was refused
     runDrawPass(r);
 }
 
@@ -338,6 +324,18 @@ void installDrawTables(Renderer& r) {
 
 }  // namespace
 
+int64_t FilePositionGuard::tellFile(platform::File* file) { return file->tell(); }
+void FilePositionGuard::seekFile(platform::File* file, int64_t position) { file->seek(position); }
+
+void beginWalk(Renderer& r) {
+    r.depth = 0;
+    r.block = BlockLevel{IDENTITY4, r.pass.topPoints, r.transform.curveScale, 0, 1};
+    r.record = WalkedRecord{};
+    r.record.handlers = r.pass.kindHandlers;
+    r.record.outputs = &outputTable(r.pass.outputs);
+    r.walk.colourNow = r.sink->currentColour();
+}
+
 void walkDrawList(Renderer& r) { walkFile<processDrawRecord, false>(r); }
 
 void walkCachedList(Renderer& r, std::span<const uint8_t> copy) {
@@ -350,7 +348,9 @@ void walkCachedList(Renderer& r, std::span<const uint8_t> copy) {
                 processDrawRecord);
 }
 
-Renderer::Renderer(Sink& sink_, const platform::Dos* dos_) : sink(&sink_), dos(dos_) {
+Renderer::Renderer(Sink& sink_, const platform::Dos* dos_) {
+    sink = &sink_;
+    dos = dos_;
     textHandler = skipCountDwords;
     installDrawTables(*this);
     pass.walker = walkDrawList;
@@ -362,9 +362,9 @@ Renderer::Renderer(Sink& sink_, const platform::Dos* dos_) : sink(&sink_), dos(d
     pass.outputs = OUTPUT_CLIPPED;
     pass.arcSegments = adaptiveSegments;
     pass.bulgeSegments = adaptiveSegments;
-    recordHandlers = pass.kindHandlers;
-    recordOutputs = &outputTable(pass.outputs);
     block.points = pass.topPoints;
+    record.handlers = pass.kindHandlers;
+    record.outputs = &outputTable(pass.outputs);
     circleSteps = circleStepTable();
     resetColourTable(*this);
 }
@@ -387,13 +387,6 @@ PassSetup extentsSetup(const PassSetup& from, Walker walker, SegmentCount arcs, 
     return setup;
 }
 
-void installExtentsPass(Renderer& r, const PassSetup& setup) {
-    r.extMax = {-3.4e37f, -3.4e37f, -3.4e37f};
-    r.extMin = {3.4e37f, 3.4e37f, 3.4e37f};
-    r.pass = setup;
-    r.recordOutputs = &outputTable(setup.outputs);
-}
-
 void initRenderer(Renderer& r, std::span<const uint8_t> vectorFont, bool wantBlockCache) {
     r.vectorFont = decodeVectorFont(vectorFont);
     r.caches.texts = TextMemo{};
@@ -403,7 +396,6 @@ void initRenderer(Renderer& r, std::span<const uint8_t> vectorFont, bool wantBlo
     r.caches.blockBounds.clear();
     r.caches.blocksActive = false;
     r.caches.blocksRequested = wantBlockCache;
-    if (wantBlockCache) r.maxDepth = 0;
 }
 
 void shutdownRenderer(Renderer& r) {
@@ -415,20 +407,21 @@ void shutdownRenderer(Renderer& r) {
     r.caches.blockBounds.clear();
 }
 
+// Every redraw starts its walk state and its result as fresh values: what a pass counts, measures
+// or remembers between records is never what the pass before it left.
 const RedrawResult& redrawView(Renderer& r, RenderView& view, RedrawMode mode) {
     r.view = &view;
-    r.passBlockWork = 0;
-    r.passVerticesStart = r.verticesOutput;
+    r.result = RedrawResult{};
+    r.walk = PassWalk{};
+    r.walk.layerFlags = view.layerFlags;
+    r.walk.maxBlockWalks = r.maxBlockWalks;
+    r.walk.verticesStart = r.verticesOutput;
     const int64_t listBytes = view.listFile ? view.listFile->size() : 0;
-    r.maxPassBlockWork = std::max(MIN_PASS_BLOCK_WORK, listBytes / LIST_BYTES_PER_BLOCK_WORK);
+    r.walk.maxBlockWork = std::max(MIN_PASS_BLOCK_WORK, listBytes / LIST_BYTES_PER_BLOCK_WORK);
     r.pass.walker = walkDrawList;
-    r.progressCounter = 0;
     const RedrawModeFacts* facts = redrawModeFacts(mode);
     if (!facts) return r.result;
-    if (facts->selects == RedrawSelects::Tables) {
-        r.pass.kindHandlers = &r.drawTables[view.hiddenKinds & 7];
-        r.recordHandlers = r.pass.kindHandlers;
-    }
+    if (facts->selects == RedrawSelects::Tables) r.pass.kindHandlers = &r.drawTables[view.hiddenKinds & 7];
     if (facts->selects != RedrawSelects::Nothing) {
         selectColourStep(r, view.colourMode);
         selectFilterStep(r, view.spaceFilter);

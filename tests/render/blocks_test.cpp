@@ -145,14 +145,14 @@ TEST(BlockReferences, SelfReferenceEndsAtTheNestingBound) {
     EXPECT_EQ(h.draw().size(), size_t(MAX_BLOCK_DEPTH / 2));
     EXPECT_EQ(h.renderer.depth, 0);
     h.extents();
-    EXPECT_EQ(h.renderer.maxDepth, MAX_BLOCK_DEPTH);
+    EXPECT_EQ(h.renderer.walk.maxDepth, MAX_BLOCK_DEPTH);
     const RedrawResult& res = h.pick(321, 239);
     EXPECT_EQ(res.found, 1);
     EXPECT_EQ(res.depth, 1) << "the first hit is the outermost copy";
 }
 
-// Every reference pops the block level it pushed, and an extents pass run between draws puts
-// the draw's pass setup back whole: a stroke after nested, scaled, arrayed references lands and
+// Every reference pops the block level it pushed, an extents pass run between draws puts the
+// draw's pass setup back whole, and the next draw starts its walk from it: a stroke after nested, scaled, arrayed references lands and
 // is coloured as it would be alone.
 TEST(BlockReferences, ReferencesAndExtentsLeaveTheTopLevelAsTheyFoundIt) {
     Harness alone;
@@ -189,11 +189,13 @@ TEST(BlockReferences, ReferencesAndExtentsLeaveTheTopLevelAsTheyFoundIt) {
     EXPECT_EQ(after.arcSegments, drawn.arcSegments);
     EXPECT_EQ(after.bulgeSegments, drawn.bulgeSegments);
     EXPECT_EQ(after.blockCull, drawn.blockCull);
-    EXPECT_EQ(h.renderer.recordOutputs, &outputTable(drawn.outputs));
-    EXPECT_EQ(h.renderer.block.points, &POINTS_DRAW_TOP);
     EXPECT_EQ(h.renderer.depth, 0);
 
+    // The draw after it starts its record and its top level afresh from the draw setup.
     const auto lines = h.draw();
+    EXPECT_EQ(h.renderer.record.outputs, &outputTable(drawn.outputs));
+    EXPECT_EQ(h.renderer.block.points, &POINTS_DRAW_TOP);
+    EXPECT_EQ(h.renderer.block.transform, IDENTITY4);
     ASSERT_EQ(lines.size(), 1u + 3 * 2);
     EXPECT_EQ(lines.back().vertices, expected[0].vertices);
     EXPECT_EQ(lines.back().colour, expected[0].colour);
@@ -498,7 +500,7 @@ TEST(BlockCache, SizeRules) {
         manyReferences(h, k.bigBlockBytes);
         initRenderer(h.renderer, {}, true);
         h.extents();
-        EXPECT_EQ(h.renderer.maxDepth, 1) << k.what;
+        EXPECT_EQ(h.renderer.walk.maxDepth, 1) << k.what;
         EXPECT_EQ(h.renderer.caches.blocksActive, k.active) << k.what;
         if (k.active) {
             EXPECT_EQ(!h.renderer.caches.blocks[1].empty(), k.cacheBig) << k.what;

@@ -103,6 +103,22 @@ TEST(ColourModes, TopLevelReferencesCountAndCycle) {
     EXPECT_EQ(h.renderer.result.colourCounter, 3);
 }
 
+// A named reference inside a hatch block raises the nesting without a top-level reference to
+// colour it: its contents are white, in the first draw and in every draw after it (the colour
+// index of the last top-level reference must not carry over from the draw before).
+TEST(ColourModes, TopLevelReferenceColourDoesNotCarryIntoTheNextDraw) {
+    Harness h(2);
+    h.fixture.addToBlock(0, lineOn(1, 1));
+    h.fixture.addToBlock(1, referenceTo(0, 7, 1));
+    h.fixture.add(referenceTo(1, 7, 1, display_list::DL_INSERT_HATCH));
+    h.fixture.add(referenceTo(0, 7, 1));
+    h.view().colourMode = ColourMode::Inserts;
+    const std::vector<uint8_t> expected = {7, 4};
+    EXPECT_EQ(colours(h.draw()), expected);
+    EXPECT_EQ(colours(h.draw()), expected);
+    EXPECT_EQ(h.renderer.result.colourCounter, 1);
+}
+
 // Blocks 0..2 nest: main -> 2 -> 1 -> 0 -> a line; each level also holds a line.
 void nestThree(Harness& h) {
     h.fixture.addToBlock(0, lineOn(1, 1));

@@ -99,7 +99,7 @@ TEST(Handlers, MeshClosedBothWays) {
     EXPECT_EQ(lines[2].vertices, (Vertices{screenOf(0, 0), screenOf(20, 0)}));
     EXPECT_EQ(lines[4].vertices, (Vertices{screenOf(0, 0), screenOf(0, 10)}));
     EXPECT_EQ(lines[9].vertices, (Vertices{screenOf(20, 0), screenOf(20, 10)}));
-    EXPECT_EQ(h.renderer.vertexStride, 4);
+    EXPECT_EQ(h.renderer.record.vertexStride, 4);
 }
 
 TEST(Handlers, PolyfaceEdgesJoinNumberedVertices) {
@@ -260,10 +260,10 @@ TEST(Sinks, SelectingATableDuringExtentsKeepsTheNoOpTable) {
     h.renderer.view = &h.view();
     h.renderer.pass.topPoints = &POINTS_EXTENTS_TOP;
     h.renderer.pass.outputs = OUTPUT_NONE;
-    h.renderer.recordOutputs = &outputTable(OUTPUT_NONE);
+    h.renderer.record.outputs = &outputTable(OUTPUT_NONE);
     selectOutputs(h.renderer, OUTPUT_UNCLIPPED);
     EXPECT_EQ(h.renderer.pass.outputs, OUTPUT_NONE);
-    EXPECT_EQ(h.renderer.recordOutputs, &outputTable(OUTPUT_NONE));
+    EXPECT_EQ(h.renderer.record.outputs, &outputTable(OUTPUT_NONE));
 }
 
 TEST(Walker, HiddenLayersAndEmptyLists) {
@@ -415,10 +415,10 @@ TEST(Walker, ChunksAndLayer255) {
 TEST(Walker, TextHandlerRunsInEveryPassUnlessHidden) {
     struct Counter {
         static const uint8_t* handler(Renderer& r, const uint8_t* body) {
-            r.point(r, 0, 0, 0, 0);
-            r.point(r, 1, 1, 0, 1);
-            r.output(r, 0, 2);
-            return body + r.bodyBytes;
+            r.record.point(r, 0, 0, 0, 0);
+            r.record.point(r, 1, 1, 0, 1);
+            r.record.output(r, 0, 2);
+            return body + r.record.bodyBytes;
         }
     };
     Harness h(1);

@@ -90,11 +90,11 @@ TEST(TextHandler, PlacementInShxAndVectorModes) {
         h.renderer.shxTextOn = c.shxOn;
         h.fixture.add(text(10, 20, 0, 2.5f, 2.5f, 0, c.style, c.style == 0 && c.shxOn ? "I" : "A"));
         h.extents();
-        EXPECT_FLOAT_EQ(h.renderer.extMin[0], 10) << c.shxOn << c.style;
-        EXPECT_FLOAT_EQ(h.renderer.extMax[0], 10) << c.shxOn << c.style;
-        EXPECT_FLOAT_EQ(h.renderer.extMin[1], 20) << c.shxOn << c.style;
-        EXPECT_NEAR(h.renderer.extMax[1], c.top, 1e-5) << c.shxOn << c.style;
-        EXPECT_FLOAT_EQ(h.renderer.extMax[2], 0);
+        EXPECT_FLOAT_EQ(h.renderer.walk.extMin[0], 10) << c.shxOn << c.style;
+        EXPECT_FLOAT_EQ(h.renderer.walk.extMax[0], 10) << c.shxOn << c.style;
+        EXPECT_FLOAT_EQ(h.renderer.walk.extMin[1], 20) << c.shxOn << c.style;
+        EXPECT_NEAR(h.renderer.walk.extMax[1], c.top, 1e-5) << c.shxOn << c.style;
+        EXPECT_FLOAT_EQ(h.renderer.walk.extMax[2], 0);
     }
 }
 
@@ -118,10 +118,10 @@ TEST(TextHandler, WidthScalesAcrossAndRotationTurnsTheBaseline) {
     // Width 5 at height 2.5: the baseline stroke is 5 long; turned by pi/2 it runs up world y.
     h.fixture.add(text(10, 20, 0, 5, 2.5f, std::numbers::pi_v<float> / 2, 0, "-"));
     h.extents();
-    EXPECT_NEAR(h.renderer.extMin[0], 10, 1e-5);
-    EXPECT_NEAR(h.renderer.extMax[0], 10, 1e-5);
-    EXPECT_NEAR(h.renderer.extMin[1], 20, 1e-5);
-    EXPECT_NEAR(h.renderer.extMax[1], 25, 1e-5);
+    EXPECT_NEAR(h.renderer.walk.extMin[0], 10, 1e-5);
+    EXPECT_NEAR(h.renderer.walk.extMax[0], 10, 1e-5);
+    EXPECT_NEAR(h.renderer.walk.extMin[1], 20, 1e-5);
+    EXPECT_NEAR(h.renderer.walk.extMax[1], 25, 1e-5);
 }
 
 TEST(TextHandler, InsideABlockScaledByTwo) {
@@ -133,18 +133,18 @@ TEST(TextHandler, InsideABlockScaledByTwo) {
     ins.sx = ins.sy = ins.sz = 2;
     h.fixture.add(testing::insert(ins));
     h.extents();
-    EXPECT_FLOAT_EQ(h.renderer.extMin[0], 7);
-    EXPECT_FLOAT_EQ(h.renderer.extMax[0], 7);
-    EXPECT_FLOAT_EQ(h.renderer.extMin[1], 5);
-    EXPECT_FLOAT_EQ(h.renderer.extMax[1], 7);
+    EXPECT_FLOAT_EQ(h.renderer.walk.extMin[0], 7);
+    EXPECT_FLOAT_EQ(h.renderer.walk.extMax[0], 7);
+    EXPECT_FLOAT_EQ(h.renderer.walk.extMin[1], 5);
+    EXPECT_FLOAT_EQ(h.renderer.walk.extMax[1], 7);
     // The block transform is the block's again after the text: a line after it in the block.
     TextHarness g(1);
     g.fixture.addToBlock(0, text(1, 0, 0, 1, 1, 0, 0, "I"));
     g.fixture.addToBlock(0, testing::lines3d({{{0, 0, 0, 1, 0, 0}}}));
     g.fixture.add(testing::insert(ins));
     g.extents();
-    EXPECT_FLOAT_EQ(g.renderer.extMin[0], 5);
-    EXPECT_FLOAT_EQ(g.renderer.extMax[0], 7);
+    EXPECT_FLOAT_EQ(g.renderer.walk.extMin[0], 5);
+    EXPECT_FLOAT_EQ(g.renderer.walk.extMax[0], 7);
 }
 
 TEST(TextHandler, ExtrudedAndThickTexts) {
@@ -157,10 +157,10 @@ TEST(TextHandler, ExtrudedAndThickTexts) {
     r.thickness = 3;
     h.fixture.add(r);
     h.extents();
-    EXPECT_FLOAT_EQ(h.renderer.extMin[0], -10);
-    EXPECT_FLOAT_EQ(h.renderer.extMax[1], 22.5f);
-    EXPECT_FLOAT_EQ(h.renderer.extMin[2], -3);
-    EXPECT_FLOAT_EQ(h.renderer.extMax[2], 0);
+    EXPECT_FLOAT_EQ(h.renderer.walk.extMin[0], -10);
+    EXPECT_FLOAT_EQ(h.renderer.walk.extMax[1], 22.5f);
+    EXPECT_FLOAT_EQ(h.renderer.walk.extMin[2], -3);
+    EXPECT_FLOAT_EQ(h.renderer.walk.extMax[2], 0);
 
     // A thick text is drawn by the thick output routine: base, top and the vertical edges.
     TextHarness t;
@@ -308,8 +308,8 @@ TEST(TextHandler, PlacementInsideBlocksIsTheMatrixProduct) {
                 hi[size_t(i)] = std::max(hi[size_t(i)], v);
             }
         for (size_t i = 0; i < 3; ++i) {
-            EXPECT_EQ(h.renderer.extMin[i], lo[i]) << round << " axis " << i;
-            EXPECT_EQ(h.renderer.extMax[i], hi[i]) << round << " axis " << i;
+            EXPECT_EQ(h.renderer.walk.extMin[i], lo[i]) << round << " axis " << i;
+            EXPECT_EQ(h.renderer.walk.extMax[i], hi[i]) << round << " axis " << i;
         }
     }
 }

@@ -25,7 +25,7 @@ TEST(TextPointPaths, PlanarBlockPointsMatchTheBlockPointRoutine) {
     h.renderer.view = &h.view();
     computeViewTransform(h.renderer);
     Renderer& r = h.renderer;
-    r.elevation = 0.0f;
+    r.record.elevation = 0.0f;
     const std::vector<Matrix4> transforms = {
         IDENTITY4,
         {-0.0f, 2.5f, -0.0f, -0.0f, 1.0f / 3, -0.0f, 0.0f, 7.25f, 0.0f, 0.1f, 1.0f, -0.0f, 0, 0, 0, 1},
@@ -41,7 +41,7 @@ TEST(TextPointPaths, PlanarBlockPointsMatchTheBlockPointRoutine) {
             for (float y : values) {
                 routine(r, x, y, 0.0f, 0);
                 projectPlanarBlockPointInline(r, x, y, 1);
-                projectBlockPointInline(r, x, y, r.elevation, 2);
+                projectBlockPointInline(r, x, y, r.record.elevation, 2);
                 EXPECT_EQ(r.points[2], r.points[0]) << x << " " << y;
                 EXPECT_EQ(r.points[3], r.points[1]) << x << " " << y;
                 EXPECT_EQ(r.points[4], r.points[0]) << x << " " << y;
@@ -63,7 +63,7 @@ struct RandomPlacement {
     RandomPlacement() {
         h.build();
         h.renderer.view = &h.view();
-        h.renderer.elevation = 0.0f;
+        h.renderer.record.elevation = 0.0f;
     }
     void next() {
         RenderView& v = h.view();

@@ -1,5 +1,7 @@
 #include "shell/program_files.h"
 
+#include <filesystem>
+
 #include "ui/menu.h"
 
 namespace lum::shell {
@@ -27,7 +29,8 @@ bool holdsMenuFile(platform::Dos& dos, const std::string& directory) {
 std::string resourceDirectory(platform::Dos& dos, std::string_view programPath) {
     const std::string beside = directoryOf(programPath);
     if (holdsMenuFile(dos, beside)) return beside;
-    const std::string installed = beside + std::string(INSTALLED_RESOURCES);
+    // The program's path has no links (the system gives it resolved), so ".." may go by the text.
+    const std::string installed = (std::filesystem::path(beside) / INSTALLED_RESOURCES).lexically_normal().string();
     return holdsMenuFile(dos, installed) ? installed : beside;
 }
 

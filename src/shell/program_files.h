@@ -11,9 +11,9 @@ namespace lum::shell {
 
 // The directory of the resource files (menu, help, raster and vector fonts, fonts/, the demo
 // lum.dwg), ending in '/': the program's own directory when the menu file is there (a build
-// tree, a copied program directory), else ../share/lum from it when the menu file is there (an
-// installed tree: PREFIX/bin and PREFIX/share/lum), else the program's directory, whose missing
-// files are then reported by name.
+// tree, a copied program directory); else ../share/lum from it, written without the "..", when
+// the menu file is there (an installed tree: PREFIX/bin and PREFIX/share/lum); else the
+// program's directory, whose missing files are then reported by name.
 std::string resourceDirectory(platform::Dos& dos, std::string_view programPath);
 
 // lum.ini: beside the program when its directory is writable, else in the user's configuration

@@ -56,7 +56,7 @@ TEST(ResourceDirectory, BesideTheProgramElseTheInstalledShareDirectory) {
     };
     const std::vector<Case> cases = {
         {"build tree", {"bin/lum.mnu"}, "bin/"},
-        {"installed tree", {"share/lum/lum.mnu"}, "bin/../share/lum/"},
+        {"installed tree", {"share/lum/lum.mnu"}, "share/lum/"},
         {"both: the program's own directory wins", {"bin/lum.mnu", "share/lum/lum.mnu"}, "bin/"},
         {"neither: beside the program, to be reported missing there", {}, "bin/"},
         {"share/lum without the menu file", {"share/lum/other.mnu"}, "bin/"},

@@ -23,9 +23,10 @@ Options:
   --          what follows is a drawing, even when it starts with '-'
 )",
     R"(The resource files (menu, help, fonts, lum.dwg) are read beside the program, or when they
-are not there from ../share/lum next to the program's directory. The settings and recent drawings are kept in lum.ini
-beside the program when its directory is writable, otherwise in $XDG_CONFIG_HOME/lum/lum.ini
-(~/.config/lum/lum.ini when XDG_CONFIG_HOME is not set).
+are not there from ../share/lum next to the program's directory (an installed tree). The
+settings and recent drawings are kept in lum.ini beside the program when its directory is
+writable, otherwise in $XDG_CONFIG_HOME/lum/lum.ini (~/.config/lum/lum.ini when
+XDG_CONFIG_HOME is not set).
 )"};
 
 }  // namespace

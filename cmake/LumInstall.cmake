@@ -32,7 +32,14 @@ endif()
 install(CODE "set(LUM_DESKTOP_TEMPLATE \"${CMAKE_SOURCE_DIR}/resources/lum.desktop.in\")
               set(LUM_DESKTOP_WORK \"${CMAKE_BINARY_DIR}/install-work\")")
 install(CODE [[
-  set(LUM_DESKTOP_PROGRAM "${CMAKE_INSTALL_PREFIX}/bin/lum")
+  # TryExec is a plain string value (a backslash doubled); Exec holds the path in double quotes,
+  # inside which \ " ` $ take a backslash, and the value's own backslashes are doubled again; a
+  # % there is %%.
+  set(program "${CMAKE_INSTALL_PREFIX}/bin/lum")
+  string(REPLACE "\\" "\\\\" LUM_DESKTOP_TRY_EXEC "${program}")
+  string(REGEX REPLACE "([\\\"`$])" "\\\\\\1" quoted "${program}")
+  string(REPLACE "\\" "\\\\" quoted "${quoted}")
+  string(REPLACE "%" "%%" LUM_DESKTOP_EXEC "${quoted}")
   configure_file("${LUM_DESKTOP_TEMPLATE}" "${LUM_DESKTOP_WORK}/lum.desktop" @ONLY)
   file(INSTALL "${LUM_DESKTOP_WORK}/lum.desktop" DESTINATION "${CMAKE_INSTALL_PREFIX}/share/applications")
 ]])

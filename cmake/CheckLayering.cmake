@@ -3,7 +3,8 @@
 #
 #   cmake [-DLUM_ROOT=<tree>] -P cmake/CheckLayering.cmake
 #
-# The layers, bottom up: platform (with its two back ends), screen and display_list side by side
+# The layers, bottom up: command_line (beside everything, used by the mains and the tools),
+# platform (with its two back ends), screen and display_list side by side
 # over it, dwg over display_list, render, ui, shell, programs. A layer may include the layers of
 # its row below: what its code includes, all within what the link line of its library in
 # src/<layer>/CMakeLists.txt reaches. A folder of src/ that has no row fails the check.
@@ -21,8 +22,10 @@ endif()
 
 # --- the layers of src/ and what each may include --------------------------------------------
 
-set(LUM_LAYERS platform platform/sdl platform/script screen display_list dwg render ui shell programs)
+set(LUM_LAYERS command_line platform platform/sdl platform/script screen display_list dwg render ui shell programs)
 
+# What every program answers alike (--help, --version): the mains and the tools share it.
+set(ALLOWED_command_line command_line)
 set(ALLOWED_platform platform)
 # The back ends: only the programs choose one; the layers see the Backend interface of platform.
 set(ALLOWED_platform/sdl platform platform/sdl)
@@ -35,7 +38,7 @@ set(ALLOWED_render platform screen display_list dwg render)
 set(ALLOWED_ui platform screen display_list dwg render ui)
 set(ALLOWED_shell platform screen display_list dwg render ui shell)
 # A main builds a back end and runs the shell's viewer.
-set(ALLOWED_programs platform platform/sdl platform/script shell programs)
+set(ALLOWED_programs command_line platform platform/sdl platform/script shell programs)
 
 # --- the tests ---------------------------------------------------------------------------------
 # tests/<layer> may include what <layer> may, the back ends (test harnesses), the tools (fixture

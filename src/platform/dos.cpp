@@ -205,6 +205,22 @@ std::vector<DirEntry> Dos::findFiles(const std::string& pattern, uint8_t attribu
     return found;
 }
 
+bool Dos::directoryWritable(const std::string& path) const {
+    struct stat info {};
+    return !path.empty() && ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode) &&
+           ::faccessat(AT_FDCWD, path.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
+}
+
+bool Dos::makeDirectories(const std::string& path) {
+    struct stat info {};
+    for (size_t end = path.find('/', 1);; end = path.find('/', end + 1)) {
+        const std::string part = path.substr(0, end);
+        if (!part.empty() && ::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
+        if (end == std::string::npos) break;
+    }
+    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
 std::string Dos::currentDirectory() {
     std::unique_ptr<char, void (*)(void*)> path(getcwd(nullptr, 0), std::free);
     return path ? std::string(path.get()) : std::string("/");

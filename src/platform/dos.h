@@ -55,6 +55,12 @@ public:
     // without read permission, a directory that cannot be listed, a broken link) are left out.
     std::vector<DirEntry> findFiles(const std::string& pattern, uint8_t attributes);
 
+    // A directory this program may create files in (searchable and writable).
+    bool directoryWritable(const std::string& path) const;
+    // Creates the directory and any missing parents, private to the user (mode 0700 before the
+    // umask); true when it exists afterwards.
+    bool makeDirectories(const std::string& path);
+
     std::string currentDirectory();  // absolute host path
     bool changeDirectory(const std::string& path);
     uint8_t currentDrive() const { return 2; }  // C:

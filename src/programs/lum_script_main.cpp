@@ -8,13 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "command_line/program_options.h"
 #include "platform/machine.h"
 #include "platform/script/script_backend.h"
 #include "shell/viewer.h"
 
 namespace {
 
-constexpr const char* USAGE = R"(Usage: lum-script [options] SCRIPT [DRAWING]
+constexpr lum::command_line::ProgramUsage USAGE{
+    "lum-script", R"(Usage: lum-script [options] SCRIPT [DRAWING]
 
 Runs the viewer with its input read from SCRIPT ("-" for standard input) instead of a window,
 on DRAWING if given (else as the viewer starts without one). Delays take no real time.
@@ -27,8 +29,9 @@ Options:
                          long (default 10; 0 turns it off)
   --time-limit SECONDS   end with status 124 when the whole run takes longer (default 120; 0 off)
   --help                 show this text
-
-Script lines (one event each, in order, handed to the viewer as it polls for input):
+  --version              show the version
+)",
+    R"(Script lines (one event each, in order, handed to the viewer as it polls for input):
   # comment              blank lines and comments are ignored
   key NAME               one key press: Esc Enter Space Backspace Tab Up Down Left Right PgUp
                          PgDn Home End Ins Del F1..F10, a letter a-z or a digit, optionally
@@ -45,7 +48,7 @@ Script lines (one event each, in order, handed to the viewer as it polls for inp
   row N                  print text row N (0-38) of the screen when the viewer next waits
 When the script runs out and the viewer waits for input again, the run ends as if the window
 had been closed. See docs/lum-script.md.
-)";
+)"};
 
 bool parseSeconds(const char* text, uint32_t& ms) {
     char* end = nullptr;
@@ -55,10 +58,7 @@ bool parseSeconds(const char* text, uint32_t& ms) {
     return true;
 }
 
-int usageError(const std::string& message) {
-    std::cerr << "lum-script: " << message << "\nTry lum-script --help.\n";
-    return 2;
-}
+int usageError(const std::string& message) { return lum::command_line::usageError(USAGE, message); }
 
 }  // namespace
 
@@ -70,12 +70,11 @@ int main(int argc, char** argv) {
     bool optionsDone = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        if (!optionsDone && arg.size() > 1 && arg[0] == '-' && arg != "-") {
+        if (!optionsDone && lum::command_line::looksLikeOption(arg)) {
             if (arg == "--") {
                 optionsDone = true;
-            } else if (arg == "--help" || arg == "-h") {
-                std::cout << USAGE;
-                return 0;
+            } else if (const auto status = lum::command_line::answerStandardOption(USAGE, arg)) {
+                return *status;
             } else if (arg == "--no-mouse") {
                 options.mousePresent = false;
             } else if (arg == "--snap-on-exit" || arg == "--watchdog" || arg == "--time-limit") {

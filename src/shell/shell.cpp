@@ -8,6 +8,7 @@
 #include "screen/driver.h"
 #include "screen/input.h"
 #include "shell/command_table.h"
+#include "shell/program_files.h"
 #include "shell/read_command.h"
 #include "ui/font_directory_prompt.h"
 #include "ui/menu.h"
@@ -38,16 +39,13 @@ void Shell::attachDrawing(bool loaded) {
     initialView = DrawingView{};
 }
 
-std::string Shell::settingsPath() {
-    ui::setDataFileName(dataFilePath, "lum.ini");
-    return dataFilePath;
-}
+std::string Shell::settingsPath() { return settingsFilePath(machine.dos, programPath); }
 
 void Shell::start(const std::string* drawingArg) {
     platform::Dos& dos = machine.dos;
     if (programPath.empty()) programPath = dos.programPath();
-    dataFilePath = programPath;
-    settingsMissing = readSettings(dos, settingsPath(), settings, dwg::defaultFontDirectory(programPath));
+    dataFilePath = resourceDirectory(dos, programPath);
+    settingsMissing = readSettings(dos, settingsPath(), settings, dwg::defaultFontDirectory(dataFilePath));
     dwg::removeStaleTempFiles(dwg::tempDirectories(dos));
 
     if (screen::mouseReset(screen) == 0) throw platform::FatalExit{1, "mouse not found"};

@@ -100,8 +100,8 @@ public:
     DrawingView initialView;
     AreaState areas;
 
-    std::string programPath;   // where the data files are found (the program file by default)
-    std::string dataFilePath;  // the program's own path; its file part names each data file
+    std::string programPath;   // the program file (the running one by default): its files are found from it
+    std::string dataFilePath;  // in the resource directory; its file part names each data file
     std::string openPath;      // the drawing to open next, whole (it may exceed 64 characters)
     std::string startDirectory;
     CommandCode code = CommandCode::None;

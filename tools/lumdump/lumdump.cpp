@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "command_line/program_options.h"
 #include "display_list/list_directory.h"
 #include "display_list/list_format.h"
 #include "dwg/drawing_summary.h"
@@ -23,8 +24,9 @@ namespace {
 using namespace lum;
 using namespace lum::dwg;
 
-constexpr const char* USAGE =
-    "usage: lumdump [--json] [--records] FILE.DWG\n"
+constexpr command_line::ProgramUsage USAGE{
+    "lumdump",
+    "Usage: lumdump [--json] [--records] FILE.DWG\n"
     "  Prints the DWG header (version, section offsets, table counts), the layers, blocks and\n"
     "  text styles, the entity counts by type of the entities section and of the block\n"
     "  definitions, and the result of loading the drawing.\n"
@@ -32,7 +34,9 @@ constexpr const char* USAGE =
     "  --json     one JSON object: version, result, layers, blocks, styles (table counts),\n"
     "             entities, blockEntities (name -> count), deleted, converted (entities\n"
     "             the loader converted, name -> count), opensInPaperSpace, and more detail\n"
-    "  --help     this text\n";
+    "  --help     this text\n"
+    "  --version  the version\n",
+    {}};
 
 std::string typeName(size_t t) {
     const std::string_view n = entityTypeName(uint8_t(t));
@@ -241,27 +245,18 @@ int main(int argc, char** argv) {
     std::string path;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
-        if (a == "--help" || a == "-h") {
-            std::fputs(USAGE, stdout);
-            return 0;
-        }
+        if (const auto status = command_line::answerStandardOption(USAGE, a)) return *status;
         if (a == "--json") json = true;
         else if (a == "--records")
             records = true;
-        else if (!a.empty() && a[0] == '-') {
-            std::fprintf(stderr, "lumdump: unknown option %s\n%s", a.c_str(), USAGE);
-            return 2;
-        } else if (path.empty())
+        else if (command_line::looksLikeOption(a))
+            return command_line::usageError(USAGE, "unknown option " + a);
+        else if (path.empty())
             path = a;
-        else {
-            std::fprintf(stderr, "lumdump: one file only\n%s", USAGE);
-            return 2;
-        }
+        else
+            return command_line::usageError(USAGE, "one file only");
     }
-    if (path.empty()) {
-        std::fputs(USAGE, stderr);
-        return 2;
-    }
+    if (path.empty()) return command_line::usageError(USAGE, "no file given");
 
     // A file-size limit makes a write fail (as a full disk does) instead of ending the run.
     std::signal(SIGXFSZ, SIG_IGN);

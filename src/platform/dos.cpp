@@ -78,6 +78,11 @@ int openFlags(const std::string& mode) {
 
 }  // namespace
 
+Dos::Dos(Backend& backend) : backend_(backend) {
+    std::unique_ptr<char, void (*)(void*)> path(getcwd(nullptr, 0), std::free);
+    if (path) startDirectory_ = std::string(path.get());
+}
+
 File Dos::open(const std::string& path, const char* mode) {
     std::string hostMode = mode ? mode : "rb";
     // The host has no text translation; reads of lines accept both line ends.

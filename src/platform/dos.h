@@ -45,7 +45,8 @@ inline constexpr const char* NOT_A_REGULAR_FILE = "not a regular file";
 
 class Dos {
 public:
-    explicit Dos(Backend& backend) : backend_(backend) {}
+    // Takes note of the current directory: the directory the run started in.
+    explicit Dos(Backend& backend);
 
     // mode as for fopen: "rb", "wb", "r+b", "r" (text), "w" (text) ... Never blocks in the open;
     // anything but a regular file (a FIFO, a device, a directory) gives a closed File.
@@ -76,6 +77,9 @@ public:
     std::vector<DirEntry> findFiles(const std::string& pattern, uint8_t attributes);
 
     std::string currentDirectory();  // absolute host path
+    // The current directory when this Dos was made (nothing when the host could not tell, as
+    // when it had been removed): what relative settings of the start, such as TMP, mean.
+    const std::optional<std::string>& startDirectory() const { return startDirectory_; }
     bool changeDirectory(const std::string& path);
     uint8_t currentDrive() const { return 2; }  // C:
     bool selectDrive(uint8_t drive) const { return drive == 2; }
@@ -93,6 +97,7 @@ public:
 
 private:
     Backend& backend_;
+    std::optional<std::string> startDirectory_;
     std::optional<uint64_t> freeMemoryOverride_;
 };
 

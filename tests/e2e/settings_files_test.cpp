@@ -48,6 +48,14 @@ pid_t endedPid() {
     return child;
 }
 
+// Pointer positions (drawing-area pixels) inside text cells, and a click on a menu item.
+std::string moveTo(int col, int row) {
+    return "move " + std::to_string(8 * col + 4) + " " + std::to_string(row == 0 ? 2 : 12 * row - 4) + "\n";
+}
+std::string clickAt(int col, int row) { return moveTo(col, row) + "click left\n"; }
+constexpr int FILE_TITLE = 2, DIRECTORY_BOX_COL = 34, FILE_BOX_COL = 6, FIRST_ROW = 3;
+const std::string FILE_OPEN = moveTo(FILE_TITLE, 0) + "motion 1 1\n" + clickAt(FILE_TITLE, 1);
+
 // A lum.ini that is a FIFO or a device, or a link to one, was replaced by a regular file at
 // exit (as root, a link to /dev/null replaced the device node). It reads as missing (the
 // first-run prompt), and the exit says it cannot save there and leaves it as it was.
@@ -183,6 +191,30 @@ TEST(SettingsFile, LeftoversOfAKilledSaveAreRemovedAtStart) {
     EXPECT_FALSE(fs::exists(viewer.dir() / ended));
     EXPECT_TRUE(fs::exists(viewer.dir() / living));
     EXPECT_TRUE(fs::exists(viewer.dir() / "lum.ini.backup"));
+}
+
+// With a relative TMP, once the file chooser had changed directory, the display-list file of
+// the next drawing was made below the directory browsed, and its removal, tried from the
+// directory the user went on to, missed it. Opening a drawing in drawings/, then one back in
+// the program directory, leaves both temporary directories empty.
+TEST(TempDirectory, RelativeTmpStaysWhereTheRunStarted) {
+    ViewerRun viewer;
+    const fs::path drawings = viewer.dir() / "drawings";
+    for (const fs::path& d : {viewer.dir() / "tmp", drawings / "tmp"}) fs::create_directories(d);
+    fs::copy_file(DRAWING_3D, drawings / "Plan.dwg");
+    fs::copy_file(DRAWING_3D, viewer.dir() / "Back.dwg");
+    viewer.environment = {"TMP=tmp", "TMPDIR=/nonexistent-lum-tmpdir"};
+    // The directory box lists "..", "drawings", "tmp"; drawings/ lists "..", "tmp".
+    const std::string script = FILE_OPEN + clickAt(DIRECTORY_BOX_COL, FIRST_ROW + 1) +
+                               clickAt(FILE_BOX_COL, FIRST_ROW) + "row 38\n" + FILE_OPEN +
+                               clickAt(DIRECTORY_BOX_COL, FIRST_ROW) + clickAt(FILE_BOX_COL, FIRST_ROW) +
+                               "row 38\nkey Esc\n";
+    ASSERT_EQ(viewer.run(script), 0);
+    ASSERT_EQ(viewer.lines().size(), 2u);
+    EXPECT_EQ(field(viewer.row(0), 44, 9), "Plan.dwg ") << viewer.row(0);
+    EXPECT_EQ(field(viewer.row(1), 44, 9), "Back.dwg ") << viewer.row(1);
+    EXPECT_TRUE(fs::is_empty(drawings / "tmp"));
+    EXPECT_TRUE(fs::is_empty(viewer.dir() / "tmp"));
 }
 
 }  // namespace

@@ -55,7 +55,8 @@ std::array<uint8_t, SETTINGS_BYTES> encodeSettings(const SettingsBlock& block);
 // The bytes present replace the defaults; bytes past 6590 are ignored.
 SettingsBlock decodeSettings(std::string_view bytes, SettingsBlock defaults = {});
 
-// What the start found at lum.ini's path: it tells the exit whether and when to write.
+// What the start found at lum.ini's path: whether the run is a first one, and whether its exit
+// may write over the file.
 struct StoredSettings {
     enum class State {
         Read,        // a regular file, read

@@ -63,16 +63,21 @@ void removeStaleTempFiles(const std::vector<std::string>& directories) {
 
 std::vector<std::string> tempDirectories(const platform::Dos& dos) {
     std::vector<std::string> dirs;
+    auto addAbsolute = [&](const std::string& dir) {
+        if (dir.front() == '/') dirs.push_back(withSeparator(dir));
+        else if (const auto& start = dos.startDirectory())
+            dirs.push_back(withSeparator(withSeparator(*start) + dir));
+    };
     for (const char* name : {"TMP", "TEMP"}) {
         const auto value = dos.environment(name);
         if (value && !value->empty()) {
-            dirs.push_back(withSeparator(*value));
+            addAbsolute(*value);
             break;  // TMP, else TEMP
         }
     }
     // The system's own, whatever TMP and TEMP say.
     const auto system = dos.environment("TMPDIR");
-    dirs.push_back(withSeparator(system && !system->empty() ? *system : std::string(P_tmpdir)));
+    addAbsolute(system && !system->empty() ? *system : std::string(P_tmpdir));
     return dirs;
 }
 

@@ -19,7 +19,9 @@ struct TempFile {
 };
 
 // Candidate directories in order: TMP, then TEMP, then the system's temporary directory; each
-// ends with a separator.
+// absolute (a relative one taken from the directory the run started in, so a later change of
+// directory does not move it; left out when that directory is unknown) and ending with a
+// separator.
 std::vector<std::string> tempDirectories(const platform::Dos& dos);
 
 // "v-<pid>-<number>.hoo"

@@ -13,7 +13,6 @@
 #include <ctime>
 #include <fstream>
 #include <memory>
-#include <random>
 
 #include "platform/backend.h"
 
@@ -79,6 +78,11 @@ int openFlags(const std::string& mode) {
 
 }  // namespace
 
+Dos::Dos(Backend& backend) : backend_(backend) {
+    std::unique_ptr<char, void (*)(void*)> path(getcwd(nullptr, 0), std::free);
+    if (path) startDirectory_ = std::string(path.get());
+}
+
 File Dos::open(const std::string& path, const char* mode) {
     std::string hostMode = mode ? mode : "rb";
     // The host has no text translation; reads of lines accept both line ends.
@@ -114,23 +118,6 @@ File Dos::createNew(const std::string& path) {
     return File(handle);
 }
 
-File Dos::createUnique(const std::string& path, std::string& createdPath) {
-    constexpr int TRIES = 64;
-    constexpr char DIGITS[] = "0123456789abcdefghijklmnopqrstuvwxyz";
-    std::random_device random;
-    for (int attempt = 0; attempt < TRIES; ++attempt) {
-        std::string name = path + ".";
-        for (int i = 0; i < 8; ++i) name += DIGITS[random() % (sizeof DIGITS - 1)];
-        File file = createNew(name);
-        if (file) {
-            createdPath = std::move(name);
-            return file;
-        }
-        if (errno != EEXIST) return File();
-    }
-    return File();
-}
-
 std::string Dos::linkTarget(const std::string& path) const {
     constexpr int MAX_LINKS = 40;  // as the host gives up on a loop
     std::string at = path;
@@ -148,6 +135,13 @@ std::string Dos::linkTarget(const std::string& path) const {
         at = std::move(target);
     }
     return at;
+}
+
+FileKind Dos::kindOf(const std::string& path) const {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0)
+        return errno == ENOENT || errno == ENOTDIR ? FileKind::Missing : FileKind::Unreachable;
+    return S_ISREG(info.st_mode) ? FileKind::Regular : FileKind::Special;
 }
 
 bool Dos::remove(const std::string& path) { return ::unlink(path.c_str()) == 0; }

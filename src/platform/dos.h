@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -31,9 +32,21 @@ struct DirEntry {
     uint16_t dosTime = 0;  // bits 15-11 hours, 10-5 minutes, 4-0 seconds/2
 };
 
+// What a path names, through symbolic links.
+enum class FileKind {
+    Missing,      // nothing there (or a link that names nothing)
+    Regular,      // a regular file
+    Special,      // a directory, FIFO, device or socket
+    Unreachable,  // the host cannot tell (a link loop, a directory it may not search): errno says why
+};
+
+// The reason given when a path to be replaced names something other than a regular file.
+inline constexpr const char* NOT_A_REGULAR_FILE = "not a regular file";
+
 class Dos {
 public:
-    explicit Dos(Backend& backend) : backend_(backend) {}
+    // Takes note of the current directory: the directory the run started in.
+    explicit Dos(Backend& backend);
 
     // mode as for fopen: "rb", "wb", "r+b", "r" (text), "w" (text) ... Never blocks in the open;
     // anything but a regular file (a FIFO, a device, a directory) gives a closed File.
@@ -41,11 +54,19 @@ public:
     // Creates a new file that did not exist (never follows a link, never truncates); closed
     // File when the name is taken or the directory is not writable.
     File createNew(const std::string& path);
-    // Like createNew, under path followed by a random suffix: the name is returned in createdPath.
-    // Unique among programs creating files beside one another at the same moment.
-    File createUnique(const std::string& path, std::string& createdPath);
+    // Replaces the file at path whole with bytes: they go to a new file beside it, synced to the
+    // disk, which is then renamed over it, so no reader ever sees a part. Through symbolic links
+    // the file the last one names is replaced and the links stay. Only a regular file is replaced
+    // (anything else: NOT_A_REGULAR_FILE, or "Is a directory"); it keeps its mode, and its owner
+    // and group as far as the process may set them. A new file gets 0666 less the umask. On
+    // failure the old file stays as it was and the reason is returned.
+    std::optional<std::string> replaceFile(const std::string& path, std::span<const uint8_t> bytes);
+    // Removes the new files of replaceFile for path ("NAME.PID-XXXXXXXX" beside the file it
+    // replaces) whose process has ended (a kill during the write): regular files of this user.
+    void removeStaleReplacements(const std::string& path) const;
     // The file a chain of symbolic links ends at (which need not exist); path when it is no link.
     std::string linkTarget(const std::string& path) const;
+    FileKind kindOf(const std::string& path) const;
     bool remove(const std::string& path);
     bool rename(const std::string& from, const std::string& to);
 
@@ -62,6 +83,9 @@ public:
     bool makeDirectories(const std::string& path);
 
     std::string currentDirectory();  // absolute host path
+    // The current directory when this Dos was made (nothing when the host could not tell, as
+    // when it had been removed): what relative settings of the start, such as TMP, mean.
+    const std::optional<std::string>& startDirectory() const { return startDirectory_; }
     bool changeDirectory(const std::string& path);
     uint8_t currentDrive() const { return 2; }  // C:
     bool selectDrive(uint8_t drive) const { return drive == 2; }
@@ -79,6 +103,7 @@ public:
 
 private:
     Backend& backend_;
+    std::optional<std::string> startDirectory_;
     std::optional<uint64_t> freeMemoryOverride_;
 };
 

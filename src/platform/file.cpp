@@ -61,6 +61,8 @@ bool File::readLine(std::string& line) {
     return true;
 }
 
+bool File::failed() const { return handle_ && std::ferror(handle_) != 0; }
+
 bool File::flush() { return handle_ && std::fflush(handle_) == 0; }
 
 bool File::sync() { return flush() && fsync(fileno(handle_)) == 0; }

@@ -31,6 +31,7 @@ public:
     int64_t size() const;  // -1 unless the file is a regular one
     // One line without its line end ("\n" or "\r\n"); false at the end of the file.
     bool readLine(std::string& line);
+    bool failed() const;  // a read or write went wrong (not only the end of the file)
     bool flush();
     bool sync();  // flush, then onto the disk itself
     void close();

@@ -75,39 +75,54 @@ SettingsBlock decodeSettings(std::string_view bytes, SettingsBlock defaults) {
     return block;
 }
 
-bool readSettings(platform::Dos& dos, const std::string& path, SettingsBlock& block,
-                  std::string_view defaultFontDirectory) {
+namespace {
+
+// One byte more than the block: a longer file is told from one of exactly the block's size.
+constexpr size_t READ_BYTES = SETTINGS_BYTES + 1;
+
+}  // namespace
+
+StoredSettings readSettings(platform::Dos& dos, const std::string& path, SettingsBlock& block,
+                            std::string_view defaultFontDirectory) {
+    using State = StoredSettings::State;
     block = SettingsBlock{};
-    platform::File file = dos.open(path, "rb");
-    if (!file) {
-        block.setFontDirectory(defaultFontDirectory);
-        return true;
+    block.setFontDirectory(defaultFontDirectory);
+    StoredSettings stored;
+    auto unreadable = [&stored](int failure) {
+        stored.state = State::Unreadable;
+        stored.reason = std::strerror(failure != 0 ? failure : EIO);
+        return stored;
+    };
+    switch (dos.kindOf(path)) {
+        case platform::FileKind::Missing:
+        case platform::FileKind::Special: return stored;
+        case platform::FileKind::Unreachable: return unreadable(errno);
+        case platform::FileKind::Regular: break;
     }
-    std::vector<char> bytes(SETTINGS_BYTES);
+    platform::File file = dos.open(path, "rb");
+    if (!file) return unreadable(errno);
+    std::vector<char> bytes(READ_BYTES);
     const size_t got = file.read(bytes.data(), bytes.size());
+    if (file.failed()) return unreadable(errno);
     block = decodeSettings(std::string_view(bytes.data(), got));
-    return false;
+    stored.state = State::Read;
+    return stored;
+}
+
+bool settingsNeedWriting(platform::Dos& dos, const std::string& path, const StoredSettings& stored,
+                         const SettingsBlock& block) {
+    if (stored.state == StoredSettings::State::Unreadable) return false;
+    if (dos.kindOf(path) != platform::FileKind::Regular) return true;
+    platform::File file = dos.open(path, "rb");
+    std::vector<char> bytes(READ_BYTES);
+    const size_t got = file.read(bytes.data(), bytes.size());
+    const auto image = encodeSettings(block);
+    return file.failed() || got != SETTINGS_BYTES || std::memcmp(bytes.data(), image.data(), SETTINGS_BYTES) != 0;
 }
 
 std::optional<std::string> writeSettings(platform::Dos& dos, const std::string& path, const SettingsBlock& block) {
-    // Through a link the file it names is replaced, and the link stays.
-    const std::string target = dos.linkTarget(path);
-    std::string temporary;
-    platform::File file = dos.createUnique(target, temporary);
-    if (!file) return std::strerror(errno);
     const auto bytes = encodeSettings(block);
-    bool written = file.write(bytes.data(), bytes.size()) == bytes.size() && file.sync();
-    int failure = errno;
-    file.close();
-    if (written && !dos.rename(temporary, target)) {
-        written = false;
-        failure = errno;
-    }
-    if (!written) {
-        dos.remove(temporary);
-        return std::strerror(failure != 0 ? failure : EIO);
-    }
-    return std::nullopt;
+    return dos.replaceFile(path, bytes);
 }
 
 void rememberRecentFile(SettingsBlock& block, const RecentFileEntry& entry) {

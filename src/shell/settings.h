@@ -55,13 +55,31 @@ std::array<uint8_t, SETTINGS_BYTES> encodeSettings(const SettingsBlock& block);
 // The bytes present replace the defaults; bytes past 6590 are ignored.
 SettingsBlock decodeSettings(std::string_view bytes, SettingsBlock defaults = {});
 
-// Reads lum.ini at path into block; returns true when the file was missing (block then holds the
-// defaults with defaultFontDirectory as its font directory).
-bool readSettings(platform::Dos& dos, const std::string& path, SettingsBlock& block,
-                  std::string_view defaultFontDirectory);
-// Writes the 6590 bytes to a file of its own name beside path (beside the file a link at path
-// names) and renames it over that, so a crash or another viewer saving at the same moment never
-// leaves a half-written file. On failure the old file stays as it was and the reason is returned.
+// What the start found at lum.ini's path: whether the run is a first one, and whether its exit
+// may write over the file.
+struct StoredSettings {
+    enum class State {
+        Read,        // a regular file, read
+        Missing,     // none there, or no regular file (a FIFO, a device, a directory): a first run
+        Unreadable,  // there but it could not be read: the run goes on with the defaults
+    };
+    State state = State::Missing;
+    std::string reason;  // why an unreadable file could not be read
+};
+
+// Reads lum.ini at path into block. A missing or unreadable file leaves block at the defaults
+// with defaultFontDirectory as its font directory. Never blocks (a FIFO is not opened for a read).
+StoredSettings readSettings(platform::Dos& dos, const std::string& path, SettingsBlock& block,
+                            std::string_view defaultFontDirectory);
+// Whether the exit writes block to lum.ini at path: never over a file the start could not read
+// (the user's settings would be lost), and not when the file holds these very bytes already (no
+// rename, no sync of the disk for a run that changed nothing).
+bool settingsNeedWriting(platform::Dos& dos, const std::string& path, const StoredSettings& stored,
+                         const SettingsBlock& block);
+// Replaces lum.ini (through links: the file the last one names) with the 6590 bytes, as
+// Dos::replaceFile does: a crash or another viewer saving at the same moment never leaves a
+// half-written file, and only a regular file is written over. On failure the old file stays as
+// it was and the reason is returned.
 std::optional<std::string> writeSettings(platform::Dos& dos, const std::string& path, const SettingsBlock& block);
 
 // Enters a drawing at the top of the recent-file list: the same directory and name move to the

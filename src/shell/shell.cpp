@@ -45,7 +45,11 @@ void Shell::start(const std::string* drawingArg) {
     platform::Dos& dos = machine.dos;
     if (programPath.empty()) programPath = dos.programPath();
     dataFilePath = resourceDirectory(dos, programPath);
-    settingsMissing = readSettings(dos, settingsPath(), settings, dwg::defaultFontDirectory(dataFilePath));
+    const std::string settingsAt = settingsPath();
+    storedSettings = readSettings(dos, settingsAt, settings, dwg::defaultFontDirectory(dataFilePath));
+    if (storedSettings.state == StoredSettings::State::Unreadable)
+        std::fprintf(stderr, "lum: cannot read settings %s: %s\n", settingsAt.c_str(), storedSettings.reason.c_str());
+    dos.removeStaleReplacements(settingsAt);
     dwg::removeStaleTempFiles(dwg::tempDirectories(dos));
 
     if (screen::mouseReset(screen) == 0) throw platform::FatalExit{1, "mouse not found"};
@@ -64,7 +68,8 @@ void Shell::start(const std::string* drawingArg) {
     currentView.background = screen::ScreenColour::DarkGrey;
     drawScreenFrame();
     // A first run asks where the SHX fonts are, starting from the fonts shipped beside the program.
-    if (settingsMissing) settings.setFontDirectory(ui::promptFontDirectory(ui, dos, settings.fontDirectoryText()));
+    if (storedSettings.state == StoredSettings::State::Missing)
+        settings.setFontDirectory(ui::promptFontDirectory(ui, dos, settings.fontDirectoryText()));
     showHint();
 
     if (drawingArg) {
@@ -113,6 +118,7 @@ void Shell::saveSettings() {
     const uint8_t fontInUse = ui::loadRasterFont(fonts, screen, nullptr, 0);
     if (fontInUse != ui::RASTER_FONT_NONE) settings.rasterFontChoice = fontInUse;
     const std::string savedAt = settingsPath();
+    if (!settingsNeedWriting(machine.dos, savedAt, storedSettings, settings)) return;
     if (const auto failure = writeSettings(machine.dos, savedAt, settings))
         std::fprintf(stderr, "lum: cannot save settings to %s: %s\n", savedAt.c_str(), failure->c_str());
 }

@@ -95,7 +95,7 @@ public:
     dwg::LoadedDrawing drawing;
 
     SettingsBlock settings;
-    bool settingsMissing = false;
+    StoredSettings storedSettings;  // what the start found in lum.ini
     DrawingView currentView;
     DrawingView initialView;
     AreaState areas;
@@ -149,7 +149,8 @@ public:
     void cmdHelp();
 
     // Writes lum.ini with the colours of the view (once a drawing was opened) and the raster
-    // face in use; a failure is reported on standard error.
+    // face in use, unless the file could not be read at start or already holds them; a failure
+    // is reported on standard error.
     void saveSettings();
     // Ends the run on a resource file missing while it runs: the settings are written first, so
     // the run's recent files and choices are kept.

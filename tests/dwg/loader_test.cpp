@@ -202,6 +202,45 @@ TEST(TempFile, DirectoryOrderTmpTempSystem) {
     }
 }
 
+// With a relative TMP or TEMP, once the file chooser had changed directory the display-list
+// files were made inside the directories the user browsed. A relative directory is taken from
+// the directory the run started in, whatever the current one is now; when that directory was
+// gone at the start (it has no name), a relative one is left out.
+TEST(TempFile, RelativeDirectoriesAreTakenFromTheStartDirectory) {
+    namespace fs = std::filesystem;
+    platform::FakeBackend backend;
+    const std::string back = fs::current_path().string();
+    const fs::path start = fs::temp_directory_path() / ("lum-tmp-start-" + std::to_string(::getpid()));
+    fs::create_directories(start / "elsewhere");
+    fs::current_path(start);
+    const platform::Dos dos(backend);
+    fs::current_path(start / "elsewhere");
+    fs::create_directories(start / "gone");
+    fs::current_path(start / "gone");
+    fs::remove(start / "gone");
+    const platform::Dos withoutStart(backend);
+    fs::current_path(back);
+    const std::string at = start.string() + "/";
+    const struct {
+        const char *tmp, *temp, *system;
+        std::vector<std::string> dirs, dirsWithoutStart;
+    } cases[] = {
+        {"rel/sub", "/other/temp", "/sys", {at + "rel/sub/", "/sys/"}, {"/sys/"}},
+        {nullptr, ".", "/sys/", {at + "./", "/sys/"}, {"/sys/"}},
+        {"/abs/tmp/", nullptr, "sys", {"/abs/tmp/", at + "sys/"}, {"/abs/tmp/"}},
+        {"", "t", "/sys", {at + "t/", "/sys/"}, {"/sys/"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.dirs.front());
+        ScopedEnv tmp("TMP", c.tmp);
+        ScopedEnv temp("TEMP", c.temp);
+        ScopedEnv system("TMPDIR", c.system);
+        EXPECT_EQ(tempDirectories(dos), c.dirs);
+        EXPECT_EQ(tempDirectories(withoutStart), c.dirsWithoutStart);
+    }
+    fs::remove_all(start);
+}
+
 TEST(TempFile, PrivateToTheRunAndRemovedWhenClosed) {
     LoaderRig rig;
     LoaderRig other;

@@ -214,6 +214,95 @@ TEST_F(WriteSettingsTest, AFailureGivesTheReasonAndChangesNothing) {
     EXPECT_EQ(writeSettings(dos, nowhere, block), std::optional<std::string>("No such file or directory"));
 }
 
+// A lum.ini that exists but could not be read was taken as missing: the first-run prompt came
+// and the exit wrote the defaults over the user's file. What the start finds is told apart: no
+// file or no regular one is a first run, a file it cannot read is unreadable with its reason,
+// and the block holds the defaults (fonts beside the program) unless the file was read.
+TEST_F(WriteSettingsTest, ReadTellsMissingFromUnreadable) {
+    using State = StoredSettings::State;
+    const fs::path program = dir / "program";
+    SettingsBlock stored;
+    stored.backgroundColour = 0;
+    const auto image = encodeSettings(stored);
+    auto writeIni = [&](const fs::path& at, size_t bytes) {
+        std::ofstream(at, std::ios::binary).write(reinterpret_cast<const char*>(image.data()), std::streamsize(bytes));
+    };
+    writeIni(program / "whole.ini", SETTINGS_BYTES);
+    writeIni(program / "short.ini", 3);
+    ASSERT_EQ(::mkfifo((program / "fifo.ini").c_str(), 0600), 0);
+    fs::create_directory(program / "folder.ini");
+    fs::create_symlink("nothing.ini", program / "dangling.ini");
+    fs::create_symlink("loop-b.ini", program / "loop-a.ini");
+    fs::create_symlink("loop-a.ini", program / "loop-b.ini");
+    writeIni(program / "locked.ini", SETTINGS_BYTES);
+    fs::permissions(program / "locked.ini", fs::perms::none);
+    const bool modesBind = ::access((program / "locked.ini").c_str(), R_OK) != 0;  // not for root
+    struct Case {
+        const char* name;
+        State state;
+        std::string reason;
+        int16_t background;
+    };
+    std::vector<Case> cases = {
+        {"whole.ini", State::Read, "", 0},
+        {"short.ini", State::Read, "", 0},
+        {"none.ini", State::Missing, "", 15},
+        {"dangling.ini", State::Missing, "", 15},
+        {"fifo.ini", State::Missing, "", 15},
+        {"folder.ini", State::Missing, "", 15},
+        {"loop-a.ini", State::Unreadable, "Too many levels of symbolic links", 15},
+    };
+    if (modesBind) cases.push_back({"locked.ini", State::Unreadable, "Permission denied", 15});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SettingsBlock read;
+        read.backgroundColour = 8;
+        const StoredSettings found = readSettings(dos, (program / c.name).string(), read, "/fonts/");
+        EXPECT_EQ(found.state, c.state);
+        EXPECT_EQ(found.reason, c.reason);
+        EXPECT_EQ(read.backgroundColour, c.background);
+        EXPECT_EQ(read.fontDirectoryText(), c.state == State::Read ? "" : "/fonts/");
+    }
+}
+
+// An unchanged lum.ini was renamed over and synced to the disk at every exit. It is written when
+// the block differs from the file's bytes (also when the file is longer or shorter than the block,
+// or gone), never over a file the start could not read.
+TEST_F(WriteSettingsTest, WrittenOnlyWhenTheFileDoesNotHoldTheBlock) {
+    using State = StoredSettings::State;
+    const auto image = encodeSettings(block);
+    SettingsBlock other = block;
+    other.shxTextOn = 0;
+    auto bytesWith = [&](size_t size) {
+        std::string bytes(reinterpret_cast<const char*>(image.data()), image.size());
+        bytes.resize(size, 'x');
+        return bytes;
+    };
+    const struct {
+        std::optional<std::string> file;  // nothing: no file
+        State state;
+        const SettingsBlock& block;
+        bool written;
+    } cases[] = {
+        {bytesWith(SETTINGS_BYTES), State::Read, block, false},
+        {bytesWith(SETTINGS_BYTES), State::Read, other, true},
+        {bytesWith(SETTINGS_BYTES + 1), State::Read, block, true},
+        {bytesWith(SETTINGS_BYTES - 1), State::Read, block, true},
+        {std::nullopt, State::Read, block, true},
+        {std::nullopt, State::Missing, block, true},
+        {bytesWith(SETTINGS_BYTES), State::Unreadable, other, false},
+        {std::nullopt, State::Unreadable, block, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.file ? c.file->size() : 0) << " " << int(c.state) << " " << c.written);
+        fs::remove(iniPath());
+        if (c.file) std::ofstream(iniPath(), std::ios::binary) << *c.file;
+        StoredSettings stored;
+        stored.state = c.state;
+        EXPECT_EQ(settingsNeedWriting(dos, iniPath(), stored, c.block), c.written);
+    }
+}
+
 // Fault 5: two viewers saving together shared one temporary name, and one removed the other's
 // file before it was renamed, leaving lum.ini empty. Every save succeeds and lum.ini is whole
 // at every moment.

@@ -26,7 +26,7 @@ inline constexpr uint8_t ATTR_ARCHIVE = 0x20;
 struct DirEntry {
     std::string name;  // file name without directory
     uint8_t attributes = 0;
-    uint32_t size_bytes = 0;
+    uint64_t size_bytes = 0;
     uint16_t dosDate = 0;  // bits 15-9 year-1980, 8-5 month, 4-0 day
     uint16_t dosTime = 0;  // bits 15-11 hours, 10-5 minutes, 4-0 seconds/2
 };
@@ -55,8 +55,13 @@ public:
     // without read permission, a directory that cannot be listed, a broken link) are left out.
     std::vector<DirEntry> findFiles(const std::string& pattern, uint8_t attributes);
 
-    std::string currentDirectory();  // absolute host path
+    // The absolute host path of the current directory. When the host cannot tell it (the
+    // directory was removed), the last one it told, else $PWD, else "/".
+    std::string currentDirectory();
     bool changeDirectory(const std::string& path);
+    // When the current directory was removed, makes the nearest directory above it that still
+    // exists current and returns the removed one's path; nullopt while the current one exists.
+    std::optional<std::string> leaveRemovedDirectory();
     uint8_t currentDrive() const { return 2; }  // C:
     bool selectDrive(uint8_t drive) const { return drive == 2; }
 
@@ -74,6 +79,7 @@ public:
 private:
     Backend& backend_;
     std::optional<uint64_t> freeMemoryOverride_;
+    std::string knownDirectory_;  // the current directory as the host last told it
 };
 
 }  // namespace lum::platform

@@ -89,7 +89,7 @@ TEST(Dialogs, OpenByMouseInAnotherDirectoryThenReopenFromTheRecentList) {
     ASSERT_EQ(viewer.run(reopen), 0);
     ASSERT_EQ(viewer.lines().size(), 3u);
     EXPECT_NE(viewer.row(0).find("Action: Open One of recently open files"), std::string::npos) << viewer.row(0);
-    EXPECT_NE(viewer.row(1).find(" C:" + (drawings / "Plan.dwg").string() + " "), std::string::npos) << viewer.row(1);
+    EXPECT_NE(viewer.row(1).find(" " + (drawings / "Plan.dwg").string() + " "), std::string::npos) << viewer.row(1);
     EXPECT_EQ(field(viewer.row(2), 3, 3), "3D ");
     EXPECT_EQ(field(viewer.row(2), 44, 9), "Plan.dwg ");
     const auto reopened = settingsOf(viewer.file("lum.ini"));

@@ -6,6 +6,7 @@
 #include <unistd.h>
 #include <utime.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
@@ -380,6 +381,34 @@ TEST(ChooseFile, LongNamesShowWholeOrByTheirTwoEndsUnderTheCurrentDirectory) {
     EXPECT_TRUE(chooser.run());
     EXPECT_EQ(chooser.path, longest + ".DWG");
     EXPECT_EQ(chooser.screen.state.saveStackTop, 0) << "the directory line is restored too";
+}
+
+// The widest boxes, both full, with the directory line: every area behind them is saved (none
+// refused) and restored.
+TEST(ChooseFile, TheWidestFullBoxesAreSavedAndRestoredWhole) {
+    const NamedTree tree(numberedNames("a-drawing-with-a-name-far-too-long-for-its-box-%03d.dwg", 30));
+    for (int k = 0; k < 30; ++k)
+        fs::create_directory(tree.root / ("a-directory-with-a-long-name-" + std::to_string(k)));
+    ChooserRig rig;
+    rig.layout = chooserLayout(52, 1, 31);
+    int refused = -1;
+    int saved = 0;
+    std::string firstDirLine;
+    rig.backend.onPoll = [&](platform::FakeBackend&) {
+        refused = rig.screen.refusedSaves;
+        saved = std::max(saved, int(rig.screen.state.saveStackTop));
+        if (rig.screen.state.saveStackTop > 0) firstDirLine = rig.dirText(1);
+    };
+    rig.dirLine(26);  // the directory box's down arrow: the box stays full
+    rig.backend.click(BUTTON_LEFT);
+    rig.moveTo(600, 450);
+    rig.backend.click(BUTTON_LEFT);
+    EXPECT_FALSE(rig.run());
+    EXPECT_EQ(refused, 0);
+    EXPECT_GT(saved, 0);
+    EXPECT_EQ(rig.screen.state.saveStackTop, 0);
+    EXPECT_EQ(rig.layout.fileWidth + rig.layout.dirWidth, CHOOSER_LAST_COL - FILE_BOX_COL - 2 - DRIVE_ROW_WIDTH);
+    EXPECT_EQ(firstDirLine, arrow(rig.layout.dirWidth, UP_ARROW_CODE)) << "the second page of directories";
 }
 
 TEST(ChooseFile, AThousandFilesPageToTheirEnd) {

@@ -25,6 +25,7 @@ constexpr size_t DATE_CHARS = 8;
 // the two columns between the boxes.
 constexpr int SHARED_COLUMNS = CHOOSER_LAST_COL - FILE_BOX_COL - 2 - DRIVE_ROW_WIDTH;
 constexpr int DIR_KEPT_PLACES = 24;
+constexpr size_t SIZE_MAX_DIGITS = 20;  // 18446744073709551615
 
 // The name without its extension (the part from the last dot on).
 std::string_view baseName(std::string_view name) {
@@ -175,7 +176,7 @@ void leaveRemovedDirectory(Ui& ui) {
 
 ChooserLayout chooserLayout(size_t fileNameChars, size_t sizeDigits, size_t dirNameChars) {
     ChooserLayout layout;
-    layout.sizePlaces = int(std::clamp(sizeDigits, size_t(SIZE_MIN_PLACES), size_t(20)));
+    layout.sizePlaces = int(std::clamp(sizeDigits, size_t(SIZE_MIN_PLACES), SIZE_MAX_DIGITS));
     const int fileFixed = layout.sizePlaces + FILE_ROW_FIXED;
     const int fileNeed = int(std::clamp(fileNameChars, size_t(FILE_NAME_MIN_PLACES), size_t(SHARED_COLUMNS))) +
                          fileFixed;

@@ -178,7 +178,7 @@ std::vector<DirEntry> Dos::findFiles(const std::string& pattern, uint8_t attribu
             entry.attributes |= ATTR_DIRECTORY;
         } else if (S_ISREG(info.st_mode)) {
             entry.attributes |= ATTR_ARCHIVE;
-            entry.size_bytes = uint32_t(std::min<uint64_t>(uint64_t(info.st_size), 0xFFFFFFFFu));
+            entry.size_bytes = uint64_t(info.st_size);
         } else {
             continue;  // devices, pipes and sockets are not files to the viewer
         }
@@ -217,10 +217,36 @@ bool Dos::makeDirectories(const std::string& path) {
 
 std::string Dos::currentDirectory() {
     std::unique_ptr<char, void (*)(void*)> path(getcwd(nullptr, 0), std::free);
-    return path ? std::string(path.get()) : std::string("/");
+    if (path && path.get()[0] == '/') knownDirectory_ = path.get();
+    if (!knownDirectory_.empty()) return knownDirectory_;
+    const std::optional<std::string> pwd = environment("PWD");
+    return pwd && !pwd->empty() && pwd->front() == '/' ? *pwd : std::string("/");
 }
 
-bool Dos::changeDirectory(const std::string& path) { return !path.empty() && chdir(path.c_str()) == 0; }
+bool Dos::changeDirectory(const std::string& path) {
+    if (path.empty() || chdir(path.c_str()) != 0) return false;
+    currentDirectory();
+    return true;
+}
+
+std::optional<std::string> Dos::leaveRemovedDirectory() {
+    {
+        std::unique_ptr<char, void (*)(void*)> path(getcwd(nullptr, 0), std::free);
+        if (path || errno != ENOENT) return std::nullopt;
+    }
+    // The host no longer knows the current directory's path (it was removed or one above it
+    // was): climb from the last path it told until a directory can be entered.
+    const std::string removed = currentDirectory();
+    std::string above = removed;
+    while (above.size() > 1) {
+        const size_t slash = above.rfind('/');
+        above.resize(slash == 0 || slash == std::string::npos ? 1 : slash);
+        if (chdir(above.c_str()) == 0) break;
+    }
+    if (above.size() <= 1 && chdir("/") != 0) return std::nullopt;
+    currentDirectory();
+    return removed;
+}
 
 std::optional<std::string> Dos::environment(const std::string& name) const {
     const char* value = std::getenv(name.c_str());

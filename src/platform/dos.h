@@ -27,7 +27,7 @@ inline constexpr uint8_t ATTR_ARCHIVE = 0x20;
 struct DirEntry {
     std::string name;  // file name without directory
     uint8_t attributes = 0;
-    uint32_t size_bytes = 0;
+    uint64_t size_bytes = 0;
     uint16_t dosDate = 0;  // bits 15-9 year-1980, 8-5 month, 4-0 day
     uint16_t dosTime = 0;  // bits 15-11 hours, 10-5 minutes, 4-0 seconds/2
 };
@@ -82,11 +82,16 @@ public:
     // umask); true when it exists afterwards.
     bool makeDirectories(const std::string& path);
 
-    std::string currentDirectory();  // absolute host path
+    // The absolute host path of the current directory. When the host cannot tell it (the
+    // directory was removed), the last one it told, else $PWD, else "/".
+    std::string currentDirectory();
     // The current directory when this Dos was made (nothing when the host could not tell, as
     // when it had been removed): what relative settings of the start, such as TMP, mean.
     const std::optional<std::string>& startDirectory() const { return startDirectory_; }
     bool changeDirectory(const std::string& path);
+    // When the current directory was removed, makes the nearest directory above it that still
+    // exists current and returns the removed one's path; nullopt while the current one exists.
+    std::optional<std::string> leaveRemovedDirectory();
     uint8_t currentDrive() const { return 2; }  // C:
     bool selectDrive(uint8_t drive) const { return drive == 2; }
 
@@ -105,6 +110,7 @@ private:
     Backend& backend_;
     std::optional<std::string> startDirectory_;
     std::optional<uint64_t> freeMemoryOverride_;
+    std::string knownDirectory_;  // the current directory as the host last told it
 };
 
 }  // namespace lum::platform

@@ -1,19 +1,27 @@
 // The file chooser: three list boxes side by side with the files of the current directory that
-// match a pattern (name, size, date), its subdirectories and the drives. Choosing a drive or a
-// directory makes it current and rebuilds the lists in place; choosing a file returns its name.
-// The chooser leaves the current directory where the user went.
+// match a pattern (name, size, date), its subdirectories and the drives, under a line that shows
+// the current directory. Choosing a drive or a directory makes it current and rebuilds the lists
+// in place; choosing a file returns its name. The chooser leaves the current directory where the
+// user went.
 //
 // Rows, each ended by a line feed:
-//   file row, 27 characters: a space, the name without its extension in 8 places, the size in
-//     bytes right-aligned in 8 places, a space, the date as mm-dd-yy ("%8ld %02d-%02d-%02d");
-//   directory row, 14 characters: " %-12s" with the directory's name;
+//   file row: a space, the name without its extension left-aligned in its places, a space, the
+//     size in bytes right-aligned (8 places, more when a size has more digits), a space, the
+//     date as mm-dd-yy;
+//   directory row: a space and the directory's name left-aligned in its places;
 //   drive row, 4 characters: a space, the drive letter, a colon.
-// Names longer than their place show as much as it holds; control characters in a name show
-// as '?'. The rows are sorted by their first letter only (ties keep the search order).
+// The name places fit the longest name of the list (at least 7 for files, 12 for directories)
+// as far as the screen allows: the file box widens first and the directory and drive boxes move
+// right. A name that still does not fit keeps its start and its end with "~" between; control
+// characters in a name show as '?'. Rows are ordered by the first character of the name, ties
+// by the name without regard to case. A list holds at most MAX_LIST_ENTRIES entries; a last row
+// says how many more the directory has.
 //
 // On the host there is one drive, C:, standing for the root of the file system. The pattern is
 // matched without regard to case, entries that cannot be read are not listed, and the chosen
-// row stands for the real file or directory of that row, whatever its name looks like.
+// row stands for the real file or directory of that row, whatever its name looks like. When
+// the current directory was removed, the chooser starts from the nearest directory above it
+// that exists and says so on the action line.
 #pragma once
 
 #include <cstdint>
@@ -28,29 +36,49 @@ namespace lum::ui {
 
 struct Ui;
 
-inline constexpr int FILE_ROW_WIDTH = 27;
-inline constexpr int DIR_ROW_WIDTH = 14;
 inline constexpr int DRIVE_ROW_WIDTH = 4;
-inline constexpr int MAX_LIST_ENTRIES = 146;
+inline constexpr int MAX_LIST_ENTRIES = 10000;
 inline constexpr int CHOOSER_VISIBLE_ROWS = 25;
 
-// Box places (text column, row).
-inline constexpr int FILE_BOX_COL = 4, DIR_BOX_COL = 32, DRIVE_BOX_COL = 47, CHOOSER_BOX_ROW = 3;
+// Box places (text column, row): the directory line above the boxes, the file box; the other
+// two boxes follow the file box, one column apart, and end by the screen's last column.
+inline constexpr int FILE_BOX_COL = 4, CHOOSER_BOX_ROW = 3, DIRECTORY_LINE_ROW = 1;
+inline constexpr int CHOOSER_LAST_COL = 79;
 
-// The row of a file (27 characters with its line feed). A size of more than 8 digits takes its
-// places from the name, so the row keeps its width.
-std::string fileRow(const platform::DirEntry& entry);
-// The row of a directory (14 characters with its line feed).
-std::string directoryRow(const platform::DirEntry& entry);
+// The least places of a name and of a size, and what a file row holds besides them: the leading
+// space, the spaces before the size and the date, the 8-character date and the line feed.
+inline constexpr int FILE_NAME_MIN_PLACES = 7, DIR_NAME_MIN_PLACES = 12, SIZE_MIN_PLACES = 8;
+inline constexpr int FILE_ROW_FIXED = 12, DIR_ROW_FIXED = 2;
 
-// The order in which sortRowsByFirstLetter places the rows: for each character code 21 to 126
-// in turn, the rows whose second character is that code, in their order in src. Rows whose
-// second character lies outside 21-126 follow in their order.
-std::vector<int> firstLetterOrder(std::string_view src, int width, int count);
-// Copies the count rows of width bytes from src to dst in firstLetterOrder and marks every row
-// copied in src by setting its second character to 127. Both buffers hold count rows. Returns
-// that order.
-std::vector<int> sortRowsByFirstLetter(std::span<char> dst, std::span<char> src, int width, int count);
+// Where the boxes go and how wide their rows are (line feed included).
+struct ChooserLayout {
+    int fileWidth = FILE_NAME_MIN_PLACES + SIZE_MIN_PLACES + FILE_ROW_FIXED;
+    int sizePlaces = SIZE_MIN_PLACES;
+    int dirWidth = DIR_NAME_MIN_PLACES + DIR_ROW_FIXED;
+    int dirCol = FILE_BOX_COL + fileWidth + 1;
+    int driveCol = dirCol + dirWidth + 1;
+
+    int fileNamePlaces() const { return fileWidth - sizePlaces - FILE_ROW_FIXED; }
+    int dirNamePlaces() const { return dirWidth - DIR_ROW_FIXED; }
+};
+
+// The layout for the longest file name (without its extension), the most digits of a size and
+// the longest directory name. Files get the room first; directories keep up to 24 places of
+// their own when both need more than the screen has.
+ChooserLayout chooserLayout(size_t fileNameChars, size_t sizeDigits, size_t dirNameChars);
+
+// name in places characters: whole and padded with spaces when it fits, else its start, "~" and
+// its end; control characters as '?'.
+std::string shownName(std::string_view name, size_t places);
+
+// The row of a file and of a directory in a layout.
+std::string fileRow(const platform::DirEntry& entry, const ChooserLayout& layout = {});
+std::string directoryRow(const platform::DirEntry& entry, const ChooserLayout& layout = {});
+
+// The order of the rows of names: by the first character (codes 21 to 126 in turn, names that
+// start with any other code after them), ties by the name without regard to case, then by the
+// name itself.
+std::vector<int> firstLetterOrder(std::span<const std::string> names);
 
 // Runs the chooser on the current directory with pattern (star, dot, extension, as "*.DWG").
 // Returns true with path set to the real name of the chosen file, relative to the current

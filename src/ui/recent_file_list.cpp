@@ -1,32 +1,22 @@
 #include "ui/recent_file_list.h"
 
 #include <algorithm>
-#include <utility>
 
 #include "ui/list_box.h"
 #include "ui/text_tail.h"
 
 namespace lum::ui {
 
-namespace {
-
-constexpr size_t ROOT_DIRECTORY_CHARS = 3;  // "C:/"
-
-}  // namespace
-
 RecentFileList buildRecentFileList(std::span<const RecentFilePath> entries) {
     RecentFileList list;
     size_t longest = 0;
-    for (const RecentFilePath& e : entries) longest = std::max(longest, e.directory.size() + e.name.size());
+    for (const RecentFilePath& e : entries) longest = std::max(longest, e.path.size());
     list.width = int(std::min(longest + 3, size_t(RECENT_LIST_MAX_WIDTH)));
     if (entries.empty()) return list;
     const size_t holds = size_t(list.width) - 2;  // path characters between the leading space and the LF
     for (const RecentFilePath& e : entries) {
-        std::string path(e.directory);
-        if (e.directory.size() > ROOT_DIRECTORY_CHARS) path += '/';
-        path.append(e.name);
-        path = keepTextEnd(std::move(path), holds);
-        std::string row = " " + path + " ";
+        std::string row(" ");
+        row.append(keepTextEnd(e.path, holds)).append(" ");
         row.resize(size_t(list.width), ' ');
         row.back() = '\n';
         list.rows += row;

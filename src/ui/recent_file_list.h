@@ -1,11 +1,10 @@
 // The list of recently opened drawings, from which the user reopens one.
 //
-// Row of an entry: a space, the directory, a '/' when the directory is longer than three
-// characters (a root such as "C:/" already ends with one), the name, a space, padded to the
-// list's width w = 3 + the longest directory plus name, with a line feed as its last character.
-// Rows that would run past the screen are cut to what it shows: the list is at most
-// RECENT_LIST_MAX_WIDTH wide and a longer path keeps its end (the name) behind "...". The entry
-// itself keeps its whole path; the row only shows it.
+// Row of an entry: a space, the host path the entry opens, a space, padded to the list's width
+// w = 3 + the longest path, with a line feed as its last character. Rows that would run past
+// the screen are cut to what it shows: the list is at most RECENT_LIST_MAX_WIDTH wide and a
+// longer path keeps its end (the name) behind "...". The entry itself keeps its whole path; the
+// row only shows it.
 #pragma once
 
 #include <span>
@@ -22,10 +21,9 @@ inline constexpr int RECENT_LIST_VISIBLE_ROWS = 20;
 // The box from column 5 with its frame on the screen: the frame's right edges lie in column 79.
 inline constexpr int RECENT_LIST_MAX_WIDTH = 80 - RECENT_LIST_COL - 1;
 
-// One used recent-file entry: its directory (with the drive letter, as "C:/dwg") and its name.
+// One used recent-file entry: the host path it opens, as "/srv/work/plans/floor.dwg".
 struct RecentFilePath {
-    std::string_view directory;
-    std::string_view name;
+    std::string path;
 };
 
 struct RecentFileList {

@@ -10,6 +10,7 @@
 #include "screen/text.h"
 #include "ui/box.h"
 #include "ui/menu.h"
+#include "ui/text_tail.h"
 #include "ui/ui.h"
 
 
@@ -106,10 +107,14 @@ void showActionText(Ui& ui, ActionPrompt action) {
         drawMenuBar(ui);
         return;
     }
+    showActionMessage(ui, actionText(action));
+}
+
+void showActionMessage(Ui& ui, std::string_view message) {
     const std::string blank(size_t(TEXT_COLUMNS), ' ');
     drawCellsOnScreen(ui.screen, {0, 0, ScreenColour::LightGrey, ScreenColour::Black}, blank);
-    const std::string_view text = actionText(action);
-    if (text.empty()) return;
+    if (message.empty()) return;
+    const std::string text = keepTextEnd(std::string(message), size_t(TEXT_COLUMNS));
     const int col = (TEXT_COLUMNS - int(text.size())) / 2;
     drawCellsOnScreen(ui.screen, {int8_t(col), 0, ScreenColour::LightGrey, ScreenColour::Black}, text);
 }

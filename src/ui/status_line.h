@@ -67,6 +67,9 @@ enum class ActionPrompt : uint8_t {
 
 // MenuBar: the menu bar; otherwise the action's prompt centred on row 0 over a blank bar.
 void showActionText(Ui& ui, ActionPrompt action);
+// A message of the running action in place of its prompt: centred on row 0 over a blank bar,
+// its end kept when it is longer than the row.
+void showActionMessage(Ui& ui, std::string_view text);
 // The prompt of an action (empty for the menu bar and for values without a prompt).
 std::string_view actionText(ActionPrompt action);
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -89,12 +90,105 @@ TEST(Dialogs, OpenByMouseInAnotherDirectoryThenReopenFromTheRecentList) {
     ASSERT_EQ(viewer.run(reopen), 0);
     ASSERT_EQ(viewer.lines().size(), 3u);
     EXPECT_NE(viewer.row(0).find("Action: Open One of recently open files"), std::string::npos) << viewer.row(0);
-    EXPECT_NE(viewer.row(1).find(" C:" + (drawings / "Plan.dwg").string() + " "), std::string::npos) << viewer.row(1);
+    EXPECT_NE(viewer.row(1).find(" " + (drawings / "Plan.dwg").string() + " "), std::string::npos) << viewer.row(1);
     EXPECT_EQ(field(viewer.row(2), 3, 3), "3D ");
     EXPECT_EQ(field(viewer.row(2), 44, 9), "Plan.dwg ");
     const auto reopened = settingsOf(viewer.file("lum.ini"));
     EXPECT_EQ(reopened.recentFiles[0].directoryText(), "C:" + drawings.string());
     EXPECT_FALSE(reopened.recentFiles[1].used()) << "the same entry stays at the top";
+}
+
+// The drawings of a directory as the chooser lists them: base names (without the extension)
+// of the files ending in .dwg in any case, by first character, ties by name without case.
+std::vector<std::string> chooserOrder(const fs::path& dir) {
+    std::vector<std::string> names;
+    for (const fs::directory_entry& e : fs::directory_iterator(dir)) {
+        std::string ext = e.path().extension().string();
+        for (char& c : ext) c = char(std::tolower(static_cast<unsigned char>(c)));
+        if (e.is_regular_file() && ext == ".dwg") names.push_back(e.path().filename().string());
+    }
+    auto lowered = [](std::string s) {
+        for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
+        return s;
+    };
+    std::sort(names.begin(), names.end(), [&](const std::string& a, const std::string& b) {
+        if (a[0] != b[0]) return a[0] < b[0];
+        return lowered(a) != lowered(b) ? lowered(a) < lowered(b) : a < b;
+    });
+    return names;
+}
+
+// The chooser on the shared drawings (reached through a link beside the program): the directory
+// is shown above the boxes, every name whole or by its two ends around "~", all of them over
+// five pages, and the row chosen on the last page opens its drawing by its real name.
+TEST(Dialogs, TheChooserShowsEveryNameOfTheSharedDrawingsAndOpensTheChosenOne) {
+    ViewerRun viewer;
+    const fs::path shared = fs::canonical(fs::path(LUM_SHARED_DIR) / "dwg");
+    fs::create_directory_symlink(shared, viewer.dir() / "dwg");
+    const std::vector<std::string> names = chooserOrder(shared);
+    ASSERT_GT(names.size(), 97u);
+    ASSERT_LE(names.size(), 121u) << "the script pages five times";
+    constexpr int FILE_BOX_COL = 4, BOX_ROW = 3, VISIBLE = 25, PAGES = 5;
+
+    // The cursor's crosshair is kept off the rows while they are read.
+    const std::string away = moveTo(78, 37);
+    std::string script = menuItem(FILE_TITLE, 1) + moveTo(35, 4) + "click left\n";  // ".." then "dwg"
+    for (int page = 0; page < PAGES; ++page) {
+        script += away + "row 1\n";
+        for (int line = 1; line <= VISIBLE + 1; ++line) script += "row " + std::to_string(BOX_ROW + line - 1) + "\n";
+        if (page + 1 < PAGES) script += moveTo(FILE_BOX_COL + 2, BOX_ROW + VISIBLE) + "click left\n";
+    }
+    // The last row of the last page: the page shows the up arrow and the rows from 25 + 3 * 24 on.
+    const size_t firstOfLastPage = size_t(VISIBLE + (PAGES - 2) * (VISIBLE - 1));
+    const int lastLine = int(names.size() - firstOfLastPage) + 1;
+    script += moveTo(FILE_BOX_COL + 2, BOX_ROW + lastLine - 1) + "click left\nrow 38\n";
+    ASSERT_EQ(viewer.run(script), 0);
+    ASSERT_EQ(viewer.lines().size(), size_t(PAGES * (VISIBLE + 2) + 1));
+
+    std::vector<std::string> shownRows;  // the file rows in the order the pages show them
+    for (int page = 0; page < PAGES; ++page) {
+        const size_t at = size_t(page * (VISIBLE + 2));
+        EXPECT_EQ(field(viewer.row(at), FILE_BOX_COL, shared.string().size() + 2),
+                  std::string(" ") + shared.c_str() + " ")
+            << "page " << page;
+        for (int line = 1; line <= VISIBLE; ++line) {
+            if (page > 0 && line == 1) continue;  // the up arrow
+            const std::string row = viewer.row(at + size_t(line));
+            if (row.size() < 8 || row[size_t(FILE_BOX_COL)] != ' ' || row[size_t(FILE_BOX_COL) + 1] == ' ') continue;
+            shownRows.push_back(row);
+        }
+    }
+    ASSERT_EQ(shownRows.size(), names.size());
+    for (size_t k = 0; k < names.size(); ++k) {
+        const std::string base = names[k].substr(0, names[k].rfind('.'));
+        SCOPED_TRACE(names[k]);
+        const std::string& row = shownRows[k];
+        const size_t tilde = row.find('~', size_t(FILE_BOX_COL));
+        // The name occupies the places from column 5; the size follows after one space.
+        const size_t size = fs::file_size(shared / names[k]);
+        const std::string sizeText = std::string(" ").append(std::to_string(size)).append(" ");
+        const size_t sizeAt = row.find(sizeText, size_t(FILE_BOX_COL) + 1);
+        ASSERT_NE(sizeAt, std::string::npos) << row;
+        std::string shownName = row.substr(size_t(FILE_BOX_COL) + 1, sizeAt - size_t(FILE_BOX_COL) - 1);
+        shownName.erase(shownName.find_last_not_of(' ') + 1);
+        if (tilde == std::string::npos || tilde > sizeAt) {
+            EXPECT_EQ(shownName, base) << row;
+        } else {
+            const std::string head = shownName.substr(0, shownName.find('~'));
+            const std::string tail = shownName.substr(shownName.find('~') + 1);
+            EXPECT_GT(head.size(), 10u) << row;
+            EXPECT_GT(tail.size(), 10u) << row;
+            EXPECT_EQ(base.substr(0, head.size()), head) << row;
+            EXPECT_EQ(base.substr(base.size() - tail.size()), tail) << row;
+        }
+    }
+    const std::string& chosen = names.back();
+    const std::string status = viewer.row(viewer.lines().size() - 1);
+    const std::string tail = chosen.substr(chosen.size() - 12);
+    EXPECT_NE(status.find(tail), std::string::npos) << status << " for " << chosen;
+    const auto settings = settingsOf(viewer.file("lum.ini"));
+    EXPECT_EQ(settings.recentFiles[0].nameText(), chosen);
+    EXPECT_EQ(settings.recentFiles[0].directoryText(), std::string("C:") + shared.c_str());
 }
 
 // Fault: an entry whose directory is gone opened the drawing of the same name in the current

@@ -13,6 +13,7 @@
 
 #include "display_list/list_format.h"
 #include "platform/fake_backend.h"
+#include "shell/dialogs/recent_files.h"
 #include "platform/machine.h"
 #include "program_directory.h"
 
@@ -247,8 +248,7 @@ TEST_F(ShellRun, RecentFilesShowNothingWhenEmptyAndReopenTheChoice) {
     shell->chooseRecentFile = [](ui::Ui&, std::span<const ui::RecentFilePath> entries) {
         ++seen.calls;
         seen.paths.clear();
-        for (const ui::RecentFilePath& e : entries)
-            seen.paths.push_back(std::string(e.directory) + "|" + std::string(e.name));
+        for (const ui::RecentFilePath& e : entries) seen.paths.push_back(e.path);
         return 0;
     };
     EXPECT_EQ(pass(CommandCode::RecentFiles), CommandCode::None);
@@ -258,8 +258,8 @@ TEST_F(ShellRun, RecentFilesShowNothingWhenEmptyAndReopenTheChoice) {
     EXPECT_EQ(pass(CommandCode::RecentFiles), CommandCode::OpenRecentEntry);
     EXPECT_EQ(seen.calls, 1);
     const RecentFileEntry& entry = shell->settings.recentFiles[0];
-    EXPECT_EQ(seen.paths,
-              std::vector<std::string>{std::string(entry.directoryText()) + "|" + std::string(entry.nameText())});
+    EXPECT_EQ(seen.paths, std::vector<std::string>{hostPathOfEntry(entry)});
+    EXPECT_EQ(seen.paths[0], DRAWING_3D) << "the path as given, not the directory and the path again";
     EXPECT_EQ(pass(CommandCode::OpenRecentEntry), CommandCode::Redraw);
     EXPECT_TRUE(shell->drawingLoaded());
 }

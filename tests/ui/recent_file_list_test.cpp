@@ -12,26 +12,25 @@ namespace {
 
 using test::UiRig;
 
-TEST(RecentFileRows, DirectoryAndNameWithOneSeparatorPaddedToTheLongestEntry) {
-    const std::vector<RecentFilePath> entries = {{"C:/home/u", "PLAN.DWG"}, {"C:/", "A.DWG"}};
+TEST(RecentFileRows, EachPathPaddedToTheLongestEntry) {
+    const std::vector<RecentFilePath> entries = {{"/home/u/PLAN.DWG"}, {"/A.DWG"}};
     const RecentFileList list = buildRecentFileList(entries);
     EXPECT_EQ(list.count, 2);
-    EXPECT_EQ(list.width, 20);
-    EXPECT_EQ(list.rows, std::string(" C:/home/u/PLAN.DWG\n") + " C:/A.DWG          \n")
-        << "a root directory gets no second separator";
+    EXPECT_EQ(list.width, 19);
+    EXPECT_EQ(list.rows, std::string(" /home/u/PLAN.DWG \n") + " /A.DWG           \n");
 }
 
 TEST(RecentFileRows, LongPathsAreCutToTheScreenAndKeepTheirName) {
-    const std::string deep = "C:/" + std::string(250, 'd');
-    const std::string name = std::string(60, 'n') + ".dwg";  // 325 characters with the directory
-    const std::vector<RecentFilePath> entries = {{deep, name}, {"C:/dwg", "SHORT.DWG"}};
+    const std::string deep = "/" + std::string(250, 'd');
+    const std::string name = std::string(60, 'n') + ".dwg";  // 316 characters with the directory
+    const std::vector<RecentFilePath> entries = {{deep + "/" + name}, {"/dwg/SHORT.DWG"}};
     const RecentFileList list = buildRecentFileList(entries);
     ASSERT_EQ(list.width, RECENT_LIST_MAX_WIDTH);
     ASSERT_EQ(list.rows.size(), size_t(2 * RECENT_LIST_MAX_WIDTH));
     const std::string first = list.rows.substr(0, size_t(list.width));
     EXPECT_EQ(first.substr(0, 4), " ...");
     EXPECT_EQ(first.substr(first.size() - 1 - name.size()), name + "\n");
-    EXPECT_EQ(list.rows.substr(size_t(list.width)), " C:/dwg/SHORT.DWG" + std::string(56, ' ') + "\n");
+    EXPECT_EQ(list.rows.substr(size_t(list.width)), " /dwg/SHORT.DWG" + std::string(58, ' ') + "\n");
 }
 
 TEST(ChooseRecentFile, AnEmptyListShowsNothing) {
@@ -42,8 +41,8 @@ TEST(ChooseRecentFile, AnEmptyListShowsNothing) {
 }
 
 TEST(ChooseRecentFile, ARowChoosesItsEntryAndLongRowsStayOnTheScreen) {
-    const std::string deep = "C:/" + std::string(250, 'd');
-    const std::vector<RecentFilePath> entries = {{"C:/dwg", "A.DWG"}, {deep, "LONG.DWG"}, {"C:/", "B.DWG"}};
+    const std::string deep = "/" + std::string(250, 'd');
+    const std::vector<RecentFilePath> entries = {{"/dwg/A.DWG"}, {deep + "/LONG.DWG"}, {"/B.DWG"}};
     UiRig rig;
     std::string shown;
     uint8_t rightEdge = 0;

@@ -1,7 +1,8 @@
 // The recent-file list as the list box shows it: the used entries of the settings block, most
-// recent first, each as its directory and name.
+// recent first, each as the host path it opens.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "shell/settings.h"
@@ -9,8 +10,12 @@
 
 namespace lum::shell {
 
-// The used entries in their order (they point into block). Empty when the first entry has no
-// directory: the list is then not shown.
+// The used entries in their order. Empty when the first entry has no directory: the list is
+// then not shown.
 std::vector<ui::RecentFilePath> recentFilePaths(const SettingsBlock& block);
+
+// The host path an entry opens: its name when that is absolute, else its directory (without
+// the drive letter) and its name, with "." steps and doubled separators left out.
+std::string hostPathOfEntry(const RecentFileEntry& entry);
 
 }  // namespace lum::shell

@@ -3,6 +3,7 @@
 // low one. Header-only, so the shape compiler shares it without the loader's library.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -28,6 +29,15 @@ enum ShapeCode : uint8_t {
     SHAPE_NOTHING = 15,        // no operands, no effect
     SHAPE_FIRST_VECTOR = 16,
 };
+
+// The 16 directions of a vector byte's low nibble as (dx, dy) in half lengths: 0 is east, and
+// each next one turns counter-clockwise, 2 = the vector's length, 1 = half of it.
+// clang-format off
+inline constexpr std::array<std::array<int8_t, 2>, 16> SHAPE_VECTOR_STEPS = {{
+    {2, 0}, {2, 1}, {2, 2}, {1, 2}, {0, 2}, {-1, 2}, {-2, 2}, {-2, 1},
+    {-2, 0}, {-2, -1}, {-2, -2}, {-1, -2}, {0, -2}, {1, -2}, {2, -2}, {2, -1},
+}};
+// clang-format on
 
 // Operand bytes after a command with a fixed count; 0 for the commands without operands, the
 // vectors, and the runs (9, 13) and the skip (14), which shapeCommandBytes measures.

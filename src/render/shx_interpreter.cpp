@@ -42,26 +42,6 @@ constexpr std::array<std::array<double, 2>, 8> OCTANT_DIRECTIONS = {{
     {SQRT_HALF, -SQRT_HALF},
 }};
 
-// Vector directions as (dx, dy) in units of L and h = L / 2: 2 = L, 1 = h.
-constexpr std::array<std::array<int8_t, 2>, 16> VECTOR_STEPS = {{
-    {2, 0},
-    {2, 1},
-    {2, 2},
-    {1, 2},
-    {0, 2},
-    {-1, 2},
-    {-2, 2},
-    {-2, 1},
-    {-2, 0},
-    {-2, -1},
-    {-2, -2},
-    {-1, -2},
-    {0, -2},
-    {1, -2},
-    {2, -2},
-    {2, -1},
-}};
-
 // A scale factor beyond this (numerator or denominator) is not applied.
 constexpr int64_t SCALE_LIMIT = int64_t(1) << 31;
 
@@ -283,7 +263,7 @@ struct Machine {
                     // A vector directly before the end byte is not executed.
                     if (at(p + 1) == 0) return;
                     const double length = 2.0 * scaled(code >> 4);
-                    const auto& step = VECTOR_STEPS[code & 0x0F];
+                    const auto& step = dwg::SHAPE_VECTOR_STEPS[code & 0x0F];
                     moveBy(length * step[0] / 2.0, length * step[1] / 2.0);
                     p += 1;
                     break;

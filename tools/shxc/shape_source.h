@@ -104,30 +104,10 @@ inline std::optional<std::array<long, 2>> parsePair(std::string_view s) {
     return std::array<long, 2>{*a, *b};
 }
 
-// Vector directions as (dx, dy) in half lengths.
-inline constexpr std::array<std::array<int, 2>, 16> VECTOR_HALF_STEPS = {{
-    {2, 0},
-    {2, 1},
-    {2, 2},
-    {1, 2},
-    {0, 2},
-    {-1, 2},
-    {-2, 2},
-    {-2, 1},
-    {-2, 0},
-    {-2, -1},
-    {-2, -2},
-    {-1, -2},
-    {0, -2},
-    {1, -2},
-    {2, -2},
-    {2, -1},
-}};
-
 inline std::optional<uint8_t> vectorByte(long dx, long dy) {
     for (int n = 1; n <= 15; ++n) {
         for (int d = 0; d < 16; ++d) {
-            const auto& s = VECTOR_HALF_STEPS[d];
+            const auto& s = dwg::SHAPE_VECTOR_STEPS[size_t(d)];
             if (long(n) * s[0] == 2 * dx && long(n) * s[1] == 2 * dy) return uint8_t((n << 4) | d);
         }
     }

@@ -332,6 +332,7 @@ LoadResult convertDrawing(LoaderContext& loader, LoadState& s, LoadedDrawing& dr
         return checked;
     }
     allocateTables(s, drawing);
+    markTablesPastFileEnd(s);
     readLayerTable(s);
     readBlockTable(s);
     convertEntitiesSection(s, drawing);

@@ -148,7 +148,8 @@ int convertEntity(LoadState& s, Entity& e) {
     if (converted != 0) {
         ++s.converted[h.type];
         // The model-space count is what is left of the entities walk's total (walkEntitiesSection).
-        if ((s.head.flags & RF_PAPER) && !s.pass->blockPass) ++s.paperConverted;
+        // Viewport frames count for neither space: alone they give paper space nothing to draw.
+        if ((s.head.flags & RF_PAPER) && !s.pass->blockPass && h.type != ET_VIEWPORT) ++s.paperConverted;
     }
     return converted;
 }
@@ -285,8 +286,10 @@ void walkEntities(LoadState& s) {
 void walkEntitiesSection(LoadState& s) {
     const uint32_t before = convertedTotal(s);
     const uint32_t paperBefore = s.paperConverted;
+    const uint32_t framesBefore = s.converted[ET_VIEWPORT];
     walkEntities(s);
-    s.modelConverted += convertedTotal(s) - before - (s.paperConverted - paperBefore);
+    const uint32_t frames = s.converted[ET_VIEWPORT] - framesBefore;
+    s.modelConverted += convertedTotal(s) - before - (s.paperConverted - paperBefore) - frames;
 }
 
 }  // namespace lum::dwg

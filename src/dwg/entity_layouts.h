@@ -308,7 +308,9 @@ inline constexpr EntityField POINT_3D_FIELDS[] = {
 };
 
 // 3DLINE before AC1005: each end (x, y), then its z when its option bit is set; from AC1005 on
-// it is laid out as a LINE (LINE_2D_FIELDS / LINE_3D_FIELDS by the same rule) -----------------
+// it is laid out as a LINE (LINE_2D_FIELDS / LINE_3D_FIELDS by the same rule). The 3D form is
+// borne out by real AC1006 drawings; no drawing seen has the 2D form (elevation flag set), which
+// follows LINE by analogy --------------------------------------------------------------------
 inline constexpr uint16_t LINE_OLD_HAS_Z1 = 0x0001;
 inline constexpr uint16_t LINE_OLD_HAS_Z2 = 0x0002;
 enum LineOldField : uint8_t { LINEOLD_X1, LINEOLD_Y1, LINEOLD_Z1, LINEOLD_X2, LINEOLD_Y2, LINEOLD_Z2 };
@@ -349,6 +351,8 @@ inline constexpr EntityField SHAPE_FIELDS[] = {
 
 // ATTRIB and ATTDEF: the texts (ATTRIB: value, tag; ATTDEF: default value, prompt, tag), the
 // attribute flag byte, then the text options one bit higher than TEXT's, the field length first.
+// Bit 0 as a one-byte field length is not borne out by any drawing seen (none sets it); the field
+// is passed over, never drawn.
 inline constexpr uint8_t ATTRIBUTE_INVISIBLE = 0x01;  // flag byte bits
 inline constexpr uint8_t ATTRIBUTE_CONSTANT = 0x02;
 inline constexpr uint16_t ATTRIBUTE_HAS_FIELD_LENGTH = 0x0001;

@@ -178,7 +178,8 @@ struct LoadState {
     // The colour of the INSERT just converted, for its By Block attributes; none while the
     // INSERT they follow was not converted (they keep the colour their own header gives them).
     std::optional<uint8_t> insertColour;
-    // Entities converted, by type (both passes), and those of the entities section by space.
+    // Entities converted, by type (both passes), and those of the entities section by space
+    // (viewport frames in neither).
     std::array<uint32_t, ENTITY_TYPE_COUNT> converted{};
     uint32_t modelConverted = 0;
     uint32_t paperConverted = 0;

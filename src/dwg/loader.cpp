@@ -281,7 +281,8 @@ void convertEntitiesSection(LoadState& s, LoadedDrawing& drawing) {
     closeList(s);
     // Opened in paper space when only paper space has anything to draw, or when it was current
     // and has something to draw: a header that says paper space over an empty paper space
-    // (written by programs that leave the variable zero) opens on the model, not on nothing.
+    // (written by programs that leave the variable zero), or over viewport frames alone, opens
+    // on the model, not on nothing.
     drawing.paperSpaceCurrent = s.paperConverted != 0 && (tileModeOff || s.modelConverted == 0);
 }
 
@@ -331,6 +332,7 @@ LoadResult convertDrawing(LoaderContext& loader, LoadState& s, LoadedDrawing& dr
         return checked;
     }
     allocateTables(s, drawing);
+    markTablesPastFileEnd(s);
     readLayerTable(s);
     readBlockTable(s);
     convertEntitiesSection(s, drawing);

@@ -12,14 +12,20 @@ namespace lum::dwg {
 namespace {
 
 // Reads entry i of a table (sequentially: the file is at its start). Bytes the file does not
-// hold read as 0; bytes beyond the entry buffer are skipped.
+// hold read as 0 and mark the drawing damaged; bytes beyond the entry buffer are skipped.
 void readEntry(LoadState& s, const TableDescriptor& table) {
     std::memset(s.buffers.entryBuffer.data(), 0, s.buffers.entryBuffer.size());
     if (table.recordSize <= 0) return;
     const size_t size = size_t(table.recordSize);
     const size_t n = std::min(size, s.buffers.entryBuffer.size());
-    s.dwg->read(s.buffers.entryBuffer.data(), n);
+    if (s.dwg->read(s.buffers.entryBuffer.data(), n) != n) s.damaged = true;
     if (size > n) s.dwg->seek(int64_t(size - n), platform::File::Origin::Current);
+}
+
+// The table's entries end past the file's last byte (a file cut short inside its table area).
+bool tablePastEnd(const TableDescriptor& table, int64_t fileSize) {
+    if (table.count <= 0 || table.recordSize <= 0) return false;
+    return int64_t(table.fileOffset) + int64_t(table.count) * table.recordSize > fileSize;
 }
 
 size_t nameLength(const uint8_t* entry) {
@@ -37,6 +43,15 @@ void appendNameRecord(std::vector<uint8_t>& out, const uint8_t* name, size_t len
 }
 
 }  // namespace
+
+void markTablesPastFileEnd(LoadState& s) {
+    const int64_t fileSize = s.dwg->size();
+    if (fileSize < 0) return;  // no length to compare with: the reads find a short table
+    const DwgHeader& h = s.header;
+    if (tablePastEnd(h.layerTable, fileSize) || tablePastEnd(h.blockTable, fileSize) ||
+        tablePastEnd(h.styleTable, fileSize))
+        s.damaged = true;
+}
 
 void readLayerTable(LoadState& s) {
     const TableDescriptor& table = s.header.layerTable;

@@ -11,6 +11,9 @@ struct LoadState;
 
 inline constexpr uint32_t STYLE_FONT_READ_BYTES = 128;
 
+// A LAYER, BLOCK or STYLE table whose entries run past the end of the file marks the drawing
+// damaged (its missing entries read as zeros: layers off, blocks without definition, no font).
+void markTablesPastFileEnd(LoadState& s);
 // layerFlags: the layer colour while converting (0 = frozen or off); layerZeroColour.
 void readLayerTable(LoadState& s);
 // blockOffsets (file offset of each definition, 0 without one) and blockKind.

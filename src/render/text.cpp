@@ -152,9 +152,10 @@ const uint8_t* drawText(Renderer& r, const uint8_t* body) {
     // their strokes, the extents pass through the point routines), each as two records.
     if (r.depth > 0) r.walk.blockWork += int64_t(TEXT_CHARACTER_BLOCK_WORK) * n;
 
-    // A shape draws only with its own file; a text falls back on the vector font.
+    // A shape draws only with its own file, whether SHX text is on or not (that switch is about
+    // text); a text falls back on the vector font.
     const bool shape = loadU16(body + display_list::TXT_FORM) == display_list::TEXT_SHAPE;
-    const dwg::ShxFont* font = r.shxTextOn ? styleFont(r, style) : nullptr;
+    const dwg::ShxFont* font = (r.shxTextOn || shape) ? styleFont(r, style) : nullptr;
     if (shape && (font == nullptr || n < 2)) return next;
 
     const Matrix4 saved = r.block.transform;

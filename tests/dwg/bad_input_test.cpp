@@ -86,6 +86,49 @@ TEST(BadInput, TruncatedCopiesOfRealDrawings) {
     EXPECT_GT(loads, 1000);
 }
 
+// A real drawing cut short inside a table the loader reads (its missing entries would read as
+// layers off, blocks without definition, styles without font) or inside its entities loads
+// what it can and is marked damaged; cut nowhere it is not.
+TEST(BadInput, CutInsideATableOrTheEntitiesIsDamaged) {
+    enum Area { LAYERS, BLOCKS, STYLES, ENTITIES, WHOLE };
+    const struct {
+        const char* file;
+        Area area;
+        int32_t fromAreaEnd;  // the cut, in bytes before the area's end
+    } cases[] = {
+        {"libredwg-r10-entities.dwg", LAYERS, 30},  // AC1006: every entity is on a layer of the cut
+        {"libredwg-r10-entities.dwg", LAYERS, 1},
+        {"libredwg-r10-entities.dwg", BLOCKS, 50},
+        {"libredwg-r10-entities.dwg", STYLES, 100},
+        {"libredwg-r10-entities.dwg", ENTITIES, 20},
+        {"libredwg-r10-entities.dwg", WHOLE, 0},
+        {"mjs-AC1009-entity-line-LINE1.DWG", LAYERS, 20},  // no blocks, no jumps
+        {"mjs-AC1009-entity-line-LINE1.DWG", STYLES, 1},
+        {"mjs-AC1009-entity-line-LINE1.DWG", WHOLE, 0},
+        {"mjs-status-AC1009-COMPLEX.DWG", BLOCKS, 10},
+        {"mjs-status-AC1009-COMPLEX.DWG", STYLES, 150},
+    };
+    Harness h;
+    for (const auto& c : cases) {
+        const std::vector<uint8_t> full = readShared(c.file);
+        ASSERT_GT(full.size(), size_t(DWG_HEADER_BYTES)) << c.file;
+        const DwgHeader hd = decodeDwgHeader(full.data());
+        const auto tableEnd = [](const TableDescriptor& t) { return t.fileOffset + int32_t(t.count) * t.recordSize; };
+        const int32_t areaEnd = c.area == LAYERS     ? tableEnd(hd.layerTable)
+                                : c.area == BLOCKS   ? tableEnd(hd.blockTable)
+                                : c.area == STYLES   ? tableEnd(hd.styleTable)
+                                : c.area == ENTITIES ? hd.entitiesEnd
+                                                     : int32_t(full.size());
+        const int32_t cut = areaEnd - c.fromAreaEnd;
+        SCOPED_TRACE(std::string(c.file) + " cut at " + std::to_string(cut));
+        ASSERT_GT(cut, int32_t(DWG_HEADER_BYTES));
+        ASSERT_LE(size_t(cut), full.size());
+        const Loaded l = h.loadScratch(std::vector<uint8_t>(full.begin(), full.begin() + cut));
+        ASSERT_EQ(l.result, LOAD_OK);
+        EXPECT_EQ(h.drawing().damaged, c.area != WHOLE);
+    }
+}
+
 TEST(BadInput, TruncatedWriterDrawingAtEveryLengthNearItsSections) {
     Harness h;
     const std::vector<uint8_t> full = richDrawing();

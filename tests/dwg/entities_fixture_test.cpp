@@ -423,6 +423,49 @@ TEST(Spaces, PaperSpaceOpensWhenTheEntitiesSectionConvertedNoModelEntity) {
     }
 }
 
+// Viewport frames draw, but alone they give paper space nothing to draw: a layout saved in paper
+// space whose paper space holds only frames opens on the model; a frame is no model entity either.
+TEST(Spaces, ViewportFramesAloneDoNotOpenPaperSpace) {
+    const struct {
+        const char* name;
+        uint8_t tileMode;
+        bool modelLine;
+        bool paperLine;
+        bool opensInPaper;
+    } cases[] = {
+        {"frames over a model, saved in paper space", 0, true, false, false},
+        {"frames and a paper line, saved in paper space", 0, true, true, true},
+        {"frames alone, saved in paper space", 0, false, false, false},
+        {"frames and a paper line, no model, saved in model space", 1, false, true, true},
+        {"frames alone, saved in model space", 1, false, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DwgBuilder b;
+        b.layer("0", 7);
+        if (c.modelLine) b.line({5, 5}, {6, 6});
+        b.viewport({148.5, 105, 0}, 297, 210);  // paper space's own view
+        b.viewport({50, 40, 0}, 60, 30);        // drawn as a frame
+        b.viewport({150, 40, 0}, 60, 30);
+        if (c.paperLine) {
+            b.style.paperSpace = true;
+            b.line({0, 0}, {3, 4});
+        }
+        std::vector<uint8_t> bytes = b.finish();
+        ASSERT_GT(bytes.size(), size_t(HDR_TILEMODE));
+        bytes[HDR_TILEMODE] = c.tileMode;
+        Harness h;
+        const Loaded l = h.load(bytes);
+        ASSERT_EQ(l.result, LOAD_OK);
+        // The frames are converted all the same: two rectangles, eight 3D lines in paper space.
+        int frameLines = 0;
+        for (const Record& r : l.main.records)
+            if (r.header.type == DL_LINES_3D && (r.header.flags & RF_PAPER)) frameLines += r.header.count;
+        EXPECT_EQ(frameLines, 8);
+        EXPECT_EQ(h.drawing().paperSpaceCurrent, c.opensInPaper);
+    }
+}
+
 TEST(Dimensions, BodyAndBlockKind) {
     DwgBuilder b;
     b.layer("0", 7);

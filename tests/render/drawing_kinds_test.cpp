@@ -81,8 +81,9 @@ struct Viewer : testing::ScreenViewer {
 struct Extents {
     std::array<float, 3> min, max;
 };
-Extents shapeExtents(P2 at, double size, std::optional<double> rotation, bool withFile) {
+Extents shapeExtents(P2 at, double size, std::optional<double> rotation, bool withFile, bool shxTextOn = true) {
     Viewer v;
+    v.renderer.shxTextOn = shxTextOn;
     DwgBuilder b;
     b.layer("0", 7);
     const int16_t style = b.textStyle("SHAPES", withFile ? "test_shape" : "es");
@@ -108,6 +109,21 @@ TEST(DrawingKinds, ShapesStandRotatedAndScaledWhereTheyAreInserted) {
     EXPECT_NEAR(turned.max[1], 5 + 2 * plain.max[0], eps);
     // A shape whose file is not there draws nothing: no extents at all.
     const Extents missing = shapeExtents({0, 0}, 1, std::nullopt, false);
+    EXPECT_LT(missing.min[0], -1e37f);
+}
+
+// The SHX text switch is about text: with it off a shape still draws from its shape file,
+// standing where it stands with the switch on, and a shape without its file still draws nothing.
+TEST(DrawingKinds, ShapesDrawWithShxTextOff) {
+    if (!fs::exists(SHX_DIR / "test_shape.shx")) GTEST_SKIP() << "no shared shape file";
+    const Extents on = shapeExtents({10, 5}, 2, std::numbers::pi / 2, true, true);
+    const Extents off = shapeExtents({10, 5}, 2, std::numbers::pi / 2, true, false);
+    ASSERT_LT(off.min[0], off.max[0]) << "the shape draws";
+    for (size_t i = 0; i < 2; ++i) {
+        EXPECT_FLOAT_EQ(off.min[i], on.min[i]) << i;
+        EXPECT_FLOAT_EQ(off.max[i], on.max[i]) << i;
+    }
+    const Extents missing = shapeExtents({0, 0}, 1, std::nullopt, false, false);
     EXPECT_LT(missing.min[0], -1e37f);
 }
 

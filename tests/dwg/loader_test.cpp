@@ -58,10 +58,18 @@ TEST(DwgHeaderCheck, ResultCodes) {
         bool empty;
         LoadResult want;
     } cases[] = {
-        {"AC", 1009, false, LOAD_OK},          {"AC", 1002, false, LOAD_OK},
-        {"AC", 1001, false, LOAD_UNSUPPORTED}, {"AC", 1010, false, LOAD_UNSUPPORTED},
-        {"XY", 0, true, LOAD_UNSUPPORTED},     {"XY", 1009, false, LOAD_NOT_DWG},
-        {"AC", 1009, true, LOAD_NO_GRAPHICS},  {"XY", 1009, true, LOAD_NO_GRAPHICS},
+        {"AC", 1009, false, LOAD_OK},
+        {"AC", 1002, false, LOAD_OK},
+        {"AC", 1001, false, LOAD_UNSUPPORTED},
+        {"AC", 1010, false, LOAD_UNSUPPORTED},
+        {"AC", 1001, true, LOAD_UNSUPPORTED},
+        {"XY", 1009, false, LOAD_NOT_DWG},
+        {"AC", 1009, true, LOAD_NO_GRAPHICS},
+        // Another file is not a drawing whatever its version digits and offsets say.
+        {"XY", 0, true, LOAD_NOT_DWG},
+        {"XY", 1009, true, LOAD_NOT_DWG},
+        {"AX", 1010, false, LOAD_NOT_DWG},
+        {"ZC", 1009, false, LOAD_NOT_DWG},
     };
     for (const auto& c : cases) {
         DwgHeader h;
@@ -106,6 +114,15 @@ TEST(LoadDrawing, ShortFileIsNotADrawing) {
     // Not read with the previous file's bytes either.
     ASSERT_EQ(rig.load(oneLine().build()), LOAD_OK);
     EXPECT_EQ(rig.load(bytes), LOAD_NOT_DWG);
+    EXPECT_EQ(rig.view.listFile, nullptr);
+}
+
+// A file of another kind (here a text longer than the header) was refused as an unsupported
+// version: its first bytes are no "AC", so it is not a drawing.
+TEST(LoadDrawing, OtherFileIsNotADrawing) {
+    LoaderRig rig;
+    const std::string text = "#!/bin/sh\n" + std::string(200, 'x') + "\n";
+    EXPECT_EQ(rig.load(std::vector<uint8_t>(text.begin(), text.end())), LOAD_NOT_DWG);
     EXPECT_EQ(rig.view.listFile, nullptr);
 }
 

@@ -90,11 +90,16 @@ TempFile createTempFile(platform::Dos& dos, const std::vector<std::string>& dire
                 t.path = path;
                 return t;
             }
+            const int error = errno;
+            if (t.failure.directory.empty()) t.failure = {dir, error};
             std::error_code ec;
             if (!std::filesystem::exists(path, ec)) break;  // the directory refuses: try the next
         }
     }
+    errno = 0;
     t.file = platform::File(std::tmpfile());
+    if (!t.file && t.failure.directory.empty()) t.failure = {std::string(P_tmpdir) + "/", errno};
+    if (t.file) t.failure = {};
     return t;
 }
 

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -124,6 +125,7 @@ struct LoadOutcome {
     std::vector<ListRecords> blocks;  // per block index; offset 0 = no list
     TypeCounts converted{};           // entities the loader converted, by type (both passes)
     bool paperSpaceCurrent = false;   // the viewer opens it in paper space
+    std::string noTempFile;           // LOAD_NO_TEMP_FILE: where and why
 };
 
 // Loads the drawing as the viewer does and reads its lists back from the display-list file.
@@ -133,6 +135,7 @@ LoadOutcome loadAndRead(platform::Dos& dos, const std::string& path, bool wantRe
     LoaderContext loader(dos, progress);
     LoadedDrawing drawing;
     out.result = loadDrawing(loader, drawing, path, {});
+    if (out.result == LOAD_NO_TEMP_FILE) out.noTempFile = noTempFileMessage(loader, std::string::npos);
     const auto& converted = loader.state().converted;
     for (size_t t = 0; t < converted.size() && t < out.converted.size(); ++t) out.converted[t] = converted[t];
     out.paperSpaceCurrent = drawing.paperSpaceCurrent;
@@ -328,6 +331,12 @@ int main(int argc, char** argv) {
     if (json) printJson(path, summary, load, records);
     else
         printText(path, summary, load, records);
+    if (load.result == LOAD_NO_TEMP_FILE) {
+        std::string message = load.noTempFile;
+        if (!message.empty()) message[0] = char(std::tolower(static_cast<unsigned char>(message[0])));
+        std::fprintf(stderr, "lumdump: %s: %s\n", path.c_str(), message.c_str());
+        return 1;
+    }
     if (load.result == LOAD_WRITE_FAILED || load.result == LOAD_TOO_MANY_NAMES) {
         std::fprintf(stderr, "lumdump: %s: %s\n", path.c_str(),
                      load.result == LOAD_WRITE_FAILED ? "the display-list file could not be written"

@@ -13,6 +13,8 @@ run_suite() {
 }
 run_suite "$here/build-test" -DCMAKE_BUILD_TYPE=Release
 if [ "${1:-}" != "--no-sanitize" ]; then
+  # Leaks inside third-party libraries (D-Bus under X11) are suppressed by library name.
+  export LSAN_OPTIONS="suppressions=$here/scripts/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
   run_suite "$here/build-asan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUM_SANITIZE=ON -DLUM_BENCH=OFF
 fi
 echo "All tests passed."

@@ -142,6 +142,7 @@ void walkBlock(const Bytes& b, DrawingSummary& sum, int64_t pos) {
 DrawingSummary scanDrawing(std::span<const uint8_t> bytes) {
     DrawingSummary sum;
     const Bytes b{bytes};
+    sum.versionText.assign(bytes.begin(), bytes.begin() + std::min<size_t>(bytes.size(), VERSION_TEXT_BYTES));
     if (bytes.size() < DWG_HEADER_BYTES) {
         sum.result = LOAD_NOT_DWG;
         return sum;

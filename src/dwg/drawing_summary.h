@@ -44,6 +44,7 @@ using TypeCounts = std::array<uint32_t, 256>;
 struct DrawingSummary {
     LoadResult result = LOAD_OK;  // of the header checks (no memory check)
     int32_t version = 0;
+    std::string versionText;  // the file's first VERSION_TEXT_BYTES bytes as they are ("AC1009", "AC2.10")
     DwgHeader header;
     std::vector<LayerSummary> layers;
     std::vector<BlockSummary> blocks;

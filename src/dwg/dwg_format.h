@@ -24,6 +24,7 @@ namespace lum::dwg {
 inline constexpr uint32_t DWG_HEADER_BYTES = 74;
 inline constexpr uint32_t HDR_SIGNATURE = 0;        // 2 characters "AC"
 inline constexpr uint32_t HDR_VERSION = 2;          // 4 decimal digits, then a 0 byte
+inline constexpr uint32_t VERSION_TEXT_BYTES = 6;   // "AC1009": the signature and the version digits
 inline constexpr uint32_t HDR_ENTITIES_START = 20;  // int32 file offset of the first entity
 inline constexpr uint32_t HDR_ENTITIES_END = 24;    // int32 file offset just past the last entity
 inline constexpr uint32_t HDR_BLOCKS_START = 28;    // int32 base of block-table entry offsets

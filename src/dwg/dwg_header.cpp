@@ -3,9 +3,10 @@
 namespace lum::dwg {
 
 LoadResult checkDwgHeader(const DwgHeader& header) {
+    // The signature first: any other file is not a drawing, whatever its version digits say.
+    if (header.signature[0] != 'A' || header.signature[1] != 'C') return LOAD_NOT_DWG;
     if (header.version < VERSION_MIN || header.version > VERSION_MAX) return LOAD_UNSUPPORTED;
     if (header.entitiesStart == header.entitiesEnd) return LOAD_NO_GRAPHICS;
-    if (header.signature[0] != 'A' || header.signature[1] != 'C') return LOAD_NOT_DWG;
     return LOAD_OK;
 }
 

@@ -8,7 +8,8 @@
 
 namespace lum::dwg {
 
-// 0 when accepted; else 76 (version outside 1002..1009), 88 (empty entities section) or 77.
+// 0 when accepted; else, in this order, 77 (signature not "AC"), 76 (version outside
+// 1002..1009) or 88 (empty entities section).
 LoadResult checkDwgHeader(const DwgHeader& header);
 // Bytes the drawing's tables and buffers need: 4 x styles + 6 x blocks + layers + 193592.
 int32_t loadMemoryNeed(const DwgHeader& header);

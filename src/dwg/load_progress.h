@@ -18,6 +18,8 @@ inline constexpr StatusField FIELD_PATH = {13, 12};
 inline constexpr StatusField FIELD_STAGE = {27, 27};
 inline constexpr StatusField FIELD_COUNTER = {56, 6};
 inline constexpr StatusField FIELD_ERROR = {15, 50};
+// A message that names a place and a reason takes the strip's whole width.
+inline constexpr StatusField FIELD_ERROR_TEXT = {1, 78};
 
 inline constexpr std::string_view STAGE_ENTITIES = "    Reading Entities";
 inline constexpr std::string_view STAGE_BLOCKS = "    Reading Blocks  ";
@@ -32,6 +34,8 @@ inline constexpr std::string_view MSG_OPEN_FAILED = "       ***  Fatal Error ope
 inline constexpr std::string_view MSG_WRITE_FAILED = "  ***  No room for the display list on disk  ***";
 inline constexpr std::string_view MSG_TOO_MANY_NAMES = "   ***  Too many layer or block names  ***";
 inline constexpr std::string_view MSG_OTHER_ERROR = "            ***  ERROR *** ";
+// LOAD_NO_TEMP_FILE: this, the directory, ": " and the reason.
+inline constexpr std::string_view MSG_NO_TEMP_FILE = "Cannot create the temporary file in ";
 
 // Shown once after a drawing the loader found damaged (cut short, a bad entity length, a jump
 // chain that does not end) was loaded and drawn: what could be read is shown.
@@ -63,6 +67,8 @@ public:
     virtual void showProgressCount(int32_t n) = 0;
     // Clears the strip and shows loadErrorMessage(code) in FIELD_ERROR.
     virtual void showLoadError(uint8_t code) = 0;
+    // Clears the strip and shows text (at most FIELD_ERROR_TEXT.width characters) in FIELD_ERROR_TEXT.
+    virtual void showLoadErrorText(std::string_view text) = 0;
 };
 
 // Shows nothing (lumdump, benchmarks, tests that do not look at the strip).
@@ -72,6 +78,7 @@ public:
     void showStatusField(int16_t, int16_t, std::string_view) override {}
     void showProgressCount(int32_t) override {}
     void showLoadError(uint8_t) override {}
+    void showLoadErrorText(std::string_view) override {}
 };
 
 }  // namespace lum::dwg

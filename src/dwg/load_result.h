@@ -11,7 +11,8 @@ enum LoadResult : uint8_t {
     LOAD_UNSUPPORTED = 76,      // version outside 1002..1009
     LOAD_NOT_DWG = 77,          // signature is not "AC" (or the file is shorter than its header)
     LOAD_NO_GRAPHICS = 88,      // the entities section is empty
-    LOAD_OPEN_FAILED = 99,      // drawing or display-list file could not be opened
+    LOAD_NO_TEMP_FILE = 98,     // no display-list file could be created (TempFileFailure says where, why)
+    LOAD_OPEN_FAILED = 99,      // the drawing file could not be opened
     LOAD_WRITE_FAILED = 100,    // a write or flush of the display-list file failed (a full disk)
     LOAD_TOO_MANY_NAMES = 101,  // a name table's records pass the 65535 bytes the list header holds
 };

@@ -218,13 +218,29 @@ DrawingTables LoadedDrawing::tables() {
 
 void closeDrawing(LoaderContext& loader, LoadedDrawing& drawing) { releaseDrawing(loader, drawing); }
 
+std::string noTempFileMessage(const LoaderContext& loader, size_t room) {
+    constexpr std::string_view CUT = "...";
+    const TempFileFailure& failure = loader.tempFileFailure();
+    const std::string reason = ": " + std::string(std::strerror(failure.error));
+    std::string directory = failure.directory;
+    const size_t fixed = MSG_NO_TEMP_FILE.size() + reason.size();
+    if (fixed + directory.size() > room && room > fixed + CUT.size())
+        directory = std::string(CUT) + directory.substr(directory.size() - (room - fixed - CUT.size()));
+    std::string text = std::string(MSG_NO_TEMP_FILE) + directory + reason;
+    if (text.size() > room) text.resize(room);
+    return text;
+}
+
 namespace {
 
 // The display-list file, with a placeholder header (a failed write ends the load later, as any
-// failed write of the list does); false when no file could be made.
+// failed write of the list does); false when no file could be made, the loader then holding why.
 bool createListFile(LoaderContext& loader, LoadState& s, LoadedDrawing& drawing) {
     TempFile temp = createTempFile(loader.dos(), tempDirectories(loader.dos()), loader.tempCounter());
-    if (!temp.file) return false;
+    if (!temp.file) {
+        loader.setTempFileFailure(std::move(temp.failure));
+        return false;
+    }
     drawing.listFile = std::move(temp.file);
     drawing.listPath = std::move(temp.path);
     const auto placeholder = display_list::encodeListHeader(drawing.header);
@@ -360,7 +376,8 @@ LoadResult loadDrawing(LoaderContext& loader, LoadedDrawing& drawing, std::strin
     LoadState& s = loader.state();
     s.startLoad();
     s.progress = &loader.progress();
-    if (!createListFile(loader, s, drawing)) return LOAD_OPEN_FAILED;
+    loader.setTempFileFailure({});
+    if (!createListFile(loader, s, drawing)) return LOAD_NO_TEMP_FILE;
     platform::File dwg = loader.dos().open(std::string(hostPath), "rb");
     if (!dwg) {
         discardListFile(loader, drawing);

@@ -18,6 +18,7 @@
 #include "dwg/drawing_tables.h"
 #include "dwg/load_progress.h"
 #include "dwg/load_result.h"
+#include "dwg/temp_file.h"
 #include "platform/file.h"
 
 namespace lum::platform {
@@ -78,12 +79,16 @@ public:
 
     // Number of the next temporary file name of this run (names are unique per run).
     uint32_t& tempCounter() { return tempCounter_; }
+    // Where and why the last load found no room for its display-list file (LOAD_NO_TEMP_FILE).
+    const TempFileFailure& tempFileFailure() const { return tempFileFailure_; }
+    void setTempFileFailure(TempFileFailure failure) { tempFileFailure_ = std::move(failure); }
     LoadState& state() { return *state_; }
 
 private:
     platform::Dos& dos_;
     LoadProgress& progress_;
     uint32_t tempCounter_ = 0;
+    TempFileFailure tempFileFailure_;
     std::unique_ptr<LoadState> state_;
 };
 
@@ -91,6 +96,10 @@ private:
 // drawing holds the tables and the header, and its listFile is positioned at the main list.
 LoadResult loadDrawing(LoaderContext& loader, LoadedDrawing& drawing, std::string_view hostPath,
                        const LoadOptions& options);
+
+// "Cannot create the temporary file in DIR: REASON" for the loader's last TempFileFailure; the
+// directory loses its front (to "...") so that the whole takes at most room characters.
+std::string noTempFileMessage(const LoaderContext& loader, size_t room);
 
 // Releases the drawing (fonts, tables; the display-list file is closed and removed).
 void closeDrawing(LoaderContext& loader, LoadedDrawing& drawing);

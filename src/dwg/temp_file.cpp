@@ -88,6 +88,7 @@ std::string tempFileName(uint32_t number) {
 TempFile createTempFile(platform::Dos& dos, const std::vector<std::string>& directories, uint32_t& nextNumber) {
     TempFile t;
     for (const std::string& dir : directories) {
+        int refusal = 0;  // what made this directory pass to the next
         for (int attempt = 0; attempt < TRIES_PER_DIRECTORY; ++attempt) {
             const std::string path = dir + tempFileName(nextNumber++);
             t.file = dos.createNew(path);
@@ -95,11 +96,17 @@ TempFile createTempFile(platform::Dos& dos, const std::vector<std::string>& dire
                 t.path = path;
                 return t;
             }
+            refusal = errno;
             std::error_code ec;
             if (!std::filesystem::exists(path, ec)) break;  // the directory refuses: try the next
         }
+        if (t.failure.directory.empty()) t.failure = {dir, refusal};
     }
+    errno = 0;
     t.file = platform::File(std::tmpfile());
+    if (t.file) t.failure = {};
+    else if (t.failure.directory.empty())
+        t.failure = {std::string(P_tmpdir) + "/", errno};
     return t;
 }
 

@@ -13,9 +13,17 @@ class Dos;
 
 namespace lum::dwg {
 
+// Why no display-list file could be made: the first directory tried (the one TMP or TEMP
+// names, else the system's) and the error number of its refusal.
+struct TempFileFailure {
+    std::string directory;
+    int error = 0;
+};
+
 struct TempFile {
     platform::File file;
-    std::string path;  // empty for an unnamed temporary file
+    std::string path;         // empty for an unnamed temporary file
+    TempFileFailure failure;  // set when file is closed
 };
 
 // Candidate directories in order: TMP, then TEMP, then the system's temporary directory; each
@@ -33,7 +41,8 @@ std::string tempFileName(uint32_t number);
 void removeStaleTempFiles(const std::vector<std::string>& directories);
 
 // Creates a new file in the first directory that takes one (never opening an existing file),
-// else an unnamed temporary file; a closed file when all fail. nextNumber gives unique numbers.
+// else an unnamed temporary file; a closed file and its failure when all fail. nextNumber gives
+// unique numbers.
 TempFile createTempFile(platform::Dos& dos, const std::vector<std::string>& directories, uint32_t& nextNumber);
 
 }  // namespace lum::dwg

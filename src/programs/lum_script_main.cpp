@@ -1,4 +1,5 @@
 // lum-script: the viewer driven by an input script, without a window.
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -64,6 +65,9 @@ int usageError(const std::string& message) { return lum::command_line::usageErro
 
 int main(int argc, char** argv) {
     using namespace lum::platform;
+    // A reader of the rows that goes away (head, a closed pipe) makes the writes fail with EPIPE,
+    // which the back end takes as a closed window, instead of killing the run unsaved.
+    std::signal(SIGPIPE, SIG_IGN);
     ScriptOptions options;
     std::string scriptPath;
     std::vector<std::string> viewerArgs;

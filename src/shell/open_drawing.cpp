@@ -97,6 +97,8 @@ void Shell::openDrawing(OpenWay way) {
     if (result != dwg::LOAD_OK || !view.listFile) {
         drawScreenFrame();
         if (way == OpenWay::Default) showHint();
+        else if (result == dwg::LOAD_NO_TEMP_FILE)
+            progress.showLoadErrorText(dwg::noTempFileMessage(loader, size_t(dwg::FIELD_ERROR_TEXT.width)));
         else
             progress.showLoadError(result != dwg::LOAD_OK ? result : dwg::LOAD_OPEN_FAILED);
         code = CommandCode::None;

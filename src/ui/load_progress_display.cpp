@@ -22,6 +22,12 @@ void showLoadError(screen::Screen& screen, uint8_t code) {
     showStatusField(screen, LOAD_ERROR_FIELD, dwg::loadErrorMessage(code));
 }
 
+void showLoadErrorText(screen::Screen& screen, std::string_view text) {
+    clearStatusStrip(screen);
+    showStatusField(screen, dwg::FIELD_ERROR_TEXT.column, dwg::FIELD_ERROR_TEXT.width,
+                    text.substr(0, size_t(dwg::FIELD_ERROR_TEXT.width)));
+}
+
 void LoadProgressDisplay::clearStatusStrip() { ui::clearStatusStrip(screen_); }
 
 void LoadProgressDisplay::showStatusField(int16_t column, int16_t width, std::string_view text) {
@@ -31,5 +37,7 @@ void LoadProgressDisplay::showStatusField(int16_t column, int16_t width, std::st
 void LoadProgressDisplay::showProgressCount(int32_t n) { ui::showProgressCount(screen_, n); }
 
 void LoadProgressDisplay::showLoadError(uint8_t code) { ui::showLoadError(screen_, code); }
+
+void LoadProgressDisplay::showLoadErrorText(std::string_view text) { ui::showLoadErrorText(screen_, text); }
 
 }  // namespace lum::ui

@@ -14,6 +14,8 @@ namespace lum::ui {
 void clearStatusStrip(screen::Screen& screen);
 // Clears the strip and shows the message of a LoadResult code in field (15, 50).
 void showLoadError(screen::Screen& screen, uint8_t code);
+// Clears the strip and shows a message of its own (one that names a place and a reason).
+void showLoadErrorText(screen::Screen& screen, std::string_view text);
 
 class LoadProgressDisplay final : public dwg::LoadProgress {
 public:
@@ -23,6 +25,7 @@ public:
     void showStatusField(int16_t column, int16_t width, std::string_view text) override;
     void showProgressCount(int32_t n) override;
     void showLoadError(uint8_t code) override;
+    void showLoadErrorText(std::string_view text) override;
 
 private:
     screen::Screen& screen_;

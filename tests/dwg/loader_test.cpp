@@ -58,10 +58,18 @@ TEST(DwgHeaderCheck, ResultCodes) {
         bool empty;
         LoadResult want;
     } cases[] = {
-        {"AC", 1009, false, LOAD_OK},          {"AC", 1002, false, LOAD_OK},
-        {"AC", 1001, false, LOAD_UNSUPPORTED}, {"AC", 1010, false, LOAD_UNSUPPORTED},
-        {"XY", 0, true, LOAD_UNSUPPORTED},     {"XY", 1009, false, LOAD_NOT_DWG},
-        {"AC", 1009, true, LOAD_NO_GRAPHICS},  {"XY", 1009, true, LOAD_NO_GRAPHICS},
+        {"AC", 1009, false, LOAD_OK},
+        {"AC", 1002, false, LOAD_OK},
+        {"AC", 1001, false, LOAD_UNSUPPORTED},
+        {"AC", 1010, false, LOAD_UNSUPPORTED},
+        {"AC", 1001, true, LOAD_UNSUPPORTED},
+        {"XY", 1009, false, LOAD_NOT_DWG},
+        {"AC", 1009, true, LOAD_NO_GRAPHICS},
+        // Another file is not a drawing whatever its version digits and offsets say.
+        {"XY", 0, true, LOAD_NOT_DWG},
+        {"XY", 1009, true, LOAD_NOT_DWG},
+        {"AX", 1010, false, LOAD_NOT_DWG},
+        {"ZC", 1009, false, LOAD_NOT_DWG},
     };
     for (const auto& c : cases) {
         DwgHeader h;
@@ -106,6 +114,15 @@ TEST(LoadDrawing, ShortFileIsNotADrawing) {
     // Not read with the previous file's bytes either.
     ASSERT_EQ(rig.load(oneLine().build()), LOAD_OK);
     EXPECT_EQ(rig.load(bytes), LOAD_NOT_DWG);
+    EXPECT_EQ(rig.view.listFile, nullptr);
+}
+
+// A file of another kind (here a text longer than the header) was refused as an unsupported
+// version: its first bytes are no "AC", so it is not a drawing.
+TEST(LoadDrawing, OtherFileIsNotADrawing) {
+    LoaderRig rig;
+    const std::string text = "#!/bin/sh\n" + std::string(200, 'x') + "\n";
+    EXPECT_EQ(rig.load(std::vector<uint8_t>(text.begin(), text.end())), LOAD_NOT_DWG);
     EXPECT_EQ(rig.view.listFile, nullptr);
 }
 
@@ -322,6 +339,76 @@ TEST(TempFile, UnwritableDirectoryFallsBack) {
     ASSERT_EQ(rig.load(oneLine().build()), LOAD_OK);
     EXPECT_EQ(rig.drawing.listPath.rfind("/nonexistent", 0), std::string::npos);
     EXPECT_EQ(rig.mainList().records().size(), 1u);
+}
+
+// No descriptor left for this process: every directory and the unnamed file refuse alike.
+class ScopedNoFreeDescriptor {
+public:
+    ScopedNoFreeDescriptor() {
+        ::getrlimit(RLIMIT_NOFILE, &previous_);
+        const int lowestFree = ::dup(0);
+        ::close(lowestFree);
+        rlimit limit = previous_;
+        limit.rlim_cur = rlim_t(lowestFree);
+        ::setrlimit(RLIMIT_NOFILE, &limit);
+    }
+    ~ScopedNoFreeDescriptor() { ::setrlimit(RLIMIT_NOFILE, &previous_); }
+
+private:
+    rlimit previous_{};
+};
+
+// Nowhere to create the display-list file gave "Fatal Error opening File", blaming the drawing.
+// The load now fails with a result of its own, the loader holding the first directory tried and
+// its reason, and the strip shows them.
+TEST(TempFile, NowhereToCreateItNamesTheDirectoryAndTheReason) {
+    LoaderRig rig;
+    const std::string tmp = (rig.dir / "tmp").string();
+    std::filesystem::create_directories(tmp);
+    ScopedEnv env("TMP", tmp.c_str());
+    const std::string drawing = rig.write("d.dwg", oneLine().build());
+    LoadResult result = LOAD_OK;
+    {
+        ScopedNoFreeDescriptor full;
+        result = rig.loadPath(drawing);
+    }
+    EXPECT_EQ(result, LOAD_NO_TEMP_FILE);
+    EXPECT_EQ(rig.loader.tempFileFailure().directory, tmp + "/");
+    EXPECT_EQ(rig.loader.tempFileFailure().error, EMFILE);
+    EXPECT_EQ(rig.view.listFile, nullptr);
+    EXPECT_TRUE(std::filesystem::is_empty(tmp));
+    // The next load that finds room forgets the failure.
+    ASSERT_EQ(rig.loadPath(drawing), LOAD_OK);
+    EXPECT_TRUE(rig.loader.tempFileFailure().directory.empty());
+}
+
+TEST(TempFile, NoTempFileMessageKeepsTheDirectoryEndAndTheReason) {
+    platform::FakeBackend backend;
+    platform::Dos dos(backend);
+    NoLoadProgress progress;
+    LoaderContext loader(dos, progress);
+    const std::string lead = "Cannot create the temporary file in ";
+    const std::string deep = "/" + std::string(60, 'd') + "/tmp/";
+    const struct {
+        std::string directory;
+        int error;
+        size_t room;
+        std::string want;
+    } cases[] = {
+        {"/mnt/ro/", EROFS, 78, lead + "/mnt/ro/: Read-only file system"},
+        {"/home/u/t/", EACCES, 78, lead + "/home/u/t/: Permission denied"},
+        // Too long for the strip: the directory's end (its own name) stays, and the reason.
+        {deep, ENOENT, 78, lead + "..." + deep.substr(deep.size() - 12) + ": No such file or directory"},
+        {deep, ENOENT, std::string::npos, lead + deep + ": No such file or directory"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.directory + " " + std::to_string(c.room));
+        loader.setTempFileFailure({c.directory, c.error});
+        const std::string text = noTempFileMessage(loader, c.room);
+        EXPECT_EQ(text, c.want);
+        EXPECT_LE(text.size(), c.room);
+    }
+    EXPECT_EQ(size_t(FIELD_ERROR_TEXT.width), 78u);
 }
 
 // A file-size limit on this process stands in for a full temporary directory: past it a write

@@ -165,6 +165,7 @@ TEST(Lumdump, JsonAgreesWithTheIndependentReaderOnEverySharedDrawing) {
             ASSERT_TRUE(ours.count(key)) << key;
             EXPECT_EQ(ours.at(key), value) << key;
         }
+        if (ours.count("supported")) continue;  // a refused header: nothing decoded, nothing walked
         ASSERT_TRUE(ours.count("loadDamaged"));
         EXPECT_EQ(ours.at("loadDamaged"), ours.at("damaged")) << "the loader judges as the independent walk";
         ++files;
@@ -270,6 +271,69 @@ TEST(Lumdump, SpecialFilesAndOverlongPathsEndWithOneLine) {
             EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
             EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
         }
+    }
+    std::filesystem::remove_all(dir);
+}
+
+// A drawing older than the supported range (AC1.40, AC2.10) was shown as "version 2 (AC0002)"
+// with section offsets and table counts read with the later layout. A header the checks refuse
+// now shows the file's own first bytes and why it is refused, and nothing decoded from the rest.
+TEST(Lumdump, RefusedHeaderShowsTheFilesVersionTextAndDecodesNothing) {
+    fixture::Harness h;
+    std::ifstream in(std::string(LUM_SHARED_DIR) + "/dwg/libredwg-r11-entities-2d.dwg", std::ios::binary);
+    std::vector<uint8_t> later{std::istreambuf_iterator<char>(in), {}};
+    std::copy_n("AC1012", 6, later.begin());
+    const std::string text = "#!/bin/sh\n" + std::string(100, 'x');
+    const struct {
+        std::string path, versionText, says, result;
+    } cases[] = {
+        {std::string(LUM_SHARED_DIR) + "/dwg/libredwg-r1.4-entities.dwg", "AC1.40", "not supported", "76"},
+        {std::string(LUM_SHARED_DIR) + "/dwg/libredwg-r2.10-entities.dwg", "AC2.10", "not supported", "76"},
+        {h.write(later), "AC1012", "not supported", "76"},
+        {h.write(std::vector<uint8_t>(text.begin(), text.end())), "#!/bin", "not a DWG file", "77"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.versionText);
+        const ProgramRun plain = run("--records " + c.path);
+        ASSERT_TRUE(exitedWith(plain.status, 0));
+        EXPECT_NE(plain.out.find("version \"" + c.versionText + "\": " + c.says), std::string::npos) << plain.out;
+        EXPECT_NE(plain.out.find("load result: " + c.result + "\n"), std::string::npos) << plain.out;
+        for (const char* decoded : {"section", "tables:", "layers:", "entities:", "records"})
+            EXPECT_EQ(plain.out.find(decoded), std::string::npos) << decoded << "\n" << plain.out;
+
+        const ProgramRun json = run("--json " + c.path);
+        ASSERT_TRUE(exitedWith(json.status, 0));
+        const auto fields = parse(json.out);
+        EXPECT_EQ(fields.at("versionText"), "\"" + c.versionText + "\"");
+        EXPECT_EQ(fields.at("supported"), "false");
+        EXPECT_EQ(fields.at("result"), c.result);
+        for (const char* decoded : {"layers", "sections", "layerTable", "entities", "damaged"})
+            EXPECT_EQ(fields.count(decoded), 0u) << decoded;
+    }
+    // An accepted header says nothing of the kind.
+    const ProgramRun accepted = run("--json " + std::string(LUM_SHARED_DIR) + "/dwg/libredwg-r11-entities-2d.dwg");
+    EXPECT_EQ(parse(accepted.out).count("supported"), 0u);
+}
+
+// A regular file that may not be read was summed up as an empty drawing with status 0. It now
+// ends with one line naming the path and the reason, status 1. As root the mode alone does not
+// stop a read: lumdump then runs as the unprivileged user.
+TEST(Lumdump, FileThatMayNotBeReadEndsWithItsReason) {
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                                      ("lumdump-unreadable-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    std::filesystem::permissions(dir, std::filesystem::perms::all);
+    const std::string path = (dir / "locked.dwg").string();
+    std::ifstream in(std::string(LUM_SHARED_DIR) + "/dwg/libredwg-r11-entities-2d.dwg", std::ios::binary);
+    std::ofstream(path, std::ios::binary) << in.rdbuf();
+    ASSERT_EQ(::chmod(path.c_str(), 0), 0);
+    const std::string as = ::geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
+    for (const std::string mode : {"", "--json "}) {
+        SCOPED_TRACE(mode);
+        const ProgramRun r = run(mode + path, as);
+        EXPECT_TRUE(exitedWith(r.status, 1)) << r.status << r.err;
+        EXPECT_TRUE(r.out.empty()) << r.out;
+        EXPECT_EQ(r.err, "lumdump: cannot read " + path + ": Permission denied\n");
     }
     std::filesystem::remove_all(dir);
 }

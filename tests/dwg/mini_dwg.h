@@ -193,6 +193,7 @@ public:
         counts.push_back(n);
     }
     void showLoadError(uint8_t code) override { calls.push_back("error " + std::to_string(code)); }
+    void showLoadErrorText(std::string_view text) override { calls.push_back("error [" + std::string(text) + "]"); }
 };
 
 using Record = ListRecord;

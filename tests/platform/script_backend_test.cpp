@@ -231,6 +231,26 @@ TEST(ScriptBackend, RowWithoutRasterFontPrintsQuestionMarks) {
     EXPECT_EQ(run.out.str(), std::string(80, '?') + "\n");
 }
 
+// A reader that went away (the pipe's far end closed, SIGPIPE ignored) fails every write as
+// EPIPE does. The run then ends as on a closed window, the events after the row undelivered,
+// and nothing is said about the lines it did not reach.
+class ClosedPipe final : public std::streambuf {
+protected:
+    int overflow(int) override { return traits_type::eof(); }
+    std::streamsize xsputn(const char*, std::streamsize) override { return 0; }
+};
+
+TEST(ScriptBackend, RowThatCannotBeWrittenEndsTheRunAsAClosedWindow) {
+    ClosedPipe closed;
+    ScriptRun run("key Space\nrow 0\nkey Enter\nkey Esc\n");
+    static_cast<std::ios&>(run.out).rdbuf(&closed);
+    EXPECT_EQ(run.waitEvent().key, 0x3920);
+    EXPECT_FALSE(run.backend().quitRequested());
+    EXPECT_THROW(run.waitEvent(), QuitRequest);
+    run.backend().finish();
+    EXPECT_EQ(run.err.str(), "");
+}
+
 TEST(Watchdog, FiresWhenThePollsStopAndNotWhileTheyGoOn) {
     std::atomic<int> fired{0};
     std::string reason;

@@ -65,5 +65,20 @@ TEST(LoadProgressDisplay, ErrorMessagesReplaceTheStrip) {
     }
 }
 
+// A message that names a directory and a reason takes the strip from column 1, whatever the
+// load left there, and stops at the strip's end.
+TEST(LoadProgressDisplay, MessageOfItsOwnTakesTheWholeStrip) {
+    UiRig rig;
+    LoadProgressDisplay display(rig.screen);
+    display.showStatusField(56, 6, "XXXXXXXXXXXXXXXXXXXXXX");
+    const std::string message = "Cannot create the temporary file in /mnt/ro/: Read-only file system";
+    display.showLoadErrorText(message + std::string(40, '!'));
+    EXPECT_EQ(rig.cells(1, STATUS_ROW, int(message.size())), message);
+    EXPECT_EQ(rig.cellForeground(1, STATUS_ROW), 0);
+    EXPECT_EQ(rig.cells(1 + int(message.size()), STATUS_ROW, 78 - int(message.size())),
+              std::string(78 - message.size(), '!'));
+    EXPECT_NE(rig.cells(79, STATUS_ROW, 1), "!");  // the frame's edge, not text
+}
+
 }  // namespace
 }  // namespace lum::ui

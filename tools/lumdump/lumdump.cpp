@@ -1,7 +1,10 @@
 // lumdump: what a DWG file holds (header, tables, entity counts by type) and what the loader
 // makes of it (load result, display-list records), as text or as one JSON object.
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -59,6 +62,30 @@ std::string jsonString(std::string_view s) {
     return out + "\"";
 }
 
+// Bytes of the file as text: printable ASCII as it is, others as \xNN.
+std::string printable(std::string_view s) {
+    std::string out;
+    for (unsigned char c : s) {
+        if (c >= 0x20 && c < 0x7F) {
+            out += char(c);
+        } else {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\x%02x", c);
+            out += buf;
+        }
+    }
+    return out;
+}
+
+// A header the checks refuse (no "AC" at the start, or a version outside the supported range)
+// says nothing about the rest of the file: its offsets and counts are not decoded.
+bool headerRefused(const DrawingSummary& s) { return s.result == LOAD_NOT_DWG || s.result == LOAD_UNSUPPORTED; }
+
+std::string refusalText(const DrawingSummary& s) {
+    return s.result == LOAD_NOT_DWG ? "not a DWG file (it does not start with \"AC\")"
+                                    : "not supported (AC1002 to AC1009 are)";
+}
+
 std::string jsonCounts(const TypeCounts& counts) {
     std::string out = "{";
     bool first = true;
@@ -102,6 +129,7 @@ struct LoadOutcome {
     std::vector<ListRecords> blocks;  // per block index; offset 0 = no list
     TypeCounts converted{};           // entities the loader converted, by type (both passes)
     bool paperSpaceCurrent = false;   // the viewer opens it in paper space
+    std::string noTempFile;           // LOAD_NO_TEMP_FILE: where and why
 };
 
 // Loads the drawing as the viewer does and reads its lists back from the display-list file.
@@ -111,6 +139,7 @@ LoadOutcome loadAndRead(platform::Dos& dos, const std::string& path, bool wantRe
     LoaderContext loader(dos, progress);
     LoadedDrawing drawing;
     out.result = loadDrawing(loader, drawing, path, {});
+    if (out.result == LOAD_NO_TEMP_FILE) out.noTempFile = noTempFileMessage(loader, std::string::npos);
     const auto& converted = loader.state().converted;
     for (size_t t = 0; t < converted.size() && t < out.converted.size(); ++t) out.converted[t] = converted[t];
     out.paperSpaceCurrent = drawing.paperSpaceCurrent;
@@ -153,6 +182,11 @@ std::string recordsJson(const ListRecords& l) {
 void printText(const std::string& path, const DrawingSummary& s, const LoadOutcome& load, bool records) {
     const DwgHeader& h = s.header;
     std::printf("file %s\n", path.c_str());
+    if (headerRefused(s)) {
+        std::printf("version \"%s\": %s\n", printable(s.versionText).c_str(), refusalText(s).c_str());
+        std::printf("load result: %d\n", int(load.result));
+        return;
+    }
     std::printf("version %d (AC%04d)\n", s.version, s.version);
     std::printf("entities section %d..%d\nblocks section at %d\nextras section at %d\n", h.entitiesStart, h.entitiesEnd,
                 h.blocksStart, h.extrasStart);
@@ -191,6 +225,11 @@ void printJson(const std::string& path, const DrawingSummary& s, const LoadOutco
     o += "\"file\": " + jsonString(std::filesystem::path(path).filename().string());
     o += ", \"version\": " + std::to_string(s.version);
     o += ", \"result\": " + std::to_string(int(load.result));
+    if (headerRefused(s)) {
+        o += ", \"versionText\": " + jsonString(s.versionText) + ", \"supported\": false}\n";
+        std::fputs(o.c_str(), stdout);
+        return;
+    }
     o += ", \"layers\": " + std::to_string(h.layerTable.count);
     o += ", \"blocks\": " + std::to_string(h.blockTable.count);
     o += ", \"styles\": " + std::to_string(h.styleTable.count);
@@ -270,6 +309,13 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "lumdump: %s is not a regular file\n", path.c_str());
         return 1;
     }
+    // A file this user may not read (its mode, an access rule) is said so too, not summed up as empty.
+    const int readable = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (readable < 0) {
+        std::fprintf(stderr, "lumdump: cannot read %s: %s\n", path.c_str(), std::strerror(errno));
+        return 1;
+    }
+    ::close(readable);
 
     platform::FakeBackend backend;
     platform::Dos dos(backend);
@@ -280,6 +326,12 @@ int main(int argc, char** argv) {
     if (json) printJson(path, summary, load, records);
     else
         printText(path, summary, load, records);
+    if (load.result == LOAD_NO_TEMP_FILE) {
+        std::string message = load.noTempFile;
+        if (!message.empty()) message[0] = char(std::tolower(static_cast<unsigned char>(message[0])));
+        std::fprintf(stderr, "lumdump: %s: %s\n", path.c_str(), message.c_str());
+        return 1;
+    }
     if (load.result == LOAD_WRITE_FAILED || load.result == LOAD_TOO_MANY_NAMES) {
         std::fprintf(stderr, "lumdump: %s: %s\n", path.c_str(),
                      load.result == LOAD_WRITE_FAILED ? "the display-list file could not be written"

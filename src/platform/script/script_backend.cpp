@@ -197,6 +197,8 @@ void ScriptBackend::printRow(int row) {
     if (text.empty()) text.assign(TEXT_COLUMNS, '?');  // no raster font loaded yet
     out_ << text << '\n';
     out_.flush();
+    // Nobody reads the rows any more (EPIPE): the run ends as on a closed window.
+    if (!out_) quit_ = true;
 }
 
 void ScriptBackend::runOut() {

@@ -10,7 +10,8 @@
 // `wait` holds them until the virtual clock has moved on that far, which an idle program's poll
 // does at once. The clock advances 16 ms per retrace wait and 1 ms per clock read, so delay
 // loops end and every run is the same. When the script is used up and the program waits again,
-// the run ends as if the window had been closed.
+// the run ends as if the window had been closed; so does a row that cannot be written (its
+// reader has gone).
 //
 // The back end tracks where the viewer's cursor is from the mickeys it delivered (starting at
 // INITIAL_CURSOR_X/Y, moving only while no button is held, clamped to 0-CURSOR_X_MAX and

@@ -237,6 +237,18 @@ TEST_F(SdlBackendTest, CursorFollowsThePointerAtScales1To3) {
         EXPECT_EQ(dy, -8);
         backend.captureMouse(false);
         EXPECT_FALSE(SDL_GetRelativeMouseMode());
+        // Released: the pointer is put on the cursor where the viewer left it, and the warp moves
+        // nothing.
+        viewer.x = 321;
+        viewer.y = 123;
+        viewer.poll();
+        int hostX = 0, hostY = 0;
+        SDL_GetMouseState(&hostX, &hostY);
+        EXPECT_EQ(hostX / scale, 321);
+        EXPECT_EQ(hostY / scale, 123);
+        viewer.poll();
+        EXPECT_EQ(viewer.x, 321);
+        EXPECT_EQ(viewer.y, 123);
     }
 }
 

@@ -12,7 +12,7 @@
 // each host motion is reported as the mickeys that bring the cursor (as the viewer last told it)
 // to the pointer's picture pixel. While the viewer captures the mouse (the dynamic view) the
 // pointer is held by SDL's relative mode and its raw motion is reported, one mickey per picture
-// pixel; on release the pointer is put where the cursor was left.
+// pixel; after the release the pointer is put where the viewer then says its cursor is.
 //
 // Keys that type a character arrive as SDL_TEXTINPUT (so the user's keyboard layout decides
 // what is typed) and are turned into the key word a US keyboard gives for that character; every
@@ -140,6 +140,7 @@ struct SdlBackend::Window {
     bool pointerShown = true;
     // While captured: raw motion, whole mickeys not yet taken and the rest in host pixels.
     bool captured = false;
+    bool warpPending = false;
     int motionX = 0, motionY = 0;
     int remainderX = 0, remainderY = 0;
 
@@ -211,15 +212,20 @@ struct SdlBackend::Window {
         captured = on;
         motionX = motionY = remainderX = remainderY = 0;
         SDL_SetRelativeMouseMode(on ? SDL_TRUE : SDL_FALSE);
-        if (!on) {
-            // Back where the viewer's cursor was left, so the two stay one.
-            const SDL_Rect r = currentPicture();
-            SDL_WarpMouseInWindow(window, r.x + (2 * cursorX + 1) * r.w / int(2 * FRAME_WIDTH_PX),
-                                  r.y + (2 * cursorY + 1) * r.h / int(2 * FRAME_HEIGHT_PX));
-            pointerX = cursorX;
-            pointerY = cursorY;
-            pointerMoved = false;
-        }
+        warpPending = !on;  // once the viewer tells where it left its cursor
+    }
+
+    // The pointer put on the viewer's cursor, so the two are one again after a capture.
+    void warpToCursor() {
+        warpPending = false;
+        const SDL_Rect r = currentPicture();
+        SDL_WarpMouseInWindow(window, r.x + (2 * cursorX + 1) * r.w / int(2 * FRAME_WIDTH_PX),
+                              r.y + (2 * cursorY + 1) * r.h / int(2 * FRAME_HEIGHT_PX));
+        SDL_PumpEvents();  // the warp's own motion event, dropped below
+        SDL_FlushEvent(SDL_MOUSEMOTION);
+        pointerX = cursorX;
+        pointerY = cursorY;
+        pointerMoved = false;
     }
 
     void pushKey(PcKey key, SDL_Keymod mod) {
@@ -422,8 +428,10 @@ void SdlBackend::takeMouseMotion(int16_t& dx, int16_t& dy) {
 }
 
 void SdlBackend::viewerCursorAt(int16_t x, int16_t y) {
-    window_->cursorX = x;
-    window_->cursorY = y;
+    Window& w = *window_;
+    w.cursorX = x;
+    w.cursorY = y;
+    if (w.warpPending) w.warpToCursor();
 }
 
 void SdlBackend::captureMouse(bool captured) { window_->capture(captured); }

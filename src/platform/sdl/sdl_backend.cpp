@@ -120,7 +120,6 @@ struct SdlBackend::Window {
     std::vector<uint8_t> rgb = std::vector<uint8_t>(FRAME_PIXELS * 3, 0);
     SDL_Surface* rgbFrame = nullptr;  // rgb as a surface
     SDL_Surface* frame = nullptr;     // the picture in the window surface's pixel format, unscaled
-    SDL_Rect picture{0, 0, int(FRAME_WIDTH_PX), int(FRAME_HEIGHT_PX)};  // where it sits in the window
     uint64_t shownChange = ~uint64_t(0);
     bool exposed = true;
     uint64_t lastPresent_us = 0;
@@ -176,9 +175,8 @@ struct SdlBackend::Window {
             SDL_BlitSurface(rgbFrame, nullptr, frame, nullptr);
             shownChange = vga->changeCount();
         }
-        picture = pictureRect(surface->w, surface->h);
         if (exposed) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
-        SDL_Rect target = picture;
+        SDL_Rect target = pictureRect(surface->w, surface->h);
         SDL_BlitScaled(frame, nullptr, surface, &target);
         SDL_UpdateWindowSurface(window);
         exposed = false;

@@ -5,6 +5,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 
 namespace lum::platform {
 
@@ -49,6 +50,24 @@ public:
     virtual bool mousePresent() = 0;
     virtual uint16_t mouseButtons() = 0;
     virtual void takeMouseMotion(int16_t& dx, int16_t& dy) = 0;
+
+    // Where the viewer's cursor is now (drawing-area pixels), told before each motion read. A back
+    // end with an absolute pointer reports the motion that brings the cursor to the pointer.
+    virtual void viewerCursorAt(int16_t x, int16_t y) {
+        (void)x;
+        (void)y;
+    }
+    // True while the viewer needs motion without bounds (the dynamic view): a window then captures
+    // the pointer and reports its raw motion, and releases it on false.
+    virtual void captureMouse(bool captured) { (void)captured; }
+
+    // Files dropped on the window, oldest first: whether one waits, the next one (consumed), and
+    // true once per drop, so that a wait for input ends and the main screen can open it.
+    virtual bool droppedFileWaiting() { return false; }
+    virtual std::optional<std::string> takeDroppedFile() { return std::nullopt; }
+    virtual bool takeDropNotice() { return false; }
+    // The drawing now shown (its host path), or empty when none is: a window names it in its title.
+    virtual void drawingShown(std::string_view path) { (void)path; }
 
     // The program waits for the vertical retrace: present the picture, pace to about 60 Hz.
     virtual void verticalRetrace(const Vga& vga) = 0;

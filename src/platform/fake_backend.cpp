@@ -28,6 +28,13 @@ void FakeBackend::takeMouseMotion(int16_t& dx, int16_t& dy) {
     motionX_ = motionY_ = 0;
 }
 
+std::optional<std::string> FakeBackend::takeDroppedFile() {
+    if (droppedFiles_.empty()) return std::nullopt;
+    std::string path = std::move(droppedFiles_.front());
+    droppedFiles_.pop_front();
+    return path;
+}
+
 void FakeBackend::verticalRetrace(const Vga&) {
     ++retraces_;
     now_ms_ += retraceStep_ms;

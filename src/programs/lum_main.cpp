@@ -1,5 +1,7 @@
 // lum: the viewer in an SDL window. Every argument but the options below belongs to the viewer.
 #include <cstdio>
+#include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,6 +31,17 @@ writable, otherwise in $XDG_CONFIG_HOME/lum/lum.ini (~/.config/lum/lum.ini when
 XDG_CONFIG_HOME is not set).
 )"};
 
+// Without a display SDL may fall back on a driver that shows nothing, and the viewer would wait
+// for input nobody can give. A video driver the user names is taken as it is.
+std::optional<std::string> noDisplayReason() {
+    const auto set = [](const char* name) {
+        const char* value = std::getenv(name);
+        return value != nullptr && *value != '\0';
+    };
+    if (set("SDL_VIDEODRIVER") || set("DISPLAY") || set("WAYLAND_DISPLAY")) return std::nullopt;
+    return "lum: no display (DISPLAY and WAYLAND_DISPLAY are not set); lum-script draws without one";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -49,6 +62,10 @@ int main(int argc, char** argv) {
     }
     if (args.size() > 1) {  // the viewer's own rule, checked before a window opens
         std::fputs("Usage: lum [DRAWING]\n", stderr);
+        return 1;
+    }
+    if (const auto reason = noDisplayReason()) {
+        std::fprintf(stderr, "%s\n", reason->c_str());
         return 1;
     }
     try {

@@ -15,6 +15,7 @@ uint16_t pollMouse(Screen& screen) {
     if (in.mousePresent == 0) return 0;
     const uint16_t bx = screen.machine.mouse.buttons();
     int16_t cx = 0, dx = 0;
+    screen.machine.backend.viewerCursorAt(in.cursorX, in.cursorY);
     screen.machine.mouse.readMotion(cx, dx);
     in.motionX = cx;
     in.motionY = dx;
@@ -64,6 +65,7 @@ void waitInputEvent(Screen& screen) {
             break;
         }
         if (pollMouse(screen) != 0) break;
+        if (screen.machine.backend.takeDropNotice()) break;  // the main screen opens it
     }
     in.cursorCol = uint8_t(in.cursorX / 8);
     in.cursorRow = uint8_t((in.cursorY + 10) / 12);

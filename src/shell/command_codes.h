@@ -49,6 +49,7 @@ enum class CommandCode : uint8_t {
     SpaceModel = 136,
     SpacePaper = 137,
     OpenCommandLine = 230,
+    OpenDropped = 231,
     ResetView = 245,
     ZoomExtents = 246,
     BlockTiles = 247,

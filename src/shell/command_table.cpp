@@ -70,6 +70,7 @@ constexpr CommandRow COMMANDS[] = {
     {SpaceModel, 62, plain(ScanCode::M), Drawing, DROPPED, run<&Shell::cmdSpace, render::SPACE_MODEL>},
     {SpacePaper, 61, plain(ScanCode::P), Drawing, DROPPED, run<&Shell::cmdSpace, render::SPACE_PAPER>},
     {OpenCommandLine, 0, NO_KEY, Nothing, DROPPED, run<&Shell::openDrawing, OpenWay::CommandLine>},
+    {OpenDropped, 0, NO_KEY, Nothing, DROPPED, run<&Shell::cmdOpenDropped>},
     {ResetView, 21, plain(ScanCode::R), Drawing, DROPPED, run<&Shell::cmdResetView>},
     {ZoomExtents, 92, plain(ScanCode::Z), Drawing, DROPPED, run<&Shell::cmdZoomExtents>},
     {BlockTiles, 39, plain(ScanCode::F5), Drawing, DROPPED, run<&Shell::cmdBlockTiles>},

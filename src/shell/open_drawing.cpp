@@ -1,6 +1,8 @@
 // Opening a drawing (the open commands, each with its OpenWay): the view reset, the load, and on success the
 // extents, zoom to extents, the initial view copy and the recent-file entry.
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/dos.h"
@@ -30,6 +32,7 @@ dwg::LoadResult loadPath(Shell& shell, const std::string& path) {
     const dwg::LoadResult result = dwg::loadDrawing(shell.loader, shell.drawing, path, {fontDirectory, shownName});
     shell.attachDrawing(result == dwg::LOAD_OK);
     setViewFileName(shell.currentView, path);
+    shell.machine.backend.drawingShown(result == dwg::LOAD_OK ? path : std::string());
     return result;
 }
 
@@ -126,6 +129,17 @@ void Shell::openDrawing(OpenWay way) {
         code = CommandCode::Redraw;
     }
     ui::drawMenuBar(ui);
+}
+
+// A file dropped on the window opens as the program's argument does, with a recent-file entry.
+void Shell::cmdOpenDropped() {
+    std::optional<std::string> path = machine.backend.takeDroppedFile();
+    if (!path) {
+        code = CommandCode::None;
+        return;
+    }
+    openPath = std::move(*path);
+    openDrawing(OpenWay::Dropped);
 }
 
 // The recent-file list at text column 5, row 4, 20 lines; a choice is opened by the next pass.

@@ -26,13 +26,16 @@ CommandCode readCommand(ui::Ui& ui) {
     screen::waitButtonsReleased(screen);
     in.keyScan = 0;
     CommandCode code = CommandCode::None;
+    const auto dropped = [&] { return screen.machine.backend.droppedFileWaiting(); };
     for (;;) {
+        if (dropped()) return CommandCode::OpenDropped;
         if (in.buttons == platform::BUTTON_RIGHT) return CommandCode::DynamicView;
 
         while (in.cursorY > TOP_STRIP_LAST_Y && in.cursorY < BOTTOM_STRIP_FIRST_Y) {
             if (takeShortcut(in, code)) return code;
             if (in.cursorX > DRAWING_AREA_MAX_X) in.cursorX = DRAWING_AREA_MAX_X;
             screen::trackCursor(screen, screen::drawCursorCrosshair, true);
+            if (dropped()) return CommandCode::OpenDropped;
             if (in.buttons & platform::BUTTON_RIGHT) return CommandCode::DynamicView;
             if (in.buttons & platform::BUTTON_LEFT) return CommandCode::ZoomAtCursor;
         }
@@ -40,6 +43,7 @@ CommandCode readCommand(ui::Ui& ui) {
         while (in.cursorY <= TOP_STRIP_LAST_Y) {
             if (takeShortcut(in, code)) return code;
             screen::trackCursor(screen, screen::drawCursorBold, true);
+            if (dropped()) return CommandCode::OpenDropped;
             if (in.cursorY < MENU_REACH_Y) {
                 const uint8_t item = ui::pullDownMenu(ui);
                 ui::drawMenuBar(ui);
@@ -51,6 +55,7 @@ CommandCode readCommand(ui::Ui& ui) {
         while (in.cursorY >= BOTTOM_STRIP_FIRST_Y) {
             if (takeShortcut(in, code)) return code;
             screen::trackCursor(screen, screen::drawCursorBold, true);
+            if (dropped()) return CommandCode::OpenDropped;
             if (isKey(in, platform::ScanCode::T) && in.keyAscii == 0) return CommandCode::SpeedTest;
         }
 

@@ -42,6 +42,7 @@ enum class OpenWay : uint8_t {
     Chosen,       // from the file chooser
     Chosen2D,     // from the file chooser, flattened (extents without depth)
     CommandLine,  // the program's argument
+    Dropped,      // a file dropped on the window
     Default,      // lum.dwg beside the program, without a recent-file entry; the demo follows
     RecentEntry,  // the recent-file entry recentIndex
 };
@@ -118,6 +119,7 @@ public:
     // (open_drawing.cpp), the view's display fields (view_commands.cpp), the navigation commands
     // (navigation/navigation_commands.cpp) and the dialogs (dialogs/dialog_commands.cpp).
     void openDrawing(OpenWay way);
+    void cmdOpenDropped();
     void redrawScreen();
     void drawScreenFrame();
     void showHint();

@@ -54,6 +54,9 @@ TEST_F(InputTest, CursorMovesOneMickeyPerPixelAndIsClamped) {
         EXPECT_EQ(screen.input.cursorY, c.wantY) << c.y << " + " << c.dy;
         EXPECT_EQ(screen.input.motionX, c.dx);
         EXPECT_EQ(screen.input.motionY, c.dy);
+        // A window with an absolute pointer was told the cursor the motion starts from.
+        EXPECT_EQ(backend.toldCursorX(), c.x);
+        EXPECT_EQ(backend.toldCursorY(), c.y);
     }
 }
 

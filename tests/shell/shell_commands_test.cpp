@@ -9,6 +9,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "display_list/list_format.h"
@@ -16,6 +17,7 @@
 #include "shell/dialogs/recent_files.h"
 #include "platform/machine.h"
 #include "program_directory.h"
+#include "shell/read_command.h"
 
 namespace lum::shell {
 namespace {
@@ -307,6 +309,34 @@ TEST_F(ShellRun, LoadErrorLeavesNoDrawingAndNoRecentEntry) {
     EXPECT_EQ(shell->code, CommandCode::None);
     EXPECT_FALSE(shell->drawingLoaded());
     EXPECT_FALSE(shell->settings.recentFiles[0].used());
+}
+
+// A file dropped on the window while the main screen waits ends the wait; it opens as the
+// argument does (recent entry, title), and one that does not load leaves no drawing shown.
+TEST_F(ShellRun, DroppedFileOpensAsTheArgumentDoes) {
+    open(DRAWING_3D);
+    ASSERT_EQ(pass(CommandCode::Redraw), CommandCode::None);
+    EXPECT_EQ(backend.shownDrawing(), DRAWING_3D);
+    bool dropped = false;  // at readCommand's first poll, inside its wait for input
+    backend.onPoll = [&](platform::FakeBackend& b) {
+        if (!std::exchange(dropped, true)) b.dropFile(DRAWING_2D);
+    };
+    EXPECT_EQ(readCommand(shell->ui), CommandCode::OpenDropped);
+    backend.onPoll = nullptr;
+    EXPECT_EQ(pass(CommandCode::OpenDropped), CommandCode::Redraw);
+    ASSERT_TRUE(shell->drawingLoaded());
+    EXPECT_EQ(viewFileName(shell->currentView), DRAWING_2D);
+    EXPECT_EQ(shell->currentView.is3D, 0);
+    EXPECT_TRUE(fs::equivalent(entryFile(shell->settings.recentFiles[0]), DRAWING_2D));
+    EXPECT_TRUE(fs::equivalent(entryFile(shell->settings.recentFiles[1]), DRAWING_3D));
+    EXPECT_EQ(backend.shownDrawing(), DRAWING_2D);
+
+    backend.dropFile((dir / "lum.mnu").string());  // not a drawing
+    EXPECT_EQ(readCommand(shell->ui), CommandCode::OpenDropped);
+    EXPECT_EQ(pass(CommandCode::OpenDropped), CommandCode::None);
+    EXPECT_FALSE(shell->drawingLoaded());
+    EXPECT_EQ(backend.shownDrawing(), "");
+    EXPECT_EQ(pass(CommandCode::OpenDropped), CommandCode::None) << "nothing left to open";
 }
 
 // The initial view is a copy of the drawing's own view: once that drawing is released (by a

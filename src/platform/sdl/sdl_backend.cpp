@@ -1,13 +1,23 @@
-// The SDL window: presents the emulated screen at an integer scale, turns SDL key, text and
-// mouse events into BIOS key words, the shift byte and mickeys.
+// The SDL window: presents the emulated screen, turns SDL key, text and mouse events into BIOS
+// key words, the shift byte and mickeys, and keeps the files dropped on it.
+//
+// The picture is written into the window surface by the CPU (no GL driver is loaded), scaled by
+// the largest whole factor the window allows and centred; the window may be resized. It is
+// refreshed while the program polls, when the screen changed, at most about 60 times a second,
+// and at every retrace wait, which is paced to 60 Hz. A poll that follows one that found nothing
+// sleeps in SDL_WaitEventTimeout, so an idle viewer uses no CPU to speak of. Alt+Enter toggles
+// full screen (the viewer gives Alt+Enter no meaning).
+//
+// The viewer's cursor is where the host pointer is: the pointer is hidden over the picture, and
+// each host motion is reported as the mickeys that bring the cursor (as the viewer last told it)
+// to the pointer's picture pixel. While the viewer captures the mouse (the dynamic view) the
+// pointer is held by SDL's relative mode and its raw motion is reported, one mickey per picture
+// pixel; after the release the pointer is put where the viewer then says its cursor is.
 //
 // Keys that type a character arrive as SDL_TEXTINPUT (so the user's keyboard layout decides
 // what is typed) and are turned into the key word a US keyboard gives for that character; every
 // other key (Esc, Enter, arrows, function keys, and letters with Ctrl or Alt) is taken from
-// SDL_KEYDOWN. The picture is refreshed while the program polls, when the screen changed, at
-// most about 60 times a second, and at every retrace wait, which is paced to 60 Hz. A poll that
-// follows one that found nothing sleeps in SDL_WaitEventTimeout, so an idle viewer uses no CPU
-// to speak of. Alt+Enter toggles full screen (the viewer gives Alt+Enter no meaning).
+// SDL_KEYDOWN.
 #include "platform/sdl/sdl_backend.h"
 
 #include <SDL.h>
@@ -16,6 +26,8 @@
 #include <cctype>
 #include <deque>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/key_words.h"
@@ -31,6 +43,7 @@ constexpr int MAX_SCALE = 3;
 constexpr uint64_t REFRESH_PERIOD_US = 16'667;  // about 60 Hz
 constexpr int IDLE_WAIT_MS = 10;
 constexpr size_t KEY_BUFFER_KEYS = 15;  // as the BIOS buffer: more keys are dropped
+constexpr size_t DROPPED_FILES_KEPT = 8;
 
 uint8_t biosShiftByte(SDL_Keymod mod) {
     uint8_t flags = 0;
@@ -75,14 +88,38 @@ std::optional<PcKey> characterKey(SDL_Keycode key) {
     return std::nullopt;
 }
 
+// Where the 640x480 picture sits in a window of w x h pixels: scaled by the largest whole factor
+// that fits and centred; a window smaller than the picture shows it shrunk to fit, same aspect.
+SDL_Rect pictureRect(int w, int h) {
+    const int frameW = int(FRAME_WIDTH_PX), frameH = int(FRAME_HEIGHT_PX);
+    int pw = frameW, ph = frameH;
+    if (const int scale = std::min(w / frameW, h / frameH); scale >= 1) {
+        pw = frameW * scale;
+        ph = frameH * scale;
+    } else if (w * frameH <= h * frameW) {
+        pw = std::max(1, w);
+        ph = std::max(1, w * frameH / frameW);
+    } else {
+        pw = std::max(1, h * frameW / frameH);
+        ph = std::max(1, h);
+    }
+    return {(w - pw) / 2, (h - ph) / 2, pw, ph};
+}
+
+// The last path component, for the window title.
+std::string_view fileNameOf(std::string_view path) {
+    const size_t slash = path.find_last_of('/');
+    return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
 }  // namespace
 
 struct SdlBackend::Window {
     SDL_Window* window = nullptr;
-    SDL_Renderer* renderer = nullptr;
-    SDL_Texture* texture = nullptr;
     const Vga* vga = nullptr;
     std::vector<uint8_t> rgb = std::vector<uint8_t>(FRAME_PIXELS * 3, 0);
+    SDL_Surface* rgbFrame = nullptr;  // rgb as a surface
+    SDL_Surface* frame = nullptr;     // the picture in the window surface's pixel format, unscaled
     uint64_t shownChange = ~uint64_t(0);
     bool exposed = true;
     uint64_t lastPresent_us = 0;
@@ -92,18 +129,30 @@ struct SdlBackend::Window {
     std::deque<KeyEvent> keys;
     SDL_Keycode typedByKeyEvent = 0;  // character key just taken from a key event (with Alt)
     uint16_t buttons = 0;
-    uint16_t pressedSinceRead = 0;       // a click shorter than a poll still reads as pressed once
-    int motionX = 0, motionY = 0;        // whole mickeys not yet taken
-    int remainderX = 0, remainderY = 0;  // host pixels short of a mickey
+    uint16_t pressedSinceRead = 0;  // a click shorter than a poll still reads as pressed once
+
+    // The pointer in picture pixels and the viewer's cursor (as last told, or as moved since by
+    // the motion reported): the motion reported is their difference, once per host motion.
+    int pointerX = INITIAL_CURSOR_X, pointerY = INITIAL_CURSOR_Y;
+    bool pointerMoved = false;
+    int cursorX = INITIAL_CURSOR_X, cursorY = INITIAL_CURSOR_Y;
+    bool pointerShown = true;
+    // While captured: raw motion, whole mickeys not yet taken and the rest in host pixels.
+    bool captured = false;
+    bool warpPending = false;
+    int motionX = 0, motionY = 0;
+    int remainderX = 0, remainderY = 0;
+
+    std::deque<std::string> droppedFiles;
+    bool dropNotice = false;
     bool quit = false;
 
     static uint64_t now_us() { return SDL_GetPerformanceCounter() * 1'000'000 / SDL_GetPerformanceFrequency(); }
 
-    // Window units per picture pixel (motion events count window units).
-    int scale() const {
-        int w = 0, h = 0;
-        SDL_GetWindowSize(window, &w, &h);
-        return std::max(1, std::min(w / int(FRAME_WIDTH_PX), h / int(FRAME_HEIGHT_PX)));
+    ~Window() {
+        SDL_FreeSurface(frame);
+        SDL_FreeSurface(rgbFrame);
+        if (window) SDL_DestroyWindow(window);
     }
 
     void present(bool force) {
@@ -112,17 +161,69 @@ struct SdlBackend::Window {
         const bool changed = vga->changeCount() != shownChange;
         if (!exposed && !changed) return;
         if (!force && !exposed && now - lastPresent_us < REFRESH_PERIOD_US) return;
+        SDL_Surface* surface = SDL_GetWindowSurface(window);
+        if (!surface) return;
+        if (!frame || frame->format->format != surface->format->format) {
+            SDL_FreeSurface(frame);
+            frame = SDL_CreateRGBSurfaceWithFormat(0, int(FRAME_WIDTH_PX), int(FRAME_HEIGHT_PX),
+                                                   surface->format->BitsPerPixel, surface->format->format);
+            if (!frame) return;
+            exposed = true;
+        }
         if (changed || exposed) {
             presentRgb(*vga, rgb);
-            SDL_UpdateTexture(texture, nullptr, rgb.data(), int(FRAME_WIDTH_PX * 3));
+            SDL_BlitSurface(rgbFrame, nullptr, frame, nullptr);
             shownChange = vga->changeCount();
         }
-        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-        SDL_RenderClear(renderer);
-        SDL_RenderCopy(renderer, texture, nullptr, nullptr);
-        SDL_RenderPresent(renderer);
+        if (exposed) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+        SDL_Rect target = pictureRect(surface->w, surface->h);
+        SDL_BlitScaled(frame, nullptr, surface, &target);
+        SDL_UpdateWindowSurface(window);
         exposed = false;
         lastPresent_us = now;
+    }
+
+    // The picture rectangle as the window is now (a resize takes effect at the next present).
+    SDL_Rect currentPicture() const {
+        int w = 0, h = 0;
+        SDL_GetWindowSize(window, &w, &h);
+        return pictureRect(w, h);
+    }
+
+    void pointerAt(int x, int y) {
+        const SDL_Rect r = currentPicture();
+        const int px = int((int64_t(x) - r.x) * int(FRAME_WIDTH_PX) / r.w);
+        const int py = int((int64_t(y) - r.y) * int(FRAME_HEIGHT_PX) / r.h);
+        pointerX = std::clamp(px, 0, int(FRAME_WIDTH_PX) - 1);
+        pointerY = std::clamp(py, 0, int(FRAME_HEIGHT_PX) - 1);
+        pointerMoved = true;
+        // The system pointer is hidden over the picture, where the viewer draws its own cursor.
+        const bool over = x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h;
+        if (over == pointerShown) {
+            SDL_ShowCursor(over ? SDL_DISABLE : SDL_ENABLE);
+            pointerShown = !over;
+        }
+    }
+
+    void capture(bool on) {
+        if (on == captured) return;
+        captured = on;
+        motionX = motionY = remainderX = remainderY = 0;
+        SDL_SetRelativeMouseMode(on ? SDL_TRUE : SDL_FALSE);
+        warpPending = !on;  // once the viewer tells where it left its cursor
+    }
+
+    // The pointer put on the viewer's cursor, so the two are one again after a capture.
+    void warpToCursor() {
+        warpPending = false;
+        const SDL_Rect r = currentPicture();
+        SDL_WarpMouseInWindow(window, r.x + (2 * cursorX + 1) * r.w / int(2 * FRAME_WIDTH_PX),
+                              r.y + (2 * cursorY + 1) * r.h / int(2 * FRAME_HEIGHT_PX));
+        SDL_PumpEvents();  // the warp's own motion event, dropped below
+        SDL_FlushEvent(SDL_MOUSEMOTION);
+        pointerX = cursorX;
+        pointerY = cursorY;
+        pointerMoved = false;
     }
 
     void pushKey(PcKey key, SDL_Keymod mod) {
@@ -141,6 +242,13 @@ struct SdlBackend::Window {
                 if (e.window.event == SDL_WINDOWEVENT_CLOSE) quit = true;
                 else
                     exposed = true;
+                break;
+            case SDL_DROPFILE:
+                if (e.drop.file) {
+                    if (droppedFiles.size() < DROPPED_FILES_KEPT) droppedFiles.emplace_back(e.drop.file);
+                    dropNotice = true;
+                    SDL_free(e.drop.file);
+                }
                 break;
             case SDL_KEYDOWN: {
                 const SDL_Keycode key = e.key.keysym.sym;
@@ -183,14 +291,18 @@ struct SdlBackend::Window {
                 break;
             }
             case SDL_MOUSEMOTION: {
-                // One mickey per pixel of the 640x480 picture, whatever the window's scale.
-                const int s = scale();
-                remainderX += e.motion.xrel;
-                remainderY += e.motion.yrel;
-                motionX += remainderX / s;
-                motionY += remainderY / s;
-                remainderX %= s;
-                remainderY %= s;
+                if (!captured) {
+                    pointerAt(e.motion.x, e.motion.y);
+                    break;
+                }
+                // One mickey per picture pixel, whatever the window's scale.
+                const SDL_Rect r = currentPicture();
+                remainderX += e.motion.xrel * int(FRAME_WIDTH_PX);
+                remainderY += e.motion.yrel * int(FRAME_HEIGHT_PX);
+                motionX += remainderX / r.w;
+                motionY += remainderY / r.h;
+                remainderX %= r.w;
+                remainderY %= r.h;
                 break;
             }
             case SDL_MOUSEBUTTONDOWN:
@@ -215,10 +327,14 @@ struct SdlBackend::Window {
         SDL_Event e;
         while (SDL_PollEvent(&e)) handle(e);
     }
+
+    bool motionPending() const { return captured ? motionX != 0 || motionY != 0 : pointerMoved; }
 };
 
 SdlBackend::SdlBackend() : window_(std::make_unique<Window>()) {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // The window surface is written by the CPU and sent as it is: no GL driver is loaded for it.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) throw FatalExit{1, std::string("lum: cannot open a window: ") + SDL_GetError()};
     Window& w = *window_;
     int scale = MAX_SCALE;
@@ -230,34 +346,24 @@ SdlBackend::SdlBackend() : window_(std::make_unique<Window>()) {
         scale = 1;
     }
     w.window = SDL_CreateWindow("lum", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, int(FRAME_WIDTH_PX) * scale,
-                                int(FRAME_HEIGHT_PX) * scale, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-    if (w.window) w.renderer = SDL_CreateRenderer(w.window, -1, 0);
-    if (w.renderer) {
-        SDL_RenderSetLogicalSize(w.renderer, int(FRAME_WIDTH_PX), int(FRAME_HEIGHT_PX));
-        SDL_RenderSetIntegerScale(w.renderer, SDL_TRUE);
-        w.texture = SDL_CreateTexture(w.renderer, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING,
-                                      int(FRAME_WIDTH_PX), int(FRAME_HEIGHT_PX));
-    }
-    if (!w.texture) {
+                                int(FRAME_HEIGHT_PX) * scale, SDL_WINDOW_RESIZABLE);
+    if (w.window)
+        w.rgbFrame = SDL_CreateRGBSurfaceWithFormatFrom(w.rgb.data(), int(FRAME_WIDTH_PX), int(FRAME_HEIGHT_PX), 24,
+                                                        int(FRAME_WIDTH_PX * 3), SDL_PIXELFORMAT_RGB24);
+    if (!w.rgbFrame || !SDL_GetWindowSurface(w.window)) {
         const std::string error = SDL_GetError();
-        if (w.renderer) SDL_DestroyRenderer(w.renderer);
-        if (w.window) SDL_DestroyWindow(w.window);
+        window_.reset();
         SDL_Quit();
         throw FatalExit{1, "lum: cannot open a window: " + error};
     }
-    SDL_SetWindowMinimumSize(w.window, int(FRAME_WIDTH_PX), int(FRAME_HEIGHT_PX));
-    // The viewer draws a cursor of its own: hide the system pointer and take raw motion.
-    if (SDL_SetRelativeMouseMode(SDL_TRUE) != 0) SDL_ShowCursor(SDL_DISABLE);
+    SDL_SetWindowMinimumSize(w.window, int(FRAME_WIDTH_PX) / 4, int(FRAME_HEIGHT_PX) / 4);
     SDL_StartTextInput();
     w.start_us = Window::now_us();
     w.nextRetrace_us = w.start_us;
 }
 
 SdlBackend::~SdlBackend() {
-    Window& w = *window_;
-    SDL_DestroyTexture(w.texture);
-    SDL_DestroyRenderer(w.renderer);
-    SDL_DestroyWindow(w.window);
+    window_.reset();
     SDL_Quit();
 }
 
@@ -266,7 +372,7 @@ void SdlBackend::attach(const Vga& vga) { window_->vga = &vga; }
 void SdlBackend::pollInput(bool waiting) {
     Window& w = *window_;
     w.pump();
-    if (waiting && w.keys.empty() && w.motionX == 0 && w.motionY == 0 && !quitRequested()) {
+    if (waiting && w.keys.empty() && !w.motionPending() && !w.dropNotice && !quitRequested()) {
         w.present(false);
         SDL_Event e;
         if (SDL_WaitEventTimeout(&e, IDLE_WAIT_MS)) {
@@ -302,9 +408,47 @@ uint16_t SdlBackend::mouseButtons() {
 
 void SdlBackend::takeMouseMotion(int16_t& dx, int16_t& dy) {
     Window& w = *window_;
-    dx = int16_t(std::clamp(w.motionX, -32768, 32767));
-    dy = int16_t(std::clamp(w.motionY, -32768, 32767));
-    w.motionX = w.motionY = 0;
+    int x = 0, y = 0;
+    if (w.captured) {
+        x = w.motionX;
+        y = w.motionY;
+        w.motionX = w.motionY = 0;
+    } else if (w.pointerMoved) {
+        x = w.pointerX - w.cursorX;
+        y = w.pointerY - w.cursorY;
+        w.pointerMoved = false;
+    }
+    dx = int16_t(std::clamp(x, -32768, 32767));
+    dy = int16_t(std::clamp(y, -32768, 32767));
+    // Where the viewer puts its cursor when it is not told: one pixel per mickey, within the picture.
+    w.cursorX = std::clamp(w.cursorX + dx, 0, int(CURSOR_X_MAX));
+    w.cursorY = std::clamp(w.cursorY + dy, 0, int(CURSOR_Y_MAX));
+}
+
+void SdlBackend::viewerCursorAt(int16_t x, int16_t y) {
+    Window& w = *window_;
+    w.cursorX = x;
+    w.cursorY = y;
+    if (w.warpPending) w.warpToCursor();
+}
+
+void SdlBackend::captureMouse(bool captured) { window_->capture(captured); }
+
+bool SdlBackend::droppedFileWaiting() { return !window_->droppedFiles.empty(); }
+
+std::optional<std::string> SdlBackend::takeDroppedFile() {
+    auto& files = window_->droppedFiles;
+    if (files.empty()) return std::nullopt;
+    std::string path = std::move(files.front());
+    files.pop_front();
+    return path;
+}
+
+bool SdlBackend::takeDropNotice() { return std::exchange(window_->dropNotice, false); }
+
+void SdlBackend::drawingShown(std::string_view path) {
+    const std::string title = path.empty() ? std::string("lum") : "lum - " + std::string(fileNameOf(path));
+    SDL_SetWindowTitle(window_->window, title.c_str());
 }
 
 void SdlBackend::verticalRetrace(const Vga& vga) {

@@ -1,5 +1,6 @@
 // The back end of lum: an SDL window showing the emulated screen, fed by the real keyboard and
-// mouse. SDL itself stays inside sdl_backend.cpp.
+// mouse, named after the drawing shown, taking files dropped on it. SDL itself stays inside
+// sdl_backend.cpp.
 #pragma once
 
 #include <memory>
@@ -27,6 +28,12 @@ public:
     bool mousePresent() override { return true; }
     uint16_t mouseButtons() override;
     void takeMouseMotion(int16_t& dx, int16_t& dy) override;
+    void viewerCursorAt(int16_t x, int16_t y) override;
+    void captureMouse(bool captured) override;
+    bool droppedFileWaiting() override;
+    std::optional<std::string> takeDroppedFile() override;
+    bool takeDropNotice() override;
+    void drawingShown(std::string_view path) override;
     void verticalRetrace(const Vga& vga) override;
     uint32_t clockMs() override;
     bool quitRequested() override;

@@ -12,6 +12,18 @@ constexpr std::string_view FIRST_FRAME_HINT = " Press and Hold Left Mouse Button
 constexpr int16_t HINT_X = 64;
 constexpr int16_t ZOOM_X = 560, PAN_X = 568, SPIN_X = 560;
 
+// The dynamic view reads motion without bounds: the window holds the pointer while it runs.
+class MouseCapture {
+public:
+    explicit MouseCapture(platform::Backend& backend) : backend_(backend) { backend_.captureMouse(true); }
+    ~MouseCapture() { backend_.captureMouse(false); }
+    MouseCapture(const MouseCapture&) = delete;
+    MouseCapture& operator=(const MouseCapture&) = delete;
+
+private:
+    platform::Backend& backend_;
+};
+
 }  // namespace
 
 void applyMotion(DrawingView& view, uint8_t keyScan, uint8_t buttons, int16_t motionX, int16_t motionY) {
@@ -37,6 +49,7 @@ void applyMotion(DrawingView& view, uint8_t keyScan, uint8_t buttons, int16_t mo
 
 void dynamicView(Navigation& nav) {
     screen::Screen& screen = nav.screen;
+    const MouseCapture capture(screen.machine.backend);
     screen::InputState& in = screen.input;
     AnimationScreen anim = enterAnimation(nav);
     bool firstFrame = true;

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/fake_backend.h"
 #include "platform/machine.h"
@@ -293,6 +294,18 @@ TEST_F(NavigationRun, DynamicViewTogglesSpinsAndLeavesOnTheRightButtonOrEsc) {
     key(KEY_ESC);
     EXPECT_EQ(pass(CommandCode::DynamicView), CommandCode::Redraw);
     EXPECT_TRUE(normalLayoutOnPage0());
+}
+
+// The dynamic view holds the mouse while it runs and lets it go however it ends.
+TEST_F(NavigationRun, DynamicViewCapturesTheMouseUntilItEnds) {
+    motion(5, 0);
+    buttons(BUTTON_RIGHT);
+    EXPECT_EQ(pass(CommandCode::DynamicView), CommandCode::Redraw);
+    EXPECT_EQ(backend.captureCalls(), (std::vector<bool>{true, false}));
+    buttons(0);
+    shell->code = CommandCode::DynamicView;
+    EXPECT_THROW(shell->runPass(), platform::QuitRequest) << "input runs out inside the view";
+    EXPECT_EQ(backend.captureCalls(), (std::vector<bool>{true, false, true, false}));
 }
 
 TEST_F(NavigationRun, PresentationEndsAfterStep171AndLeavesTheElevationAt04) {

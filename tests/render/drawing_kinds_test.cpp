@@ -1,6 +1,8 @@
 // Shapes and attributes of drawings of our own writer, loaded with the SHX fonts of the shared
 // folder and drawn as the viewer draws them: where they stand, in which colours, what a pick
 // finds.
+#include <unistd.h>
+
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -36,7 +38,8 @@ struct Viewer : testing::ScreenViewer {
         if (!file.empty()) fs::remove(file);
     }
     uint8_t open(DwgBuilder& b, const std::string& name) {
-        file = fs::temp_directory_path() / ("lum-kinds-" + name + ".dwg");
+        // The process id in the name: ctest runs the tests of this file in parallel processes.
+        file = fs::temp_directory_path() / ("lum-kinds-" + name + "-" + std::to_string(::getpid()) + ".dwg");
         const std::vector<uint8_t> bytes = b.finish();
         std::ofstream(file, std::ios::binary)
             .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));

@@ -12,6 +12,7 @@
 #   scripts/monkey.sh [--seed N] [--run K] [SECONDS]
 #
 # The same seed gives the same runs in the same order; --run K replays run K of that seed alone.
+# shellcheck disable=SC2034  # the word lists are read through pick's name reference
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -60,9 +61,9 @@ for f in "$shared"/dwg/*.dwg "$shared"/dwg/*.DWG; do [ -f "$f" ] && drawings+=("
 # A full temporary directory: a tiny tmpfs when this user may mount one, else a read-only
 # directory (root writes there anyway, so then a file-size limit stands in for the full disk).
 full_tmp="$out/full-tmp"
-full_kind=readonly
+full_kind="readonly"
 mkdir -p "$full_tmp"
-if [ "$(id -u)" = 0 ] && ! mountpoint -q "$full_tmp" && mount -t tmpfs -o size=64k tmpfs "$full_tmp" 2>/dev/null; then
+if [ "$(id -u)" = 0 ] && { mountpoint -q "$full_tmp" || mount -t tmpfs -o size=64k tmpfs "$full_tmp" 2>/dev/null; }; then
   full_kind=tmpfs
   trap 'umount "$full_tmp" 2>/dev/null || true' EXIT
 elif [ "$(id -u)" = 0 ]; then
@@ -125,6 +126,7 @@ generate_script() {
 random_bytes() {
   local count=$1 k escapes="" one
   for ((k = 0; k < count; ++k)); do printf -v one '\\%03o' $((RANDOM % 256)); escapes+=$one; done
+  # shellcheck disable=SC2059  # the format is the bytes, as octal escapes
   printf "$escapes"
 }
 
@@ -136,6 +138,7 @@ flip_bytes() {
   for ((k = 0; k < count; ++k)); do
     at=$(((RANDOM * 32768 + RANDOM) % size))
     printf -v byte '\\%03o' $((RANDOM % 256))
+    # shellcheck disable=SC2059
     printf "$byte" | dd of="$file" bs=1 seek="$at" conv=notrunc status=none
   done
 }
@@ -182,7 +185,7 @@ make_settings() {
   elif ((r < 65)) ; then
     cp "$good_ini" "$ini"; flip_bytes "$ini" $((1 + RANDOM % 40)); settings=flipped
   elif ((r < 75)) ; then
-    head -c $((RANDOM % SETTINGS_BYTES)) "$good_ini" > "$ini"; settings=cut
+    head -c $((RANDOM % SETTINGS_BYTES)) "$good_ini" > "$ini"; settings="cut"
   elif ((r < 92)); then random_bytes $((RANDOM % 8000)) > "$ini"; settings=random
   elif ((r < 96)); then mkdir "$ini"; settings=directory
   else ln -s "$work/nowhere/lum.ini" "$ini"; settings=dangling-link

@@ -87,7 +87,7 @@ PRINTABLE=' !"#$%&'\''()*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\]^_`a
 
 # One random script of N events on standard output.
 generate_script() {
-  local n=$1 i r text len j
+  local n=$1 i r text len j x
   for ((i = 0; i < n; ++i)); do
     r=$((RANDOM % 100))
     if ((r < 22)); then
@@ -105,7 +105,14 @@ generate_script() {
       len=$((1 + RANDOM % 12)); text=""
       for ((j = 0; j < len; ++j)); do text+="${PRINTABLE:RANDOM % ${#PRINTABLE}:1}"; done
       echo "type $text"
-    elif ((r < 48)); then echo "move $((RANDOM % 639)) $((RANDOM % 12))"          # the menu bar
+    elif ((r < 48)); then
+      # The menu bar; a title's menu opens at the motion after the cursor reaches it, and then
+      # often a move into it, on one of its lines.
+      x=$((RANDOM % 639)); echo "move $x $((RANDOM % 12))"
+      if ((RANDOM % 2)); then
+        echo "motion $((RANDOM % 2 * 2 - 1)) 0"
+        if ((RANDOM % 3)); then echo "move $(((x + RANDOM % 161 + 559) % 639)) $((14 + RANDOM % 144))"; fi
+      fi
     elif ((r < 54)); then echo "move $((RANDOM % 639)) $((440 + RANDOM % 28))"    # the bottom strip
     elif ((r < 60)); then echo "move $((RANDOM % 639)) $((RANDOM % 468))"
     elif ((r < 66)); then
@@ -205,6 +212,7 @@ while :; do
   rm -rf "$dir"; mkdir -p "$dir/tmp" "$dir/cwd" "$dir/config"
   nevents=$((5 + RANDOM % 200))
   generate_script "$nevents" > "$dir/script"
+  nevents=$(wc -l < "$dir/script")  # one event a line, some random events being several
   make_drawing "$dir"
   make_settings
   before_size=-1
@@ -281,7 +289,7 @@ while :; do
     echo "== monkey: run $run failed (kept in ${keep#"$root"/})"
     cat "$keep/README"
     echo "-- script:"; cat "$dir/script"
-    echo "-- standard error:"; head -c 6000 "$dir/stderr"
+    echo "-- standard error:"; head -c 6000 "$dir/stderr"; echo
     break
   fi
   [ -n "${MONKEY_KEEP:-}" ] || rm -rf "$dir"

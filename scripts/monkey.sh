@@ -265,6 +265,11 @@ while :; do
       problems+=("lum.ini is $size bytes: neither unchanged nor $SETTINGS_BYTES")
     fi
   fi
+  # A lum.ini that is no regular file stays the node it was.
+  case $settings in
+    directory) [ -d "$ini" ] && ! [ -L "$ini" ] || problems+=("lum.ini was a directory and is no longer") ;;
+    dangling-link) [ -L "$ini" ] || problems+=("lum.ini was a symbolic link and is no longer") ;;
+  esac
   for half in "$bin"/lum.ini.*; do [ -e "$half" ] && problems+=("half-saved settings left: ${half##*/}"); done
   for left in "$tmp"/*.hoo "$tmp"/*.HOO "${TMPDIR:-/tmp}/v-$pid-"*.hoo; do
     [ -e "$left" ] && problems+=("display-list file left: $left") && rm -f "$left"

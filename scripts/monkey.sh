@@ -235,6 +235,8 @@ while :; do
     *) tmp_env="$tmp" ;;
   esac
   remove_cwd=$((RANDOM % 4 == 0))
+  # Sometimes the drawing by a path relative to the current directory (gone if it was removed).
+  if [ -e "$drawing" ] && ((RANDOM % 3 == 0)); then drawing=$(realpath -s --relative-to="$dir/cwd" "$drawing"); fi
   args=(--watchdog 20 --time-limit 60 --drop-after 64 "$dir/script")
   [ -n "$drawing" ] && args+=("$drawing")
   (

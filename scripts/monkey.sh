@@ -12,6 +12,8 @@
 #   scripts/monkey.sh [--seed N] [--run K] [SECONDS]
 #
 # The same seed gives the same runs in the same order; --run K replays run K of that seed alone.
+# MONKEY_KEEP=1 keeps every run's directory under build-monkey/work/; MONKEY_DROP_AFTER=N sets
+# lum-script's --drop-after (default 64; 0 lets a run stall until its time limit).
 # shellcheck disable=SC2034  # the word lists are read through pick's name reference
 set -euo pipefail
 
@@ -24,7 +26,7 @@ while [ $# -gt 0 ]; do
   case "$1" in
     --seed) seed="$2"; shift 2 ;;
     --run) only_run="$2"; shift 2 ;;
-    -h|--help) sed -n '2,14p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) sed -n '2,16p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) seconds="$1"; shift ;;
   esac
 done
@@ -237,7 +239,7 @@ while :; do
   remove_cwd=$((RANDOM % 4 == 0))
   # Sometimes the drawing by a path relative to the current directory (gone if it was removed).
   if [ -e "$drawing" ] && ((RANDOM % 3 == 0)); then drawing=$(realpath -s --relative-to="$dir/cwd" "$drawing"); fi
-  args=(--watchdog 20 --time-limit 60 --drop-after 64 "$dir/script")
+  args=(--watchdog 20 --time-limit 60 --drop-after "${MONKEY_DROP_AFTER:-64}" "$dir/script")
   [ -n "$drawing" ] && args+=("$drawing")
   (
     cd "$dir/cwd"

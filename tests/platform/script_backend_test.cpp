@@ -239,8 +239,16 @@ TEST(ScriptBackend, DropAfterForgetsWhatTheViewerDoesNotTakeAndNothingElse) {
     ScriptOptions options = ScriptRun::quietOptions();
     options.dropAfterPolls = 3;
     ScriptRun keysOnly(script, options);
-    EXPECT_EQ(keysOnly.machine.keyboard.readKey(), 0x1E61);
-    EXPECT_EQ(keysOnly.machine.keyboard.readKey(), 0x3042);
+    // A keyboard-only wait loop with an end, so that a back end that never drops fails here.
+    auto keyWithin = [&](int waits) -> uint16_t {
+        for (int i = 0; i < waits; ++i) {
+            keysOnly.backend().pollInput(true);
+            if (const auto key = keysOnly.backend().takeKey()) return key->keyWord;
+        }
+        return 0;
+    };
+    EXPECT_EQ(keyWithin(20), 0x1E61);
+    EXPECT_EQ(keyWithin(20), 0x3042);
     EXPECT_EQ(keysOnly.backend().droppedEvents(), 3u);
     EXPECT_EQ(keysOnly.backend().cursorX(), INITIAL_CURSOR_X);  // the dropped motions moved nothing
     EXPECT_EQ(keysOnly.machine.mouse.buttons(), BUTTON_LEFT);   // a dropped press stays the state

@@ -29,6 +29,8 @@ Options:
   --watchdog SECONDS     end with status 124 when the viewer stops polling for input this
                          long (default 10; 0 turns it off)
   --time-limit SECONDS   end with status 124 when the whole run takes longer (default 120; 0 off)
+  --drop-after N         drop an event the viewer has not taken after N waits for input
+                         (a motion while it reads only keys, say; default 0: never)
   --help                 show this text
   --version              show the version
 )",
@@ -56,6 +58,14 @@ bool parseSeconds(const char* text, uint32_t& ms) {
     const double seconds = std::strtod(text, &end);
     if (end == text || *end != '\0' || !(seconds >= 0) || seconds > 86400) return false;
     ms = uint32_t(seconds * 1000);
+    return true;
+}
+
+bool parseCount(const char* text, uint32_t& count) {
+    char* end = nullptr;
+    const unsigned long value = std::strtoul(text, &end, 10);
+    if (end == text || *end != '\0' || *text == '-' || value > 1'000'000'000) return false;
+    count = uint32_t(value);
     return true;
 }
 
@@ -88,6 +98,11 @@ int main(int argc, char** argv) {
                 else if (!parseSeconds(value,
                                        arg == "--watchdog" ? options.watchdogSilence_ms : options.watchdogTotal_ms))
                     return usageError(arg + " needs a number of seconds, not \"" + value + "\"");
+            } else if (arg == "--drop-after") {
+                if (i + 1 >= argc) return usageError(arg + " needs a value");
+                const char* value = argv[++i];
+                if (!parseCount(value, options.dropAfterPolls))
+                    return usageError(arg + " needs a number of waits, not \"" + value + "\"");
             } else {
                 return usageError("unknown option " + arg);
             }

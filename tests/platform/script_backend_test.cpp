@@ -225,6 +225,46 @@ TEST(ScriptBackend, WithoutAMouseTheDriverReportsNoneAndMouseEventsAreDropped) {
     EXPECT_EQ(run.waitEvent().key, 0x1C0D);
 }
 
+// A viewer that reads only keys never takes a motion or a button change: without --drop-after
+// the key behind them never comes; with it they are dropped after that many waits and the key
+// arrives. A viewer that takes everything loses nothing even at the smallest useful count.
+TEST(ScriptBackend, DropAfterForgetsWhatTheViewerDoesNotTakeAndNothingElse) {
+    const std::string_view script = "move 100 60\npress left\nkey a\nmotion 5 5\nkey Shift+b\n";
+    {
+        ScriptRun run(script);
+        for (int i = 0; i < 1000; ++i) run.backend().pollInput(true);
+        EXPECT_FALSE(run.backend().peekKey());
+        EXPECT_EQ(run.backend().droppedEvents(), 0u);
+    }
+    ScriptOptions options = ScriptRun::quietOptions();
+    options.dropAfterPolls = 3;
+    ScriptRun keysOnly(script, options);
+    // A keyboard-only wait loop with an end, so that a back end that never drops fails here.
+    auto keyWithin = [&](int waits) -> uint16_t {
+        for (int i = 0; i < waits; ++i) {
+            keysOnly.backend().pollInput(true);
+            if (const auto key = keysOnly.backend().takeKey()) return key->keyWord;
+        }
+        return 0;
+    };
+    EXPECT_EQ(keyWithin(20), 0x1E61);
+    EXPECT_EQ(keyWithin(20), 0x3042);
+    EXPECT_EQ(keysOnly.backend().droppedEvents(), 3u);
+    EXPECT_EQ(keysOnly.backend().cursorX(), INITIAL_CURSOR_X);  // the dropped motions moved nothing
+    EXPECT_EQ(keysOnly.machine.mouse.buttons(), BUTTON_LEFT);   // a dropped press stays the state
+    EXPECT_THROW(keysOnly.machine.keyboard.readKey(), QuitRequest);
+
+    options.dropAfterPolls = 2;
+    ScriptRun everything("key a\nmove 100 60\nclick right\nmotion -5 0\nkey Esc\n", options);
+    EXPECT_EQ(everything.waitEvent().key, 0x1E61);
+    EXPECT_EQ(everything.waitEvent().dx, 50);
+    EXPECT_EQ(everything.waitEvent().buttons, BUTTON_RIGHT);
+    EXPECT_EQ(everything.waitEvent().dx, -5);
+    EXPECT_EQ(everything.waitEvent().key, 0x011B);
+    EXPECT_EQ(everything.backend().droppedEvents(), 0u);
+    EXPECT_EQ(everything.backend().cursorX(), 95);
+}
+
 TEST(ScriptBackend, RowWithoutRasterFontPrintsQuestionMarks) {
     ScriptRun run("row 0\n");
     EXPECT_THROW(run.waitEvent(), QuitRequest);

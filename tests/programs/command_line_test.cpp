@@ -105,6 +105,9 @@ TEST(CommandLine, BadCommandLinePrintsUsageOnStandardErrorWithStatusTwo) {
         {"lum", {"drawing.dwg", "--bogus"}, "unknown option --bogus"},  // after the drawing too
         {"lum-script", {"--bogus"}, "unknown option --bogus"},
         {"lum-script", {"--watchdog"}, "--watchdog needs a value"},
+        {"lum-script", {"--drop-after"}, "--drop-after needs a value"},
+        {"lum-script", {"--drop-after", "-3", "s.txt"}, "--drop-after needs a number of waits, not \"-3\""},
+        {"lum-script", {"--drop-after", "4x", "s.txt"}, "--drop-after needs a number of waits, not \"4x\""},
         {"lum-script", {}, "no script given"},
         {"lumdump", {"--bogus"}, "unknown option --bogus"},
         {"lumdump", {"a.dwg", "b.dwg"}, "one file only"},

@@ -33,6 +33,7 @@ void ScriptBackend::pollInput(bool waiting) {
         return;
     }
     if (!waiting) return;
+    if (stepPending() && options_.dropAfterPolls && ++pendingWaits_ >= options_.dropAfterPolls) dropPending();
     const bool nothingPending = keys_.empty() && motionX_ == 0 && motionY_ == 0;
     if (nothingPending) {
         keepWaitFrame();
@@ -49,16 +50,33 @@ void ScriptBackend::pollInput(bool waiting) {
 void ScriptBackend::advance() {
     for (;;) {
         if (!outputs_.empty() || now_ms_ < holdUntil_ms_) return;
-        if (!keys_.empty() || motionX_ != 0 || motionY_ != 0 || !buttonsSeen_ || motionReadDue_) return;
+        if (stepPending()) return;
         if (!steps_.empty()) {
             const Step step = steps_.front();
             steps_.pop_front();
+            pendingWaits_ = 0;
             apply(step);
             return;  // one step per poll
         }
         if (next_ == events_.size()) return;
         expand(events_[next_++]);
     }
+}
+
+bool ScriptBackend::stepPending() const {
+    return !keys_.empty() || motionX_ != 0 || motionY_ != 0 || !buttonsSeen_ || motionReadDue_;
+}
+
+// The program waits for something other than what it was handed (keys while a motion is
+// pending, say): forget the step so that the script goes on. A dropped button change stays the
+// mouse's state; a dropped motion does not move the tracked cursor.
+void ScriptBackend::dropPending() {
+    keys_.clear();
+    motionX_ = motionY_ = 0;
+    buttonsSeen_ = true;
+    motionReadDue_ = false;
+    pendingWaits_ = 0;
+    ++dropped_;
 }
 
 void ScriptBackend::expand(const ScriptEvent& event) {

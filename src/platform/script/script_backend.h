@@ -43,6 +43,7 @@ struct ScriptOptions {
     uint32_t watchdogSilence_ms = 10'000;  // no poll for this long ends the run (0: never)
     uint32_t watchdogTotal_ms = 120'000;   // the whole run may take this long (0: no limit)
     Watchdog::Expiry watchdogExpiry;       // empty: print the reason and end the process
+    uint32_t dropAfterPolls = 0;           // an event not taken in this many waits is dropped (0: never)
 };
 
 class ScriptBackend : public Backend {
@@ -58,6 +59,8 @@ public:
     void finish();
     // A picture could not be written.
     bool failed() const { return failed_; }
+    // Events dropped because the program did not take them (see ScriptOptions::dropAfterPolls).
+    uint32_t droppedEvents() const { return dropped_; }
     // Where the back end believes the viewer's cursor is.
     int cursorX() const { return cursorX_; }
     int cursorY() const { return cursorY_; }
@@ -107,6 +110,8 @@ private:
     int cursorX_ = INITIAL_CURSOR_X, cursorY_ = INITIAL_CURSOR_Y;
     uint32_t now_ms_ = 0;
     uint32_t holdUntil_ms_ = 0;
+    uint32_t pendingWaits_ = 0;  // waits of the program since the pending step was handed over
+    uint32_t dropped_ = 0;
     bool quit_ = false;
     bool failed_ = false;
     bool exitSnapTaken_ = false;
@@ -115,6 +120,8 @@ private:
     std::vector<uint8_t> font_;
 
     void advance();
+    bool stepPending() const;
+    void dropPending();
     void expand(const ScriptEvent& event);
     void apply(const Step& step);
     void performOutputs();

@@ -1,0 +1,382 @@
+#include "export/drawing_export.h"
+
+#include <cairo-pdf.h>
+#include <cairo-svg.h>
+#include <cairo.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <memory>
+
+#include "display_list/list_directory.h"
+#include "dwg/load_progress.h"
+#include "dwg/loader.h"
+#include "dwg/shx_font.h"
+#include "export/cairo_sink.h"
+#include "platform/fake_backend.h"
+#include "platform/machine.h"
+#include "render/renderer.h"
+#include "render/text.h"
+#include "screen/screen.h"
+
+namespace lum::exporting {
+namespace {
+
+constexpr double POINTS_PER_MM = 72.0 / 25.4;
+constexpr double HAIRLINE_MM = 0.25;
+constexpr double HAIRLINE_PX = 1.0;
+// The renderer's grid holds int16 coordinates: the tile stays below this many steps across.
+constexpr double MAX_GRID_STEPS = 16000.0;
+constexpr double MAX_GRID_SCALE = 16.0;
+// Where the extents pass runs before the output's size is known.
+constexpr int16_t PROBE_TILE = 1000;
+// How much a measuring walk may enlarge the picture.
+constexpr double MAX_REFIT = 1000.0;
+// The viewer's tilted view of a 3D drawing.
+constexpr float ISO_ELEVATION = 0.78f, ISO_AZIMUTH = 0.5f;
+constexpr float HALF_PI = 1.5707964f, PI_F = 3.1415927f, THREE_HALF_PI = 4.712389f;
+
+struct ViewAngles {
+    float elevation, azimuth;
+};
+ViewAngles presetAngles(ViewChoice view) {
+    switch (view) {
+        case ViewChoice::Back: return {0, PI_F};
+        case ViewChoice::Left: return {0, HALF_PI};
+        case ViewChoice::Front: return {0, 0};
+        case ViewChoice::Right: return {0, THREE_HALF_PI};
+        case ViewChoice::Iso: return {ISO_ELEVATION, ISO_AZIMUTH};
+        default: return {HALF_PI, 0};
+    }
+}
+
+std::string loadFailure(dwg::LoadResult result) {
+    switch (result) {
+        case dwg::LOAD_NOT_DWG: return "not a DWG file";
+        case dwg::LOAD_UNSUPPORTED: return "version not supported";
+        case dwg::LOAD_NO_GRAPHICS: return "no graphic data";
+        case dwg::LOAD_NO_MEMORY: return "cannot be read: not enough memory for its tables";
+        case dwg::LOAD_WRITE_FAILED: return "cannot be read: no room for the display list on disk";
+        case dwg::LOAD_TOO_MANY_NAMES: return "cannot be read: too many layer or block names";
+        default: return "cannot be read: the file could not be opened";
+    }
+}
+
+// Why the path cannot be loaded before the loader tries (a FIFO would block it); empty if none.
+std::string unreadableReason(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) return std::string("cannot be read: ") + std::strerror(errno);
+    if (S_ISDIR(info.st_mode)) return "cannot be read: it is a directory";
+    if (!S_ISREG(info.st_mode)) return "cannot be read: not a regular file";
+    std::ifstream probe(path, std::ios::binary);
+    if (!probe) return std::string("cannot be read: ") + std::strerror(errno);
+    return {};
+}
+
+std::string folded(std::string_view s) {
+    std::string out(s);
+    for (char& c : out) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+
+void hideLayers(render::RenderView& view, const std::vector<std::string>& names) {
+    if (names.empty() || !view.listFile || !view.layerFlags) return;
+    display_list::ListDirectory directory;
+    if (!display_list::readListDirectory(*view.listFile, view, directory)) return;
+    std::vector<std::string> wanted;
+    for (const std::string& n : names) wanted.push_back(folded(n));
+    for (int i = 0; i < view.layerCount; ++i) {
+        const std::string name = folded(display_list::nameRecordAt(directory.layerNameRecords, i));
+        if (std::find(wanted.begin(), wanted.end(), name) != wanted.end()) view.layerFlags[i] &= uint8_t(~1u);
+    }
+}
+
+ColourTable colourTable(const ExportOptions& options) {
+    ColourTable table{};
+    if (options.colours == ColourScheme::Screen) {
+        for (size_t i = 0; i < table.size(); ++i) table[i] = screenColour(uint8_t(i));
+        return table;
+    }
+    const Rgb ink = options.background == Background::Black ? Rgb{255, 255, 255} : Rgb{0, 0, 0};
+    for (size_t i = 0; i < table.size(); ++i)
+        table[i] = options.colours == ColourScheme::Mono ? ink : indexColour(uint8_t(i));
+    table[0] = table[7] = ink;
+    return table;
+}
+
+// The screen background the viewer's colour scheme is set for, in screen mode.
+uint8_t screenBackground(Background background) {
+    switch (background) {
+        case Background::Black: return screen::ScreenColour::Black;
+        case Background::White: return screen::ScreenColour::LightGrey;
+        default: return screen::ScreenColour::DarkGrey;
+    }
+}
+
+// Width and height of the extents box seen at the view's angles, at scale 1.
+std::array<double, 2> projectedSize(const render::RenderView& v) {
+    const double sA = std::sin(double(v.elevationAngle)), cA = std::cos(double(v.elevationAngle));
+    const double sB = std::sin(double(v.azimuthAngle)), cB = std::cos(double(v.azimuthAngle));
+    double minU = HUGE_VAL, maxU = -HUGE_VAL, minV = HUGE_VAL, maxV = -HUGE_VAL;
+    for (int corner = 0; corner < 8; ++corner) {
+        const double x = (corner & 1) ? v.extentsMax[0] : v.extentsMin[0];
+        const double y = (corner & 2) ? v.extentsMax[1] : v.extentsMin[1];
+        const double z = (corner & 4) ? v.extentsMax[2] : v.extentsMin[2];
+        const double u = cB * x - sB * y;
+        const double w = -(sA * sB * x + sA * cB * y + cA * z);
+        minU = std::min(minU, u), maxU = std::max(maxU, u);
+        minV = std::min(minV, w), maxV = std::max(maxV, w);
+    }
+    return {maxU - minU, maxV - minV};
+}
+
+// The output's drawing area in output units (px or pt) and where it starts.
+struct Canvas {
+    double width = 0, height = 0;  // of the surface
+    double areaX = 0, areaY = 0;   // drawing area's corner
+    double areaW = 0, areaH = 0;   // drawing area's size
+};
+
+Canvas canvasFor(const ExportOptions& options, double aspect) {
+    Canvas c;
+    if (options.format != OutputFormat::Pdf) {
+        c.width = c.areaW = options.widthPx;
+        c.height = c.areaH = options.heightPx;
+        return c;
+    }
+    double w = options.page.widthMm, h = options.page.heightMm;
+    bool landscape = options.orientation == Orientation::Landscape ||
+                     (options.orientation == Orientation::ByDrawing && aspect > 1.0);
+    if (landscape != (w > h)) std::swap(w, h);
+    const double margin = std::clamp(options.marginMm, 0.0, std::min(w, h) / 2 - 1);
+    c.width = w * POINTS_PER_MM;
+    c.height = h * POINTS_PER_MM;
+    c.areaX = c.areaY = margin * POINTS_PER_MM;
+    c.areaW = c.width - 2 * c.areaX;
+    c.areaH = c.height - 2 * c.areaY;
+    return c;
+}
+
+struct SurfaceDeleter {
+    void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
+};
+struct ContextDeleter {
+    void operator()(cairo_t* c) const { cairo_destroy(c); }
+};
+using Surface = std::unique_ptr<cairo_surface_t, SurfaceDeleter>;
+using Context = std::unique_ptr<cairo_t, ContextDeleter>;
+
+Surface createSurface(const ExportOptions& options, const Canvas& canvas, const std::string& path) {
+    switch (options.format) {
+        case OutputFormat::Svg: return Surface(cairo_svg_surface_create(path.c_str(), canvas.width, canvas.height));
+        case OutputFormat::Pdf: return Surface(cairo_pdf_surface_create(path.c_str(), canvas.width, canvas.height));
+        case OutputFormat::Png:
+            return Surface(cairo_image_surface_create(options.background == Background::None ? CAIRO_FORMAT_ARGB32
+                                                                                             : CAIRO_FORMAT_RGB24,
+                                                      int(canvas.width), int(canvas.height)));
+    }
+    return nullptr;
+}
+
+void paintBackground(cairo_t* cr, const ExportOptions& options) {
+    Rgb c;
+    switch (options.background) {
+        case Background::None: return;
+        case Background::White:
+            c = options.colours == ColourScheme::Screen ? screenColour(screen::ScreenColour::LightGrey)
+                                                        : Rgb{255, 255, 255};
+            break;
+        case Background::Black: c = {0, 0, 0}; break;
+        case Background::ViewerDefault: c = screenColour(screen::ScreenColour::DarkGrey); break;
+    }
+    cairo_set_source_rgb(cr, c.r / 255.0, c.g / 255.0, c.b / 255.0);
+    cairo_paint(cr);
+}
+
+double lineWidthFor(const ExportOptions& options) {
+    if (options.format == OutputFormat::Pdf)
+        return (options.lineWidth > 0 ? options.lineWidth : HAIRLINE_MM) * POINTS_PER_MM;
+    return options.lineWidth > 0 ? options.lineWidth : HAIRLINE_PX;
+}
+
+// Scales and places the view so that what it draws fills the tile, one output unit kept free at
+// each side for the strokes' width: first by the extents box seen at the view's angles, then by
+// the box a measuring walk finds (the projected extents box of a 3D drawing is larger than its
+// picture). The projection scales about the tile's centre, so the tile's corner moves the
+// picture's centre onto the tile's.
+void fillArea(render::Renderer& renderer, render::RenderView& view, CairoSink& sink, int64_t listStart,
+              const std::array<double, 2>& seen, double freeSteps) {
+    const render::Rect16 tile = view.tileRect;
+    const double freeW = tile[2] - 2.0 * freeSteps, freeH = tile[3] - 2.0 * freeSteps;
+    auto fit = [&](double w, double h) {
+        const double sx = w > 0 ? freeW / w : HUGE_VAL, sy = h > 0 ? freeH / h : HUGE_VAL;
+        return std::min(sx, sy);
+    };
+    const double first = fit(seen[0], seen[1]);
+    view.scale = std::isfinite(first) && first > 0 ? float(first) : 1.0f;
+
+    sink.start(nullptr, {});
+    view.listFile->seek(listStart);
+    render::redrawView(renderer, view, render::MODE_DRAW);
+    const GridBox box = sink.measured();
+    if (box.empty) return;
+    const double bw = box.maxX - box.minX, bh = box.maxY - box.minY;
+    double grow = fit(bw, bh);
+    if (!std::isfinite(grow)) grow = 1.0;
+    grow = std::clamp(grow, 0.1, MAX_REFIT);
+    view.scale = float(view.scale * grow);
+    const double cx = tile[0] + (tile[2] >> 1), cy = tile[1] + (tile[3] >> 1);
+    const double midX = (box.minX + box.maxX) * 0.5 - cx, midY = (box.minY + box.maxY) * 0.5 - cy;
+    view.tileRect[0] = int16_t(std::lround(-midX * grow));
+    view.tileRect[1] = int16_t(std::lround(-midY * grow));
+}
+
+// One load and its renderer: what an export holds while it walks the drawing.
+struct Session {
+    platform::FakeBackend backend;
+    platform::Machine machine{backend};
+    dwg::NoLoadProgress progress;
+    dwg::LoaderContext loader{machine.dos, progress};
+    dwg::LoadedDrawing drawing;
+    render::RenderView view;
+    int64_t listStart = 0;
+    Session() = default;
+    ~Session() { dwg::closeDrawing(loader, drawing); }
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+};
+
+}  // namespace
+
+std::vector<uint8_t> readVectorFontFile(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    constexpr size_t HEADER_BYTES = 4;  // never interpreted
+    if (bytes.size() <= HEADER_BYTES) return {};
+    bytes.erase(bytes.begin(), bytes.begin() + HEADER_BYTES);
+    return bytes;
+}
+
+ExportOutcome exportDrawing(const std::string& drawingPath, const std::string& outputPath, const ExportOptions& options,
+                            std::span<const uint8_t> vectorFont) {
+    ExportOutcome outcome;
+    if (std::string reason = unreadableReason(drawingPath); !reason.empty()) {
+        outcome.message = std::move(reason);
+        return outcome;
+    }
+
+    Session s;
+    if (options.shxText && !options.fontDirectory.empty()) s.loader.fontHooks = dwg::shxFontHooks(s.machine.dos);
+    const std::string_view fontDirectory = options.shxText ? std::string_view(options.fontDirectory) : "";
+    const dwg::LoadResult result = dwg::loadDrawing(s.loader, s.drawing, drawingPath, {fontDirectory});
+    if (result != dwg::LOAD_OK || !s.drawing.listFile.isOpen()) {
+        outcome.message = loadFailure(result);
+        return outcome;
+    }
+    render::RenderView& view = s.view;
+    view.header() = s.drawing.header;
+    view.tables() = s.drawing.tables();
+    const bool paper = options.space == SpaceChoice::Paper ||
+                       (options.space == SpaceChoice::AsOpened && s.drawing.paperSpaceCurrent);
+    view.spaceFilter = paper ? render::SPACE_PAPER : render::SPACE_MODEL;
+    s.listStart = view.listFile->tell();
+    hideLayers(view, options.hiddenLayers);
+
+    const ColourTable colours = colourTable(options);
+    // Draws nothing until started: the extents pass walks before the output's size is known.
+    CairoSink sink(colours);
+    render::Renderer renderer(sink, &s.machine.dos);
+    render::initRenderer(renderer, vectorFont, view.blockCount != 0);
+    render::installTextHandler(renderer);
+    renderer.shxTextOn = options.shxText;
+    if (options.colours == ColourScheme::Screen) {
+        render::setColourScheme(renderer, 0, screenBackground(options.background));
+    } else {
+        // The sink is handed colour numbers themselves; the table above turns them into RGB.
+        for (size_t i = 0; i < renderer.aciToScreen.size(); ++i) renderer.aciToScreen[i] = uint8_t(i);
+    }
+
+    // Extents, then the viewer's zoom and its choice of 2D or tilted 3D view.
+    view.tileRect = {0, 0, PROBE_TILE, PROBE_TILE};
+    view.viewClip = {1, 1, PROBE_TILE - 2, PROBE_TILE - 2};
+    view.listFile->seek(s.listStart);
+    render::redrawView(renderer, view, render::MODE_EXTENTS);
+    render::redrawView(renderer, view, render::MODE_ZOOM_EXTENTS);
+    auto applyViewChoice = [&] {
+        if (options.view == ViewChoice::AsOpened) return;
+        const ViewAngles angles = presetAngles(options.view);
+        view.elevationAngle = angles.elevation;
+        view.azimuthAngle = angles.azimuth;
+    };
+    applyViewChoice();
+    const std::array<double, 2> seen = projectedSize(view);
+    const double aspect = seen[1] > 0 ? seen[0] / seen[1] : 1.0;
+    const Canvas canvas = canvasFor(options, aspect);
+
+    // The renderer's grid: a whole number of steps per output unit, as fine as int16 allows.
+    const double gridScale = options.viewerFrame
+                                 ? 1.0
+                                 : std::clamp(std::floor(MAX_GRID_STEPS / std::max(canvas.areaW, canvas.areaH)), 1.0,
+                                              MAX_GRID_SCALE);
+    const auto tileW = int16_t(std::min(canvas.areaW * gridScale, MAX_GRID_STEPS));
+    const auto tileH = int16_t(std::min(canvas.areaH * gridScale, MAX_GRID_STEPS));
+    view.tileRect = {0, 0, tileW, tileH};
+    view.viewClip = {1, 1, int16_t(tileW - 2), int16_t(tileH - 2)};
+    if (options.viewerFrame) {
+        render::redrawView(renderer, view, render::MODE_ZOOM_EXTENTS);
+        applyViewChoice();
+    } else {
+        fillArea(renderer, view, sink, s.listStart, seen, gridScale);
+    }
+    GridMapping mapping;
+    mapping.gridScale = gridScale;
+    mapping.offsetX = canvas.areaX;
+    mapping.offsetY = canvas.areaY;
+
+    Surface surface = createSurface(options, canvas, outputPath);
+    if (!surface || cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) {
+        outcome.message = "cannot write " + outputPath + ": " +
+                          cairo_status_to_string(surface ? cairo_surface_status(surface.get())
+                                                         : CAIRO_STATUS_NO_MEMORY);
+        return outcome;
+    }
+    Context context(cairo_create(surface.get()));
+    cairo_t* target = context.get();
+    paintBackground(target, options);
+    cairo_rectangle(target, canvas.areaX, canvas.areaY, canvas.areaW, canvas.areaH);
+    cairo_clip(target);
+    cairo_set_antialias(target, options.antialias ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
+    cairo_set_line_width(target, lineWidthFor(options));
+    cairo_set_line_cap(target, CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_join(target, CAIRO_LINE_JOIN_ROUND);
+
+    sink.start(target, mapping);
+    view.listFile->seek(s.listStart);
+    render::redrawView(renderer, view, render::MODE_DRAW);
+    sink.flush();
+    outcome.segments = sink.segments();
+    sink.start(nullptr, mapping);
+    render::shutdownRenderer(renderer);
+
+    cairo_status_t status = cairo_status(target);
+    context.reset();
+    if (status == CAIRO_STATUS_SUCCESS && options.format == OutputFormat::Png)
+        status = cairo_surface_write_to_png(surface.get(), outputPath.c_str());
+    cairo_surface_finish(surface.get());
+    if (status == CAIRO_STATUS_SUCCESS) status = cairo_surface_status(surface.get());
+    if (status != CAIRO_STATUS_SUCCESS) {
+        outcome.message = "cannot write " + outputPath + ": " + cairo_status_to_string(status);
+        return outcome;
+    }
+    outcome.status = s.drawing.damaged ? ExportStatus::ConvertedInPart : ExportStatus::Converted;
+    if (s.drawing.damaged) outcome.message = "damaged drawing, converted in part";
+    return outcome;
+}
+
+}  // namespace lum::exporting

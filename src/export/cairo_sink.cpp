@@ -1,6 +1,7 @@
 #include "export/cairo_sink.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace lum::exporting {
 namespace {
@@ -26,6 +27,7 @@ void CairoSink::start(cairo_t* context, const GridMapping& mapping) {
     context_ = context;
     mapping_ = mapping;
     pathSegments_ = 0;
+    havePoint_ = haveDot_ = false;
     measured_ = {};
 }
 
@@ -39,27 +41,63 @@ void CairoSink::add(std::span<const int16_t> words, uint16_t count, uint16_t str
     }
     // A grid point stands for the middle of its cell, as a pixel of the screen does.
     const double scale = 1.0 / mapping_.gridScale;
-    auto at = [&](size_t k, double& x, double& y) {
+    const double snap = mapping_.resolution;
+    auto place = [&](size_t k, double& x, double& y) {
         x = (words[k * step] + 0.5) * scale + mapping_.offsetX;
         y = (words[k * step + 1] + 0.5) * scale + mapping_.offsetY;
+        if (snap > 0) {
+            x = std::round(x / snap) * snap;
+            y = std::round(y / snap) * snap;
+        }
     };
-    double x = 0, y = 0;
-    size_t drawn = 0;
-    for (size_t k = 0; k < count; ++k) {
-        if (k * step + 1 >= words.size()) break;
-        at(k, x, y);
-        if (k == 0) cairo_move_to(context_, x, y);
-        else
-            cairo_line_to(context_, x, y);
-        ++drawn;
+    size_t n = 0;
+    while (n < count && n * step + 1 < words.size()) ++n;
+    if (n == 0) return;
+
+    double x0 = 0, y0 = 0;
+    place(0, x0, y0);
+    // Is the whole polyline on its first point? Then it is a dot, drawn once per place.
+    bool onePoint = true;
+    for (size_t k = 1; k < n && onePoint; ++k) {
+        double x = 0, y = 0;
+        place(k, x, y);
+        onePoint = x == x0 && y == y0;
     }
-    if (drawn < 2) {
-        // One vertex left in the buffer: a dot, as the screen sets its pixel.
+    if (onePoint) {
+        if (haveDot_ && dotX_ == x0 && dotY_ == y0) return;
+        haveDot_ = true;
+        dotX_ = x0, dotY_ = y0;
+    }
+
+    const double half = mapping_.dotLength / 2;
+    if (onePoint && half > 0) {
+        cairo_move_to(context_, x0 - half, y0);
+        cairo_line_to(context_, x0 + half, y0);
+        havePoint_ = false;
+        ++pathSegments_;
+        ++segments_;
+        return;
+    }
+    if (!havePoint_ || lastX_ != x0 || lastY_ != y0) cairo_move_to(context_, x0, y0);
+    double lastX = x0, lastY = y0;
+    uint32_t added = 0;
+    for (size_t k = 1; k < n; ++k) {
+        double x = 0, y = 0;
+        place(k, x, y);
+        if (x == lastX && y == lastY) continue;
         cairo_line_to(context_, x, y);
-        drawn = 2;
+        lastX = x, lastY = y;
+        ++added;
     }
-    pathSegments_ += uint32_t(drawn - 1);
-    segments_ += drawn - 1;
+    if (added == 0) {
+        // A dot: a segment of no length, which the round caps draw as a disc.
+        cairo_line_to(context_, x0, y0);
+        added = 1;
+    }
+    havePoint_ = true;
+    lastX_ = lastX, lastY_ = lastY;
+    pathSegments_ += added;
+    segments_ += added;
     if (pathSegments_ >= MAX_PATH_SEGMENTS) flush();
 }
 
@@ -85,6 +123,7 @@ void CairoSink::flush() {
     cairo_set_source_rgb(context_, c.r / 255.0, c.g / 255.0, c.b / 255.0);
     cairo_stroke(context_);
     pathSegments_ = 0;
+    havePoint_ = false;
 }
 
 }  // namespace lum::exporting

@@ -23,6 +23,13 @@ struct GridBox {
 struct GridMapping {
     double gridScale = 1.0;  // renderer grid steps per output unit
     double offsetX = 0.0, offsetY = 0.0;
+    // Output coordinates are rounded to multiples of this (output units; 0: not rounded), and a
+    // vertex that lands on the one before is dropped: what lies closer than it cannot be seen,
+    // and a large drawing's sub-pixel texts would otherwise hand cairo millions of segments.
+    double resolution = 0.0;
+    // 0: strokes have round caps and a dot is a segment of no length (a disc); else butt caps
+    // (cheaper to rasterise) and a dot is a segment this long (a square of the line width).
+    double dotLength = 0.0;
 };
 
 class CairoSink final : public render::Sink {
@@ -57,6 +64,11 @@ private:
     render::Rect16 clip_{};
     screen::HitTestState pickState_ = screen::HIT_OFF;
     uint32_t pathSegments_ = 0;
+    // The path's current point, and the place of the last polyline that fell on one point.
+    bool havePoint_ = false;
+    double lastX_ = 0, lastY_ = 0;
+    bool haveDot_ = false;
+    double dotX_ = 0, dotY_ = 0;
     uint64_t segments_ = 0;
     GridBox measured_;
 };

@@ -36,6 +36,9 @@ constexpr double MAX_GRID_STEPS = 16000.0;
 constexpr double MAX_GRID_SCALE = 16.0;
 // Where the extents pass runs before the output's size is known.
 constexpr int16_t PROBE_TILE = 1000;
+// What the output resolves (see GridMapping::resolution): a quarter pixel; in a PDF 1/16 pt.
+constexpr double PIXEL_RESOLUTION = 0.25;
+constexpr double PDF_RESOLUTION_PT = 0.0625;
 // How much a measuring walk may enlarge the picture.
 constexpr double MAX_REFIT = 1000.0;
 // The viewer's tilted view of a 3D drawing.
@@ -338,6 +341,9 @@ ExportOutcome exportDrawing(const std::string& drawingPath, const std::string& o
     mapping.gridScale = gridScale;
     mapping.offsetX = canvas.areaX;
     mapping.offsetY = canvas.areaY;
+    mapping.resolution = options.viewerFrame                   ? 0.0
+                         : options.format == OutputFormat::Pdf ? PDF_RESOLUTION_PT
+                                                               : PIXEL_RESOLUTION;
 
     Surface surface = createSurface(options, canvas, outputPath);
     if (!surface || cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) {
@@ -353,8 +359,12 @@ ExportOutcome exportDrawing(const std::string& drawingPath, const std::string& o
     cairo_clip(target);
     cairo_set_antialias(target, options.antialias ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
     cairo_set_line_width(target, lineWidthFor(options));
-    cairo_set_line_cap(target, CAIRO_LINE_CAP_ROUND);
-    cairo_set_line_join(target, CAIRO_LINE_JOIN_ROUND);
+    // A PNG is rasterised here: butt caps and bevel joins cost cairo's stroker far less than
+    // round ones, and at a hairline's width look the same. SVG and PDF keep round ones.
+    const bool raster = options.format == OutputFormat::Png;
+    cairo_set_line_cap(target, raster ? CAIRO_LINE_CAP_BUTT : CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_join(target, raster ? CAIRO_LINE_JOIN_BEVEL : CAIRO_LINE_JOIN_ROUND);
+    if (raster) mapping.dotLength = lineWidthFor(options);
 
     sink.start(target, mapping);
     view.listFile->seek(s.listStart);

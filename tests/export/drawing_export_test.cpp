@@ -1,0 +1,177 @@
+// exportDrawing on real drawings: the picture fills the output and is centred, curves get the
+// segments of the output's size, layers hidden by name, the backgrounds and colour schemes, and
+// the SVG and PDF drawn by independent renderers (rsvg-convert, pdftoppm) to the box of the PNG.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "export/drawing_export.h"
+#include "export/export_support.h"
+
+namespace lum::exporting {
+namespace {
+
+using namespace testing;
+
+constexpr uint32_t WHITE = 0xFFFFFFFFu;
+
+struct ExportFixture : ::testing::Test {
+    void SetUp() override {
+        if (!fs::exists(SHARED_DWG / "mjs-status-AC1009-COMPLEX.DWG")) GTEST_SKIP() << "no shared drawings";
+        vectorFont = readVectorFontFile((fs::path(LUM_BIN_DIR) / "lum.vf").string());
+        ASSERT_FALSE(vectorFont.empty());
+        options.format = OutputFormat::Png;
+        options.widthPx = 400;
+        options.heightPx = 300;
+        options.shxText = false;
+    }
+    // Exports `name` of the shared drawings (or the drawing at an absolute path) to a PNG and reads it back.
+    Picture png(const std::string& name, const ExportOptions& o, ExportOutcome* outcome = nullptr) {
+        const std::string out = scratch / "out.png";
+        const ExportOutcome result = exportDrawing((SHARED_DWG / name).string(), out, o, vectorFont);
+        EXPECT_NE(result.status, ExportStatus::Failed) << result.message;
+        if (outcome) *outcome = result;
+        std::optional<Picture> p = readPng(out);
+        EXPECT_TRUE(p);
+        return p ? *p : Picture{};
+    }
+
+    std::vector<uint8_t> vectorFont;
+    ExportOptions options;
+    ScratchDirectory scratch;
+};
+
+TEST_F(ExportFixture, PictureFillsTheOutputCentred) {
+    // A wide drawing and a tilted 3D one, in a wide and a tall output.
+    for (const char* name : {"mjs-status-AC1009-COMPLEX.DWG", "libredwg-r11-entities-3d.dwg"}) {
+        for (const auto& [w, h] : {std::pair{400, 300}, std::pair{300, 500}}) {
+            SCOPED_TRACE(std::string(name) + " " + std::to_string(w) + "x" + std::to_string(h));
+            options.widthPx = w;
+            options.heightPx = h;
+            const Picture p = png(name, options);
+            ASSERT_EQ(p.width, w);
+            ASSERT_EQ(p.height, h);
+            const auto box = inkBox(p, WHITE);
+            ASSERT_TRUE(box);
+            const int left = box->x0, right = w - 1 - box->x1, top = box->y0, bottom = h - 1 - box->y1;
+            // One axis filled up to the kept unit (and the stroke's half width), the other centred.
+            EXPECT_TRUE((left <= 3 && right <= 3) || (top <= 3 && bottom <= 3))
+                << left << " " << right << " " << top << " " << bottom;
+            EXPECT_LE(std::abs(left - right), 3);
+            EXPECT_LE(std::abs(top - bottom), 3);
+        }
+    }
+}
+
+TEST_F(ExportFixture, CurvesGetTheSegmentsOfTheOutputSize) {
+    ExportOutcome small, large;
+    options.widthPx = 64;
+    options.heightPx = 48;
+    png("mjs-AC1009-entity-circle-CIRCLE1.DWG", options, &small);
+    options.widthPx = 4000;
+    options.heightPx = 3000;
+    png("mjs-AC1009-entity-circle-CIRCLE1.DWG", options, &large);
+    EXPECT_GT(small.segments, 0u);
+    EXPECT_GT(large.segments, small.segments);
+}
+
+TEST_F(ExportFixture, HiddenLayersAreLeftOutByName) {
+    const std::string name = "libredwg-r11-entities-2d.dwg";  // layers 0 and DEFPOINTS
+    options.viewerFrame = true;                               // the same frame whatever is hidden, so pictures compare
+    const Picture all = png(name, options);
+    options.hiddenLayers = {"NO-SUCH-LAYER"};
+    const Picture unknown = png(name, options);
+    options.hiddenLayers = {"0"};
+    const Picture without0 = png(name, options);
+    options.hiddenLayers = {"0", "defpoints"};
+    const Picture none = png(name, options);
+    EXPECT_EQ(unknown.pixels, all.pixels);
+    EXPECT_LT(inkedPixels(without0, WHITE), inkedPixels(all, WHITE) / 2);
+    EXPECT_EQ(inkedPixels(none, WHITE), 0u);
+}
+
+TEST_F(ExportFixture, BackgroundsAndColourSchemes) {
+    // The demo drawing the build makes: entities of several colours (the shared ones are white).
+    const std::string name = (fs::path(LUM_BIN_DIR) / "lum.dwg").string();
+    auto count = [](const Picture& p, auto predicate) {
+        size_t n = 0;
+        for (uint32_t v : p.pixels) n += predicate(v);
+        return n;
+    };
+    auto grey = [](uint32_t v) { return ((v >> 16) & 255) == ((v >> 8) & 255) && ((v >> 8) & 255) == (v & 255); };
+    auto opaque = [](uint32_t v) { return (v >> 24) == 255; };
+
+    const Picture aci = png(name, options);
+    EXPECT_EQ(aci.at(0, 0), WHITE);
+    EXPECT_GT(count(aci, [&](uint32_t v) { return !grey(v); }), 0u);  // the drawing has coloured entities
+
+    options.colours = ColourScheme::Mono;
+    const Picture mono = png(name, options);
+    EXPECT_EQ(count(mono, [&](uint32_t v) { return !grey(v); }), 0u);
+    EXPECT_EQ(inkedPixels(mono, WHITE), inkedPixels(aci, WHITE));
+
+    options.background = Background::Black;
+    const Picture onBlack = png(name, options);
+    EXPECT_EQ(onBlack.at(0, 0), 0xFF000000u);
+    EXPECT_EQ(inkedPixels(onBlack, 0xFF000000u), inkedPixels(mono, WHITE));  // white ink now
+
+    options.background = Background::None;
+    const Picture clear = png(name, options);
+    EXPECT_EQ(clear.at(0, 0) >> 24, 0u);
+    EXPECT_GT(count(clear, opaque), 0u);
+}
+
+// The inked box of a picture drawn by another program from the file, next to the PNG export's.
+void expectSameBox(const Picture& other, const Picture& reference, const std::string& what) {
+    ASSERT_EQ(other.width, reference.width) << what;
+    ASSERT_EQ(other.height, reference.height) << what;
+    const auto a = inkBox(other, WHITE), b = inkBox(reference, WHITE);
+    ASSERT_TRUE(a && b) << what;
+    constexpr int SLACK = 2;  // rasterisers and the PDF's point grid differ by a pixel or two
+    EXPECT_NEAR(a->x0, b->x0, SLACK) << what;
+    EXPECT_NEAR(a->y0, b->y0, SLACK) << what;
+    EXPECT_NEAR(a->x1, b->x1, SLACK) << what;
+    EXPECT_NEAR(a->y1, b->y1, SLACK) << what;
+}
+
+TEST_F(ExportFixture, SvgAndPdfDrawnByOtherRenderersMatchThePng) {
+    if (std::system("command -v rsvg-convert >/dev/null && command -v pdftoppm >/dev/null") != 0)
+        GTEST_SKIP() << "rsvg-convert or pdftoppm missing (scripts/deps.sh installs them)";
+    options.widthPx = 640;
+    options.heightPx = 480;
+    options.antialias = false;
+    for (const char* name :
+         {"mjs-status-AC1009-COMPLEX.DWG", "libredwg-r11-entities-3d.dwg", "libredwg-r2.6-dim.dwg"}) {
+        SCOPED_TRACE(name);
+        const std::string drawing = (SHARED_DWG / name).string();
+        const Picture reference = png(name, options);
+
+        ExportOptions svg = options;
+        svg.format = OutputFormat::Svg;
+        ASSERT_EQ(exportDrawing(drawing, scratch / "out.svg", svg, vectorFont).status, ExportStatus::Converted);
+        const std::string fromSvg = scratch / "svg.png";
+        ASSERT_EQ(runProgram({"/bin/sh", "-c",
+                              "rsvg-convert -w 640 -h 480 -o '" + fromSvg + "' '" + (scratch / "out.svg") + "'"})
+                      .status,
+                  0);
+        expectSameBox(*readPng(fromSvg), reference, "svg");
+
+        // A page of the PNG's aspect without margin, rendered at the PNG's size.
+        ExportOptions pdf = options;
+        pdf.format = OutputFormat::Pdf;
+        pdf.page = {160, 120};
+        pdf.orientation = Orientation::Landscape;
+        pdf.marginMm = 0;
+        ASSERT_EQ(exportDrawing(drawing, scratch / "out.pdf", pdf, vectorFont).status, ExportStatus::Converted);
+        ASSERT_EQ(runProgram({"/bin/sh", "-c",
+                              "pdftoppm -png -singlefile -scale-to-x 640 -scale-to-y 480 '" + (scratch / "out.pdf") +
+                                  "' '" + (scratch / "pdf") + "'"})
+                      .status,
+                  0);
+        expectSameBox(*readPng(scratch / "pdf.png"), reference, "pdf");
+    }
+}
+
+}  // namespace
+}  // namespace lum::exporting

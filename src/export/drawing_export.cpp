@@ -39,6 +39,9 @@ constexpr int16_t PROBE_TILE = 1000;
 // What the output resolves (see GridMapping::resolution): a quarter pixel; in a PDF 1/16 pt.
 constexpr double PIXEL_RESOLUTION = 0.25;
 constexpr double PDF_RESOLUTION_PT = 0.0625;
+// A block page's title band and the title's size.
+constexpr double TITLE_BAND_MM = 12.0;
+constexpr double TITLE_POINTS = 14.0;
 // How much a measuring walk may enlarge the picture.
 constexpr double MAX_REFIT = 1000.0;
 // The viewer's tilted view of a 3D drawing.
@@ -240,6 +243,114 @@ void fillArea(render::Renderer& renderer, render::RenderView& view, CairoSink& s
     view.tileRect[1] = int16_t(std::lround(-midY * grow));
 }
 
+// Where a list's picture goes on its page or image, and the grid it is drawn on.
+struct ListPlacement {
+    Canvas canvas;
+    GridMapping mapping;
+};
+
+// Measures one display list (the main one or a block's, at listOffset), turns the view as the
+// viewer opens it or as asked, sizes the output by its aspect and fits the view to the area
+// (below a title band of titleBand output units when one is asked for).
+ListPlacement placeList(render::Renderer& renderer, render::RenderView& view, CairoSink& sink, int64_t listOffset,
+                        const ExportOptions& options, double titleBand) {
+    view.tileRect = {0, 0, PROBE_TILE, PROBE_TILE};
+    view.viewClip = {1, 1, PROBE_TILE - 2, PROBE_TILE - 2};
+    view.listFile->seek(listOffset);
+    render::redrawView(renderer, view, render::MODE_EXTENTS);
+    render::redrawView(renderer, view, render::MODE_ZOOM_EXTENTS);
+    auto applyViewChoice = [&] {
+        if (options.view == ViewChoice::AsOpened) return;
+        const ViewAngles angles = presetAngles(options.view);
+        view.elevationAngle = angles.elevation;
+        view.azimuthAngle = angles.azimuth;
+    };
+    applyViewChoice();
+    const std::array<double, 2> seen = projectedSize(view);
+    const double aspect = seen[1] > 0 ? seen[0] / seen[1] : 1.0;
+    ListPlacement p;
+    p.canvas = canvasFor(options, aspect);
+    if (titleBand > 0 && titleBand < p.canvas.areaH / 2) {
+        p.canvas.areaY += titleBand;
+        p.canvas.areaH -= titleBand;
+    }
+
+    // The renderer's grid: a whole number of steps per output unit, as fine as int16 allows.
+    const double gridScale = options.viewerFrame
+                                 ? 1.0
+                                 : std::clamp(std::floor(MAX_GRID_STEPS / std::max(p.canvas.areaW, p.canvas.areaH)),
+                                              1.0, MAX_GRID_SCALE);
+    const auto tileW = int16_t(std::min(p.canvas.areaW * gridScale, MAX_GRID_STEPS));
+    const auto tileH = int16_t(std::min(p.canvas.areaH * gridScale, MAX_GRID_STEPS));
+    view.tileRect = {0, 0, tileW, tileH};
+    view.viewClip = {1, 1, int16_t(tileW - 2), int16_t(tileH - 2)};
+    if (options.viewerFrame) {
+        render::redrawView(renderer, view, render::MODE_ZOOM_EXTENTS);
+        applyViewChoice();
+    } else {
+        fillArea(renderer, view, sink, listOffset, seen, gridScale);
+    }
+    p.mapping.gridScale = gridScale;
+    p.mapping.offsetX = p.canvas.areaX;
+    p.mapping.offsetY = p.canvas.areaY;
+    p.mapping.resolution = options.viewerFrame                   ? 0.0
+                           : options.format == OutputFormat::Pdf ? PDF_RESOLUTION_PT
+                                                                 : PIXEL_RESOLUTION;
+    // A PNG is rasterised here: butt caps and bevel joins cost cairo's stroker far less than
+    // round ones, and at a hairline's width look the same. SVG and PDF keep round ones.
+    if (options.format == OutputFormat::Png) p.mapping.dotLength = lineWidthFor(options);
+    return p;
+}
+
+// Paints the page's background and strokes the list placed on it, clipped to its area.
+void drawPage(render::Renderer& renderer, render::RenderView& view, CairoSink& sink, cairo_t* target,
+              int64_t listOffset, const ListPlacement& p, const ExportOptions& options) {
+    cairo_reset_clip(target);
+    paintBackground(target, options);
+    cairo_rectangle(target, p.canvas.areaX, p.canvas.areaY, p.canvas.areaW, p.canvas.areaH);
+    cairo_clip(target);
+    cairo_set_antialias(target, options.antialias ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
+    cairo_set_line_width(target, lineWidthFor(options));
+    const bool raster = options.format == OutputFormat::Png;
+    cairo_set_line_cap(target, raster ? CAIRO_LINE_CAP_BUTT : CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_join(target, raster ? CAIRO_LINE_JOIN_BEVEL : CAIRO_LINE_JOIN_ROUND);
+    sink.start(target, p.mapping);
+    view.listFile->seek(listOffset);
+    render::redrawView(renderer, view, render::MODE_DRAW);
+    sink.flush();
+    sink.start(nullptr, p.mapping);
+}
+
+// A block page's title: the block's name in the band above its picture.
+void drawTitle(cairo_t* target, const ListPlacement& p, std::string_view name, const Rgb& ink) {
+    cairo_reset_clip(target);
+    cairo_select_font_face(target, "sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
+    cairo_set_font_size(target, TITLE_POINTS);
+    cairo_set_source_rgb(target, ink.r / 255.0, ink.g / 255.0, ink.b / 255.0);
+    cairo_move_to(target, p.canvas.areaX, p.canvas.areaY - TITLE_BAND_MM * POINTS_PER_MM / 3);
+    const std::string text(name);
+    cairo_show_text(target, text.c_str());
+}
+
+struct NamedBlock {
+    std::string name;
+    int64_t listOffset;
+};
+
+// The blocks a catalogue shows: named (not "*..."), with a list of their own.
+std::vector<NamedBlock> namedBlocks(const render::RenderView& view) {
+    std::vector<NamedBlock> blocks;
+    display_list::ListDirectory directory;
+    if (!view.listFile || !view.blockOffsets || !display_list::readListDirectory(*view.listFile, view, directory))
+        return blocks;
+    for (int i = 0; i < view.blockCount; ++i) {
+        const std::string_view name = display_list::nameRecordAt(directory.blockNameRecords, i);
+        if (name.empty() || name[0] == '*' || view.blockOffsets[i] <= 0) continue;
+        blocks.push_back({std::string(name), view.blockOffsets[i]});
+    }
+    return blocks;
+}
+
 // One load and its renderer: what an export holds while it walks the drawing.
 struct Session {
     platform::FakeBackend backend;
@@ -305,47 +416,8 @@ ExportOutcome exportDrawing(const std::string& drawingPath, const std::string& o
         for (size_t i = 0; i < renderer.aciToScreen.size(); ++i) renderer.aciToScreen[i] = uint8_t(i);
     }
 
-    // Extents, then the viewer's zoom and its choice of 2D or tilted 3D view.
-    view.tileRect = {0, 0, PROBE_TILE, PROBE_TILE};
-    view.viewClip = {1, 1, PROBE_TILE - 2, PROBE_TILE - 2};
-    view.listFile->seek(s.listStart);
-    render::redrawView(renderer, view, render::MODE_EXTENTS);
-    render::redrawView(renderer, view, render::MODE_ZOOM_EXTENTS);
-    auto applyViewChoice = [&] {
-        if (options.view == ViewChoice::AsOpened) return;
-        const ViewAngles angles = presetAngles(options.view);
-        view.elevationAngle = angles.elevation;
-        view.azimuthAngle = angles.azimuth;
-    };
-    applyViewChoice();
-    const std::array<double, 2> seen = projectedSize(view);
-    const double aspect = seen[1] > 0 ? seen[0] / seen[1] : 1.0;
-    const Canvas canvas = canvasFor(options, aspect);
-
-    // The renderer's grid: a whole number of steps per output unit, as fine as int16 allows.
-    const double gridScale = options.viewerFrame
-                                 ? 1.0
-                                 : std::clamp(std::floor(MAX_GRID_STEPS / std::max(canvas.areaW, canvas.areaH)), 1.0,
-                                              MAX_GRID_SCALE);
-    const auto tileW = int16_t(std::min(canvas.areaW * gridScale, MAX_GRID_STEPS));
-    const auto tileH = int16_t(std::min(canvas.areaH * gridScale, MAX_GRID_STEPS));
-    view.tileRect = {0, 0, tileW, tileH};
-    view.viewClip = {1, 1, int16_t(tileW - 2), int16_t(tileH - 2)};
-    if (options.viewerFrame) {
-        render::redrawView(renderer, view, render::MODE_ZOOM_EXTENTS);
-        applyViewChoice();
-    } else {
-        fillArea(renderer, view, sink, s.listStart, seen, gridScale);
-    }
-    GridMapping mapping;
-    mapping.gridScale = gridScale;
-    mapping.offsetX = canvas.areaX;
-    mapping.offsetY = canvas.areaY;
-    mapping.resolution = options.viewerFrame                   ? 0.0
-                         : options.format == OutputFormat::Pdf ? PDF_RESOLUTION_PT
-                                                               : PIXEL_RESOLUTION;
-
-    Surface surface = createSurface(options, canvas, outputPath);
+    const ListPlacement main = placeList(renderer, view, sink, s.listStart, options, 0.0);
+    Surface surface = createSurface(options, main.canvas, outputPath);
     if (!surface || cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) {
         outcome.message = "cannot write " + outputPath + ": " +
                           cairo_status_to_string(surface ? cairo_surface_status(surface.get())
@@ -354,24 +426,21 @@ ExportOutcome exportDrawing(const std::string& drawingPath, const std::string& o
     }
     Context context(cairo_create(surface.get()));
     cairo_t* target = context.get();
-    paintBackground(target, options);
-    cairo_rectangle(target, canvas.areaX, canvas.areaY, canvas.areaW, canvas.areaH);
-    cairo_clip(target);
-    cairo_set_antialias(target, options.antialias ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
-    cairo_set_line_width(target, lineWidthFor(options));
-    // A PNG is rasterised here: butt caps and bevel joins cost cairo's stroker far less than
-    // round ones, and at a hairline's width look the same. SVG and PDF keep round ones.
-    const bool raster = options.format == OutputFormat::Png;
-    cairo_set_line_cap(target, raster ? CAIRO_LINE_CAP_BUTT : CAIRO_LINE_CAP_ROUND);
-    cairo_set_line_join(target, raster ? CAIRO_LINE_JOIN_BEVEL : CAIRO_LINE_JOIN_ROUND);
-    if (raster) mapping.dotLength = lineWidthFor(options);
-
-    sink.start(target, mapping);
-    view.listFile->seek(s.listStart);
-    render::redrawView(renderer, view, render::MODE_DRAW);
-    sink.flush();
+    drawPage(renderer, view, sink, target, s.listStart, main, options);
     outcome.segments = sink.segments();
-    sink.start(nullptr, mapping);
+
+    if (options.blockPages && options.format == OutputFormat::Pdf) {
+        for (const NamedBlock& block : namedBlocks(view)) {
+            view.spaceFilter = render::SPACE_BOTH;
+            const ListPlacement page = placeList(renderer, view, sink, block.listOffset, options,
+                                                 TITLE_BAND_MM * POINTS_PER_MM);
+            cairo_show_page(target);
+            cairo_pdf_surface_set_size(surface.get(), page.canvas.width, page.canvas.height);
+            drawPage(renderer, view, sink, target, block.listOffset, page, options);
+            drawTitle(target, page, block.name, colours[7]);
+            outcome.segments += sink.segments();
+        }
+    }
     render::shutdownRenderer(renderer);
 
     cairo_status_t status = cairo_status(target);

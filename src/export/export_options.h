@@ -42,6 +42,8 @@ struct ExportOptions {
     bool shxText = true;
     std::string fontDirectory;  // SHX fonts, with its trailing separator; empty: vector font only
     bool antialias = true;
+    // PDF: after the drawing's page, one page per named block, titled with its name.
+    bool blockPages = false;
     // The viewer's own frame: its zoom (8 % left around the extents) and its pixel grid, for
     // comparing with its picture. Otherwise the drawing fills the output on a finer grid.
     bool viewerFrame = false;

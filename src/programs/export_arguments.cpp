@@ -118,9 +118,9 @@ ParsedArguments parseExportArguments(const std::vector<std::string>& args) {
             o.antialias = false;
             continue;
         }
-        static constexpr std::array<std::string_view, 15> WITH_VALUE = {
-            "-o",           "--format", "--size",  "--page",       "--margin", "--colours", "--colors", "--background",
-            "--line-width", "--view",   "--space", "--hide-layer", "--fonts",  "-j",        "--jobs"};
+        static constexpr std::array<std::string_view, 16> WITH_VALUE = {
+            "--pages",      "-o",           "--format", "--size",  "--page",       "--margin", "--colours", "--colors",
+            "--background", "--line-width", "--view",   "--space", "--hide-layer", "--fonts",  "-j",        "--jobs"};
         bool known = false;
         for (std::string_view name : WITH_VALUE) known = known || arg == name;
         if (!known) return UsageError{"unknown option " + arg};
@@ -163,6 +163,9 @@ ParsedArguments parseExportArguments(const std::vector<std::string>& args) {
             const auto s = byName(SPACES, value);
             if (!s) return bad("model or paper");
             o.space = *s;
+        } else if (arg == "--pages") {
+            if (folded(value) != "blocks") return bad("blocks");
+            o.blockPages = true;
         } else if (arg == "--hide-layer") {
             o.hiddenLayers.push_back(value);
         } else if (arg == "--fonts") {
@@ -182,6 +185,7 @@ ParsedArguments parseExportArguments(const std::vector<std::string>& args) {
         }
     }
     o.format = format.value_or(OutputFormat::Pdf);
+    if (o.blockPages && o.format != OutputFormat::Pdf) return UsageError{"--pages blocks makes PDF pages only"};
     // Screen colours come on the viewer's own background unless another is asked for.
     if (o.colours == ColourScheme::Screen && !backgroundGiven) o.background = Background::ViewerDefault;
     return request;

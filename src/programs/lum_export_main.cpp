@@ -38,6 +38,8 @@ Output:
   --portrait, --landscape
                        the PDF page's orientation (default by the drawing's aspect)
   --margin MM          PDF page margin (default 10)
+  --pages blocks       PDF: after the drawing's page one page per named block, titled with
+                       its name (a block catalogue)
 View:
   --view NAME          top, front, back, left (side), right (other-side), iso
   --space SPACE        model or paper (default the space the drawing opens in)

@@ -1,6 +1,7 @@
 // exportDrawing on real drawings: the picture fills the output and is centred, curves get the
 // segments of the output's size, layers hidden by name, the backgrounds and colour schemes, and
-// the SVG and PDF drawn by independent renderers (rsvg-convert, pdftoppm) to the box of the PNG.
+// the SVG and PDF drawn by independent renderers (rsvg-convert, pdftoppm) to the box of the PNG,
+// and the block pages of a PDF.
 
 #include <gtest/gtest.h>
 
@@ -170,6 +171,36 @@ TEST_F(ExportFixture, SvgAndPdfDrawnByOtherRenderersMatchThePng) {
                       .status,
                   0);
         expectSameBox(*readPng(scratch / "pdf.png"), reference, "pdf");
+    }
+}
+
+}  // namespace
+}  // namespace lum::exporting
+
+namespace lum::exporting {
+namespace {
+
+using namespace testing;
+
+TEST(BlockPages, OnePageTitledPerNamedBlockAfterTheDrawing) {
+    if (std::system("command -v pdfinfo >/dev/null && command -v pdftotext >/dev/null") != 0)
+        GTEST_SKIP() << "pdfinfo or pdftotext missing (poppler-utils, scripts/deps.sh)";
+    // The demo drawing: blocks WINDOW, HOUSE, TREE and SCENE, and none unnamed.
+    const std::string drawing = (fs::path(LUM_BIN_DIR) / "lum.dwg").string();
+    const std::vector<uint8_t> font = readVectorFontFile((fs::path(LUM_BIN_DIR) / "lum.vf").string());
+    ScratchDirectory scratch;
+    ExportOptions options;
+    options.format = OutputFormat::Pdf;
+    for (const bool blocks : {false, true}) {
+        options.blockPages = blocks;
+        const std::string pdf = scratch / "out.pdf";
+        ASSERT_EQ(exportDrawing(drawing, pdf, options, font).status, ExportStatus::Converted);
+        const ProgramRun info = runProgram({"/bin/sh", "-c", "pdfinfo '" + pdf + "'"});
+        EXPECT_NE(info.output.find(blocks ? "Pages:           5" : "Pages:           1"), std::string::npos)
+            << info.output;
+        const ProgramRun text = runProgram({"/bin/sh", "-c", "pdftotext '" + pdf + "' -"});
+        for (const char* name : {"WINDOW", "HOUSE", "TREE", "SCENE"})
+            EXPECT_EQ(text.output.find(name) != std::string::npos, blocks) << name;
     }
 }
 

@@ -224,6 +224,8 @@ TEST(LumExport, OptionsAndUsageErrors) {
         {{"-j", "0", "a.dwg"}, 2, "-j needs a number of jobs"},
         {{"--line-width", "-1", "a.dwg"}, 2, "--line-width needs a width"},
         {{"-o", "x.png", "--format", "pdf", "a.dwg"}, 2, "name different formats"},
+        {{"--pages", "layers", "a.dwg"}, 2, "--pages needs blocks"},
+        {{"--pages", "blocks", "-o", "x.svg", "a.dwg"}, 2, "--pages blocks makes PDF pages only"},
     };
     for (const UsageCase& c : cases) {
         const ProgramRun run = runExport(c.args);

@@ -39,6 +39,11 @@ void CairoSink::add(std::span<const int16_t> words, uint16_t count, uint16_t str
             measured_.add(words[k * step], words[k * step + 1]);
         return;
     }
+    const uint16_t layer = layerSource_ ? *layerSource_ : 0;
+    if (layer != pathLayer_) {
+        flush();
+        pathLayer_ = layer;
+    }
     // A grid point stands for the middle of its cell, as a pixel of the screen does.
     const double scale = 1.0 / mapping_.gridScale;
     const double snap = mapping_.resolution;
@@ -122,6 +127,7 @@ void CairoSink::flush() {
     const Rgb c = colours_[colour_];
     cairo_set_source_rgb(context_, c.r / 255.0, c.g / 255.0, c.b / 255.0);
     cairo_stroke(context_);
+    pathLayers_.push_back(pathLayer_);
     pathSegments_ = 0;
     havePoint_ = false;
 }

@@ -7,6 +7,7 @@
 #include <cairo.h>
 
 #include <cstdint>
+#include <vector>
 
 #include "export/colour_table.h"
 #include "render/sink.h"
@@ -51,6 +52,12 @@ public:
     // Strokes what is gathered; call once the walk is done.
     void flush();
 
+    // Where the layer of the record being drawn is read (the renderer's record header); null:
+    // every stroke on layer 0. Polylines of another layer begin a new path.
+    void readLayerFrom(const uint16_t* layer) { layerSource_ = layer; }
+    // The layer of each path stroked so far, in order.
+    const std::vector<uint16_t>& pathLayers() const { return pathLayers_; }
+
     uint64_t segments() const { return segments_; }
     const GridBox& measured() const { return measured_; }
 
@@ -71,6 +78,9 @@ private:
     double dotX_ = 0, dotY_ = 0;
     uint64_t segments_ = 0;
     GridBox measured_;
+    const uint16_t* layerSource_ = nullptr;
+    uint16_t pathLayer_ = 0;
+    std::vector<uint16_t> pathLayers_;
 };
 
 }  // namespace lum::exporting

@@ -19,6 +19,7 @@
 #include "dwg/loader.h"
 #include "dwg/shx_font.h"
 #include "export/cairo_sink.h"
+#include "export/svg_layers.h"
 #include "platform/fake_backend.h"
 #include "platform/machine.h"
 #include "render/renderer.h"
@@ -178,9 +179,19 @@ struct ContextDeleter {
 using Surface = std::unique_ptr<cairo_surface_t, SurfaceDeleter>;
 using Context = std::unique_ptr<cairo_t, ContextDeleter>;
 
-Surface createSurface(const ExportOptions& options, const Canvas& canvas, const std::string& path) {
+cairo_status_t appendToString(void* closure, const unsigned char* data, unsigned int length) {
+    static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+    return CAIRO_STATUS_SUCCESS;
+}
+
+// The SVG goes to `svg` (its paths are grouped by layer before it is written), sized in px.
+Surface createSurface(const ExportOptions& options, const Canvas& canvas, const std::string& path, std::string& svg) {
     switch (options.format) {
-        case OutputFormat::Svg: return Surface(cairo_svg_surface_create(path.c_str(), canvas.width, canvas.height));
+        case OutputFormat::Svg: {
+            Surface s(cairo_svg_surface_create_for_stream(appendToString, &svg, canvas.width, canvas.height));
+            cairo_svg_surface_set_document_unit(s.get(), CAIRO_SVG_UNIT_PX);
+            return s;
+        }
         case OutputFormat::Pdf: return Surface(cairo_pdf_surface_create(path.c_str(), canvas.width, canvas.height));
         case OutputFormat::Png:
             return Surface(cairo_image_surface_create(options.background == Background::None ? CAIRO_FORMAT_ARGB32
@@ -332,6 +343,15 @@ void drawTitle(cairo_t* target, const ListPlacement& p, std::string_view name, c
     cairo_show_text(target, text.c_str());
 }
 
+std::vector<std::string> layerNames(const render::RenderView& view) {
+    std::vector<std::string> names;
+    display_list::ListDirectory directory;
+    if (!view.listFile || !display_list::readListDirectory(*view.listFile, view, directory)) return names;
+    for (int i = 0; i < view.layerCount; ++i)
+        names.emplace_back(display_list::nameRecordAt(directory.layerNameRecords, i));
+    return names;
+}
+
 struct NamedBlock {
     std::string name;
     int64_t listOffset;
@@ -408,6 +428,7 @@ ExportOutcome exportDrawing(const std::string& drawingPath, const std::string& o
     render::Renderer renderer(sink, &s.machine.dos);
     render::initRenderer(renderer, vectorFont, view.blockCount != 0);
     render::installTextHandler(renderer);
+    sink.readLayerFrom(&renderer.record.layer);
     renderer.shxTextOn = options.shxText;
     if (options.colours == ColourScheme::Screen) {
         render::setColourScheme(renderer, 0, screenBackground(options.background));
@@ -417,7 +438,8 @@ ExportOutcome exportDrawing(const std::string& drawingPath, const std::string& o
     }
 
     const ListPlacement main = placeList(renderer, view, sink, s.listStart, options, 0.0);
-    Surface surface = createSurface(options, main.canvas, outputPath);
+    std::string svg;
+    Surface surface = createSurface(options, main.canvas, outputPath, svg);
     if (!surface || cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) {
         outcome.message = "cannot write " + outputPath + ": " +
                           cairo_status_to_string(surface ? cairo_surface_status(surface.get())
@@ -452,6 +474,15 @@ ExportOutcome exportDrawing(const std::string& drawingPath, const std::string& o
     if (status != CAIRO_STATUS_SUCCESS) {
         outcome.message = "cannot write " + outputPath + ": " + cairo_status_to_string(status);
         return outcome;
+    }
+    if (options.format == OutputFormat::Svg) {
+        std::ofstream file(outputPath, std::ios::binary | std::ios::trunc);
+        writeGroupedByLayer(file, svg, sink.pathLayers(), layerNames(view));
+        file.close();
+        if (!file) {
+            outcome.message = "cannot write " + outputPath + ": " + std::strerror(errno);
+            return outcome;
+        }
     }
     outcome.status = s.drawing.damaged ? ExportStatus::ConvertedInPart : ExportStatus::Converted;
     if (s.drawing.damaged) outcome.message = "damaged drawing, converted in part";

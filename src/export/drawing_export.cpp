@@ -19,6 +19,7 @@
 #include "dwg/loader.h"
 #include "dwg/shx_font.h"
 #include "export/cairo_sink.h"
+#include "export/png_file.h"
 #include "export/svg_layers.h"
 #include "platform/fake_backend.h"
 #include "platform/machine.h"
@@ -467,8 +468,12 @@ ExportOutcome exportDrawing(const std::string& drawingPath, const std::string& o
 
     cairo_status_t status = cairo_status(target);
     context.reset();
-    if (status == CAIRO_STATUS_SUCCESS && options.format == OutputFormat::Png)
-        status = cairo_surface_write_to_png(surface.get(), outputPath.c_str());
+    if (status == CAIRO_STATUS_SUCCESS && options.format == OutputFormat::Png) {
+        if (const std::string reason = writePngFile(surface.get(), outputPath); !reason.empty()) {
+            outcome.message = "cannot write " + outputPath + ": " + reason;
+            return outcome;
+        }
+    }
     cairo_surface_finish(surface.get());
     if (status == CAIRO_STATUS_SUCCESS) status = cairo_surface_status(surface.get());
     if (status != CAIRO_STATUS_SUCCESS) {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "display_list/list_format.h"
+
 namespace lum::exporting {
 namespace {
 
@@ -106,14 +108,43 @@ void CairoSink::add(std::span<const int16_t> words, uint16_t count, uint16_t str
     if (pathSegments_ >= MAX_PATH_SEGMENTS) flush();
 }
 
-void CairoSink::polyline(std::span<const int16_t> words, uint16_t count, uint16_t strideBytes) {
+// A solid's or trace's outline: the quad handler's closed run of five vertices.
+bool CairoSink::fillsThis(std::span<const int16_t> words, uint16_t count, uint16_t strideBytes) const {
+    constexpr uint16_t QUAD_RUN = 5;
+    if (!recordType_ || !context_ || *recordType_ != display_list::DL_QUADS || count != QUAD_RUN) return false;
+    const size_t step = strideBytes / 2, last = (QUAD_RUN - 1) * step;
+    return last + 1 < words.size() && words[0] == words[last] && words[1] == words[last + 1];
+}
+
+void CairoSink::fill(std::span<const int16_t> words, uint16_t count, uint16_t strideBytes) {
+    flush();
+    const size_t step = strideBytes / 2;
+    const double scale = 1.0 / mapping_.gridScale;
+    for (size_t k = 0; k < count; ++k) {
+        const double x = (words[k * step] + 0.5) * scale + mapping_.offsetX;
+        const double y = (words[k * step + 1] + 0.5) * scale + mapping_.offsetY;
+        if (k == 0) cairo_move_to(context_, x, y);
+        else
+            cairo_line_to(context_, x, y);
+    }
+    cairo_close_path(context_);
+    const Rgb c = colours_[colour_];
+    cairo_set_source_rgb(context_, c.r / 255.0, c.g / 255.0, c.b / 255.0);
+    cairo_fill(context_);
+    // The outline is stroked as ever, in a path of its own.
     add(words, count, strideBytes);
+}
+
+void CairoSink::polyline(std::span<const int16_t> words, uint16_t count, uint16_t strideBytes) {
+    if (fillsThis(words, count, strideBytes)) fill(words, count, strideBytes);
+    else
+        add(words, count, strideBytes);
 }
 
 // The clip rectangle is the output's own edge (cairo clips there); a pick never runs here.
 void CairoSink::polylineClipped(std::span<const int16_t> words, uint16_t count, uint16_t strideBytes) {
     if (pickState_ != screen::HIT_OFF) return;
-    add(words, count, strideBytes);
+    polyline(words, count, strideBytes);
 }
 
 void CairoSink::setColour(uint8_t colour) {

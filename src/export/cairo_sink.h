@@ -55,6 +55,9 @@ public:
     // Where the layer of the record being drawn is read (the renderer's record header); null:
     // every stroke on layer 0. Polylines of another layer begin a new path.
     void readLayerFrom(const uint16_t* layer) { layerSource_ = layer; }
+    // Where the type of the record being drawn is read, and whether solids and traces (their
+    // closed four-sided runs) are filled; null: nothing filled.
+    void fillQuadsFrom(const uint8_t* recordType) { recordType_ = recordType; }
     // The layer of each path stroked so far, in order.
     const std::vector<uint16_t>& pathLayers() const { return pathLayers_; }
 
@@ -62,6 +65,8 @@ public:
     const GridBox& measured() const { return measured_; }
 
 private:
+    bool fillsThis(std::span<const int16_t> words, uint16_t count, uint16_t strideBytes) const;
+    void fill(std::span<const int16_t> words, uint16_t count, uint16_t strideBytes);
     void add(std::span<const int16_t> words, uint16_t count, uint16_t strideBytes);
 
     cairo_t* context_ = nullptr;
@@ -79,6 +84,7 @@ private:
     uint64_t segments_ = 0;
     GridBox measured_;
     const uint16_t* layerSource_ = nullptr;
+    const uint8_t* recordType_ = nullptr;
     uint16_t pathLayer_ = 0;
     std::vector<uint16_t> pathLayers_;
 };

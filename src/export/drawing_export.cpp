@@ -430,6 +430,7 @@ ExportOutcome exportDrawing(const std::string& drawingPath, const std::string& o
     render::initRenderer(renderer, vectorFont, view.blockCount != 0);
     render::installTextHandler(renderer);
     sink.readLayerFrom(&renderer.record.layer);
+    if (options.fillSolids) sink.fillQuadsFrom(&renderer.record.type);
     renderer.shxTextOn = options.shxText;
     if (options.colours == ColourScheme::Screen) {
         render::setColourScheme(renderer, 0, screenBackground(options.background));

@@ -42,6 +42,7 @@ struct ExportOptions {
     bool shxText = true;
     std::string fontDirectory;  // SHX fonts, with its trailing separator; empty: vector font only
     bool antialias = true;
+    bool fillSolids = false;  // solids and traces filled, not only outlined
     // PDF: after the drawing's page, one page per named block, titled with its name.
     bool blockPages = false;
     // The viewer's own frame: its zoom (8 % left around the extents) and its pixel grid, for

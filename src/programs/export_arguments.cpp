@@ -114,6 +114,10 @@ ParsedArguments parseExportArguments(const std::vector<std::string>& args) {
             o.orientation = arg == "--portrait" ? exporting::Orientation::Portrait : exporting::Orientation::Landscape;
             continue;
         }
+        if (arg == "--fill") {
+            o.fillSolids = true;
+            continue;
+        }
         if (arg == "--no-antialias") {
             o.antialias = false;
             continue;

@@ -45,6 +45,7 @@ View:
   --space SPACE        model or paper (default the space the drawing opens in)
   --hide-layer NAME    leave that layer out (repeatable)
   --no-shx             texts in the vector font
+  --fill               solids and traces filled (default outlined, as on screen)
   --fonts DIR          SHX font directory (default the one of lum.ini, else fonts/ beside
                        the program)
 Colours:

@@ -1,11 +1,13 @@
 // exportDrawing on real drawings: the picture fills the output and is centred, curves get the
-// segments of the output's size, layers hidden by name, the backgrounds and colour schemes, and
+// segments of the output's size, layers hidden by name, solids filled, the backgrounds and
+// colour schemes, and
 // the SVG and PDF drawn by independent renderers (rsvg-convert, pdftoppm) to the box of the PNG,
 // and the block pages of a PDF.
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <tuple>
 
 #include "export/drawing_export.h"
 #include "export/export_support.h"
@@ -90,6 +92,19 @@ TEST_F(ExportFixture, HiddenLayersAreLeftOutByName) {
     EXPECT_EQ(unknown.pixels, all.pixels);
     EXPECT_LT(inkedPixels(without0, WHITE), inkedPixels(all, WHITE) / 2);
     EXPECT_EQ(inkedPixels(none, WHITE), 0u);
+}
+
+TEST_F(ExportFixture, FillFillsSolidsAndNothingElse) {
+    const Picture outlined = png("mjs-AC1006-entity-solid-SOLID1.DWG", options);
+    const Picture circle = png("mjs-AC1009-entity-circle-CIRCLE1.DWG", options);
+    options.fillSolids = true;
+    const Picture filled = png("mjs-AC1006-entity-solid-SOLID1.DWG", options);
+    EXPECT_GT(inkedPixels(filled, WHITE), 10 * inkedPixels(outlined, WHITE));
+    EXPECT_EQ(png("mjs-AC1009-entity-circle-CIRCLE1.DWG", options).pixels, circle.pixels);
+    // The outline is still drawn round the fill: the same box.
+    const auto a = inkBox(outlined, WHITE), b = inkBox(filled, WHITE);
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(std::tie(a->x0, a->y0, a->x1, a->y1), std::tie(b->x0, b->y0, b->x1, b->y1));
 }
 
 TEST_F(ExportFixture, BackgroundsAndColourSchemes) {

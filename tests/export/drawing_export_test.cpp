@@ -1,8 +1,7 @@
 // exportDrawing on real drawings: the picture fills the output and is centred, curves get the
 // segments of the output's size, layers hidden by name, solids filled, the backgrounds and
-// colour schemes, and
-// the SVG and PDF drawn by independent renderers (rsvg-convert, pdftoppm) to the box of the PNG,
-// and the block pages of a PDF.
+// colour schemes, the SVG and PDF drawn by independent renderers (rsvg-convert, pdftoppm) to
+// the box of the PNG, and the block pages of a PDF.
 
 #include <gtest/gtest.h>
 

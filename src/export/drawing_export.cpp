@@ -38,9 +38,10 @@ constexpr double MAX_GRID_STEPS = 16000.0;
 constexpr double MAX_GRID_SCALE = 16.0;
 // Where the extents pass runs before the output's size is known.
 constexpr int16_t PROBE_TILE = 1000;
-// What the output resolves (see GridMapping::resolution): a quarter pixel; in a PDF 1/16 pt.
+// What the output resolves (see GridMapping::resolution): a quarter pixel; in a PDF 1/8 pt
+// (0.044 mm, a dot of a 600 dpi printer).
 constexpr double PIXEL_RESOLUTION = 0.25;
-constexpr double PDF_RESOLUTION_PT = 0.0625;
+constexpr double PDF_RESOLUTION_PT = 0.125;
 // A block page's title band and the title's size.
 constexpr double TITLE_BAND_MM = 12.0;
 constexpr double TITLE_POINTS = 14.0;

@@ -44,7 +44,8 @@ constexpr double PIXEL_RESOLUTION = 0.25;
 constexpr double PDF_RESOLUTION_PT = 0.125;
 // A block page's title band and the title's size.
 constexpr double TITLE_BAND_MM = 12.0;
-constexpr double TITLE_POINTS = 14.0;
+constexpr double TITLE_POINTS = 14.0;  // the capitals' height
+constexpr double TITLE_LINE_PT = 1.0;
 // How much a measuring walk may enlarge the picture.
 constexpr double MAX_REFIT = 1000.0;
 // The viewer's tilted view of a 3D drawing.
@@ -334,15 +335,43 @@ void drawPage(render::Renderer& renderer, render::RenderView& view, CairoSink& s
     sink.start(nullptr, p.mapping);
 }
 
-// A block page's title: the block's name in the band above its picture.
-void drawTitle(cairo_t* target, const ListPlacement& p, std::string_view name, const Rgb& ink) {
+// The strokes of the vector font's glyphs (glyph units, y up) into a cairo path at `scale`
+// output units per glyph unit from a baseline's start.
+class TitleStrokes final : public render::StrokeTarget {
+public:
+    TitleStrokes(cairo_t* target, double x, double baseline, double scale)
+        : target_(target), x_(x), baseline_(baseline), scale_(scale) {}
+    void vertex(float x, float y, uint32_t slot) override {
+        if (slot >= slots_.size()) slots_.resize(slot + 1);
+        slots_[slot] = {x, y};
+    }
+    void stroke(uint32_t count) override {
+        for (uint32_t k = 0; k < count && k < slots_.size(); ++k) {
+            const double x = x_ + slots_[k][0] * scale_, y = baseline_ - slots_[k][1] * scale_;
+            if (k == 0) cairo_move_to(target_, x, y);
+            else
+                cairo_line_to(target_, x, y);
+        }
+    }
+
+private:
+    cairo_t* target_;
+    double x_, baseline_, scale_;
+    std::vector<std::array<float, 2>> slots_;
+};
+
+// A block page's title: the block's name in the band above its picture, in the vector font
+// the drawing's own texts fall back to (no system fonts needed).
+void drawTitle(cairo_t* target, const ListPlacement& p, std::string_view name, const Rgb& ink,
+               std::span<const uint8_t> vectorFont) {
     cairo_reset_clip(target);
-    cairo_select_font_face(target, "sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
-    cairo_set_font_size(target, TITLE_POINTS);
-    cairo_set_source_rgb(target, ink.r / 255.0, ink.g / 255.0, ink.b / 255.0);
-    cairo_move_to(target, p.canvas.areaX, p.canvas.areaY - TITLE_BAND_MM * POINTS_PER_MM / 3);
+    const double baseline = p.canvas.areaY - TITLE_BAND_MM * POINTS_PER_MM / 3;
+    TitleStrokes strokes(target, p.canvas.areaX, baseline, TITLE_POINTS * render::VECTOR_FONT_SCALE);
     const std::string text(name);
-    cairo_show_text(target, text.c_str());
+    render::drawVectorString(reinterpret_cast<const uint8_t*>(text.data()), int(text.size()), vectorFont, strokes);
+    cairo_set_source_rgb(target, ink.r / 255.0, ink.g / 255.0, ink.b / 255.0);
+    cairo_set_line_width(target, TITLE_LINE_PT);
+    cairo_stroke(target);
 }
 
 std::vector<std::string> layerNames(const render::RenderView& view) {
@@ -455,6 +484,7 @@ ExportOutcome exportDrawing(const std::string& drawingPath, const std::string& o
     outcome.segments = sink.segments();
 
     if (options.blockPages && options.format == OutputFormat::Pdf) {
+        int pageNumber = 1;
         for (const NamedBlock& block : namedBlocks(view)) {
             view.spaceFilter = render::SPACE_BOTH;
             const ListPlacement page = placeList(renderer, view, sink, block.listOffset, options,
@@ -462,7 +492,12 @@ ExportOutcome exportDrawing(const std::string& drawingPath, const std::string& o
             cairo_show_page(target);
             cairo_pdf_surface_set_size(surface.get(), page.canvas.width, page.canvas.height);
             drawPage(renderer, view, sink, target, block.listOffset, page, options);
-            drawTitle(target, page, block.name, colours[7]);
+            drawTitle(target, page, block.name, colours[7], vectorFont);
+            // A bookmark per block page: the catalogue's table of contents.
+            ++pageNumber;
+            const std::string link = "page=" + std::to_string(pageNumber);
+            cairo_pdf_surface_add_outline(surface.get(), CAIRO_PDF_OUTLINE_ROOT, block.name.c_str(), link.c_str(),
+                                          cairo_pdf_outline_flags_t(0));
             outcome.segments += sink.segments();
         }
     }

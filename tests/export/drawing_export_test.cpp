@@ -197,8 +197,8 @@ namespace {
 using namespace testing;
 
 TEST(BlockPages, OnePageTitledPerNamedBlockAfterTheDrawing) {
-    if (std::system("command -v pdfinfo >/dev/null && command -v pdftotext >/dev/null") != 0)
-        GTEST_SKIP() << "pdfinfo or pdftotext missing (poppler-utils, scripts/deps.sh)";
+    if (std::system("command -v pdfinfo >/dev/null && command -v pdftoppm >/dev/null") != 0)
+        GTEST_SKIP() << "pdfinfo or pdftoppm missing (poppler-utils, scripts/deps.sh)";
     // The demo drawing: blocks WINDOW, HOUSE, TREE and SCENE, and none unnamed.
     const std::string drawing = (fs::path(LUM_BIN_DIR) / "lum.dwg").string();
     const std::vector<uint8_t> font = readVectorFontFile((fs::path(LUM_BIN_DIR) / "lum.vf").string());
@@ -206,15 +206,30 @@ TEST(BlockPages, OnePageTitledPerNamedBlockAfterTheDrawing) {
     ExportOptions options;
     options.format = OutputFormat::Pdf;
     for (const bool blocks : {false, true}) {
+        SCOPED_TRACE(blocks);
         options.blockPages = blocks;
         const std::string pdf = scratch / "out.pdf";
         ASSERT_EQ(exportDrawing(drawing, pdf, options, font).status, ExportStatus::Converted);
         const ProgramRun info = runProgram({"/bin/sh", "-c", "pdfinfo '" + pdf + "'"});
         EXPECT_NE(info.output.find(blocks ? "Pages:           5" : "Pages:           1"), std::string::npos)
             << info.output;
-        const ProgramRun text = runProgram({"/bin/sh", "-c", "pdftotext '" + pdf + "' -"});
+        // Each block page has its bookmark, titled with the block's name.
+        const std::string bytes = readFile(pdf);
         for (const char* name : {"WINDOW", "HOUSE", "TREE", "SCENE"})
-            EXPECT_EQ(text.output.find(name) != std::string::npos, blocks) << name;
+            EXPECT_EQ(bytes.find("/Title (" + std::string(name) + ")") != std::string::npos, blocks) << name;
+        if (!blocks) continue;
+        // The title is drawn in the band above the picture: ink above the picture's area, which
+        // begins 22 mm down (10 mm margin, 12 mm band).
+        ASSERT_EQ(runProgram({"/bin/sh", "-c",
+                              "pdftoppm -png -singlefile -r 40 -f 3 -l 3 '" + pdf + "' '" + (scratch / "page") + "'"})
+                      .status,
+                  0);
+        const std::optional<Picture> page = readPng(scratch / "page.png");
+        ASSERT_TRUE(page);
+        const auto box = inkBox(*page, 0xFFFFFFFFu);
+        ASSERT_TRUE(box);
+        constexpr double DPI = 40, BAND_BOTTOM_MM = 20;
+        EXPECT_LT(box->y0, int(BAND_BOTTOM_MM / 25.4 * DPI));
     }
 }
 

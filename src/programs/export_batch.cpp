@@ -165,7 +165,10 @@ BatchResult runExportBatch(const std::vector<BatchJob>& jobs, const exporting::E
             if (running[k].pid != ended) continue;
             const Running r = running[k];
             running.erase(running.begin() + std::ptrdiff_t(k));
-            const std::string message = readAll(r.pipe);
+            std::string message = readAll(r.pipe);
+            // The child wrote the temporary file: the user knows the output's own name.
+            for (size_t at; (at = message.find(r.temporary)) != std::string::npos;)
+                message.replace(at, r.temporary.size(), jobs[r.job].output);
             ::close(r.pipe);
             const BatchJob& job = jobs[r.job];
             const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <map>
 #include <thread>
 
 #include "export/drawing_export.h"
@@ -119,8 +120,13 @@ int main(int argc, char** argv) {
             std::cerr << out << ": cannot write into the output directory\n";
             return 1;
         }
-        for (const std::string& drawing : request.drawings)
-            jobs.push_back({drawing, (fs::path(out) / (drawingStem(drawing) + "." + extension)).string()});
+        // Drawings of one name from different folders: the second gives NAME-2, and so on.
+        std::map<std::string, int> taken;
+        for (const std::string& drawing : request.drawings) {
+            std::string stem = drawingStem(drawing);
+            if (const int n = ++taken[stem]; n > 1) stem += "-" + std::to_string(n);
+            jobs.push_back({drawing, (fs::path(out) / (stem + "." + extension)).string()});
+        }
     }
 
     const int jobsAtOnce = request.jobs > 0 ? request.jobs : int(std::max(1u, std::thread::hardware_concurrency()));

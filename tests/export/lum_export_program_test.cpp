@@ -117,6 +117,11 @@ const BadInputCase BAD_INPUTS[] = {
          return std::vector<std::string>{"-o", "/proc/lum-export-test", good, good};
      },
      1, "output directory", ""},
+    {"output file cannot be written",
+     [](const ScratchDirectory&, const std::string& good) {
+         return std::vector<std::string>{"-o", "/proc/lum-export-test.pdf", good};
+     },
+     1, ": cannot write /proc/lum-export-test.pdf: ", ""},
     {"output path is a directory",
      [](const ScratchDirectory& s, const std::string& good) {
          fs::create_directory(s / "x.png");
@@ -198,6 +203,22 @@ TEST(LumExport, StopSignalMidBatchLeavesNoPartialOutput) {
         ++complete;
     }
     EXPECT_LT(complete, 6);
+}
+
+TEST(LumExport, DrawingsOfOneNameFromTwoFoldersGiveTwoOutputs) {
+    const std::string good = (SHARED_DWG / "mjs-status-AC1009-COMPLEX.DWG").string();
+    if (!fs::exists(good)) GTEST_SKIP() << "no shared drawings";
+    ScratchDirectory scratch;
+    fs::create_directories(scratch / "a");
+    fs::create_directories(scratch / "b");
+    fs::copy_file(good, scratch / "a/plan.dwg");
+    fs::copy_file((SHARED_DWG / "mjs-AC1009-entity-circle-CIRCLE1.DWG"), scratch / "b/plan.dwg");
+    const ProgramRun run = runExport(
+        {"--format", "svg", "-o", scratch / "out", scratch / "a/plan.dwg", scratch / "b/plan.dwg"});
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_TRUE(looksLike(scratch / "out/plan.svg", "svg"));
+    EXPECT_TRUE(looksLike(scratch / "out/plan-2.svg", "svg"));
+    EXPECT_NE(readFile(scratch / "out/plan.svg"), readFile(scratch / "out/plan-2.svg"));
 }
 
 struct UsageCase {

@@ -3,6 +3,7 @@
 #include <cairo-pdf.h>
 #include <cairo-svg.h>
 #include <cairo.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -182,16 +183,22 @@ struct ContextDeleter {
 using Surface = std::unique_ptr<cairo_surface_t, SurfaceDeleter>;
 using Context = std::unique_ptr<cairo_t, ContextDeleter>;
 
-cairo_status_t appendToString(void* closure, const unsigned char* data, unsigned int length) {
-    static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
-    return CAIRO_STATUS_SUCCESS;
+cairo_status_t appendToFile(void* closure, const unsigned char* data, unsigned int length) {
+    return std::fwrite(data, 1, length, static_cast<std::FILE*>(closure)) == length ? CAIRO_STATUS_SUCCESS
+                                                                                    : CAIRO_STATUS_WRITE_ERROR;
 }
 
-// The SVG goes to `svg` (its paths are grouped by layer before it is written), sized in px.
-Surface createSurface(const ExportOptions& options, const Canvas& canvas, const std::string& path, std::string& svg) {
+struct FileCloser {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+};
+using Spool = std::unique_ptr<std::FILE, FileCloser>;
+
+// The SVG goes to an unnamed temporary file (its paths are grouped by layer when it is copied
+// to the output, once cairo has let go of its own copy), sized in px.
+Surface createSurface(const ExportOptions& options, const Canvas& canvas, const std::string& path, std::FILE* svg) {
     switch (options.format) {
         case OutputFormat::Svg: {
-            Surface s(cairo_svg_surface_create_for_stream(appendToString, &svg, canvas.width, canvas.height));
+            Surface s(cairo_svg_surface_create_for_stream(appendToFile, svg, canvas.width, canvas.height));
             cairo_svg_surface_set_document_unit(s.get(), CAIRO_SVG_UNIT_PX);
             return s;
         }
@@ -402,6 +409,24 @@ std::vector<NamedBlock> namedBlocks(const render::RenderView& view) {
     return blocks;
 }
 
+// The spooled SVG, mapped, written to path with its paths grouped by layer. The reason on
+// failure, empty on success.
+std::string copyGroupedSvg(std::FILE* spool, const std::string& path, const std::vector<uint16_t>& pathLayers,
+                           const std::vector<std::string>& names) {
+    if (std::fflush(spool) != 0) return std::strerror(errno);
+    struct stat info {};
+    if (::fstat(::fileno(spool), &info) != 0) return std::strerror(errno);
+    const auto size = size_t(info.st_size);
+    void* mapped = size ? ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, ::fileno(spool), 0) : nullptr;
+    if (size && mapped == MAP_FAILED) return std::strerror(errno);
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    writeGroupedByLayer(file, std::string_view(static_cast<const char*>(mapped), size), pathLayers, names);
+    file.close();
+    const int error = errno;
+    if (size) ::munmap(mapped, size);
+    return file ? std::string() : std::strerror(error);
+}
+
 // One load and its renderer: what an export holds while it walks the drawing.
 struct Session {
     platform::FakeBackend backend;
@@ -470,8 +495,12 @@ ExportOutcome exportDrawing(const std::string& drawingPath, const std::string& o
     }
 
     const ListPlacement main = placeList(renderer, view, sink, s.listStart, options, 0.0);
-    std::string svg;
-    Surface surface = createSurface(options, main.canvas, outputPath, svg);
+    const Spool svg(options.format == OutputFormat::Svg ? std::tmpfile() : nullptr);
+    if (options.format == OutputFormat::Svg && !svg) {
+        outcome.message = std::string("cannot write ") + outputPath + ": no temporary file: " + std::strerror(errno);
+        return outcome;
+    }
+    Surface surface = createSurface(options, main.canvas, outputPath, svg.get());
     if (!surface || cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) {
         outcome.message = "cannot write " + outputPath + ": " +
                           cairo_status_to_string(surface ? cairo_surface_status(surface.get())
@@ -517,12 +546,11 @@ ExportOutcome exportDrawing(const std::string& drawingPath, const std::string& o
         outcome.message = "cannot write " + outputPath + ": " + cairo_status_to_string(status);
         return outcome;
     }
+    surface.reset();
     if (options.format == OutputFormat::Svg) {
-        std::ofstream file(outputPath, std::ios::binary | std::ios::trunc);
-        writeGroupedByLayer(file, svg, sink.pathLayers(), layerNames(view));
-        file.close();
-        if (!file) {
-            outcome.message = "cannot write " + outputPath + ": " + std::strerror(errno);
+        if (const std::string reason = copyGroupedSvg(svg.get(), outputPath, sink.pathLayers(), layerNames(view));
+            !reason.empty()) {
+            outcome.message = "cannot write " + outputPath + ": " + reason;
             return outcome;
         }
     }

@@ -66,7 +66,8 @@ Canvas canvasFor(const ExportOptions& options, double aspect) {
     bool landscape = options.orientation == Orientation::Landscape ||
                      (options.orientation == Orientation::ByDrawing && aspect > 1.0);
     if (landscape != (w > h)) std::swap(w, h);
-    const double margin = std::clamp(options.marginMm, 0.0, std::min(w, h) / 2 - 1);
+    // At most what leaves a millimetre of drawing area (none on a page of 2 mm or less).
+    const double margin = std::clamp(options.marginMm, 0.0, std::max(0.0, std::min(w, h) / 2 - 1));
     c.width = w * POINTS_PER_MM;
     c.height = h * POINTS_PER_MM;
     c.areaX = c.areaY = margin * POINTS_PER_MM;

@@ -66,6 +66,36 @@ TEST_F(ExportFixture, PictureFillsTheOutputCentred) {
     }
 }
 
+TEST_F(ExportFixture, TinyOutputsAndPagesStillConvert) {
+    struct Case {
+        OutputFormat format;
+        int w, h;
+        PageSize page;
+        double margin;
+    };
+    const Case cases[] = {
+        {OutputFormat::Png, 1, 1, {}, 10},
+        {OutputFormat::Svg, 2, 3, {}, 10},
+        {OutputFormat::Pdf, 0, 0, {0.5, 0.5}, 10},  // a margin larger than the page
+        {OutputFormat::Pdf, 0, 0, {1, 3000}, 0},    // a strip
+    };
+    const char* extensions[] = {"svg", "pdf", "png"};
+    for (const Case& c : cases) {
+        ExportOptions o = options;
+        o.format = c.format;
+        o.widthPx = c.w > 0 ? c.w : o.widthPx;
+        o.heightPx = c.h > 0 ? c.h : o.heightPx;
+        o.page = c.page;
+        o.marginMm = c.margin;
+        const std::string extension = extensions[size_t(c.format)];
+        const std::string out = scratch / ("tiny." + extension);
+        const ExportOutcome outcome = exportDrawing((SHARED_DWG / "mjs-status-AC1009-COMPLEX.DWG").string(), out, o,
+                                                    vectorFont);
+        EXPECT_EQ(outcome.status, ExportStatus::Converted) << outcome.message;
+        EXPECT_TRUE(looksLike(out, extension)) << extension << " " << c.w << "x" << c.h;
+    }
+}
+
 TEST_F(ExportFixture, CurvesGetTheSegmentsOfTheOutputSize) {
     ExportOutcome small, large;
     options.widthPx = 64;

@@ -4,10 +4,10 @@
 #   cmake [-DLUM_ROOT=<tree>] -P cmake/CheckLayering.cmake
 #
 # The layers, bottom up: command_line (beside everything, used by the mains and the tools),
-# platform (with its two back ends), screen and display_list side by side
-# over it, dwg over display_list, render, ui, shell, programs. A layer may include the layers of
-# its row below: what its code includes, all within what the link line of its library in
-# src/<layer>/CMakeLists.txt reaches. A folder of src/ that has no row fails the check.
+# platform (with its two back ends), screen and display_list side by side over it, dwg over
+# display_list, render, ui and export side by side, shell, programs. A layer may include the
+# layers of its row below: what its code includes, all within what the link line of its library
+# in src/<layer>/CMakeLists.txt reaches. A folder of src/ that has no row fails the check.
 #
 # An include is resolved as the compiler would: a quoted one first beside the including file,
 # then (quoted or angled) in the include directories of the folder (src/, and tests/ and tools/
@@ -22,7 +22,7 @@ endif()
 
 # --- the layers of src/ and what each may include --------------------------------------------
 
-set(LUM_LAYERS command_line platform platform/sdl platform/script screen display_list dwg render ui shell programs)
+set(LUM_LAYERS command_line platform platform/sdl platform/script screen display_list dwg render ui export shell programs)
 
 # What every program answers alike (--help, --version): the mains and the tools share it.
 set(ALLOWED_command_line command_line)
@@ -36,9 +36,12 @@ set(ALLOWED_display_list platform display_list)
 set(ALLOWED_dwg platform display_list dwg)
 set(ALLOWED_render platform screen display_list dwg render)
 set(ALLOWED_ui platform screen display_list dwg render ui)
+# The exporter sits beside ui, over render: it draws no screen and shows no interface.
+set(ALLOWED_export platform screen display_list dwg render export)
 set(ALLOWED_shell platform screen display_list dwg render ui shell)
 # A main builds a back end and runs the shell's viewer.
-set(ALLOWED_programs command_line platform platform/sdl platform/script shell programs)
+# lum-export runs the exporter instead, reading lum.ini through the shell's settings.
+set(ALLOWED_programs command_line platform platform/sdl platform/script shell export programs)
 
 # --- the tests ---------------------------------------------------------------------------------
 # tests/<layer> may include what <layer> may, the back ends (test harnesses), the tools (fixture

@@ -7,7 +7,7 @@ set(LUM_INSTALL_BIN bin)
 set(LUM_INSTALL_RESOURCES share/lum)
 
 set(lum_programs)
-foreach(program lum lum-script lumdump)
+foreach(program lum lum-script lumdump lum-export)
   if(TARGET ${program})
     list(APPEND lum_programs ${program})
   endif()

@@ -3,8 +3,9 @@
 # Usage: scripts/deps.sh [extra-package...]
 set -euo pipefail
 # clang and libclang-rt-14-dev (the libFuzzer and sanitizer runtimes) build the fuzz targets;
-# clang-format is what scripts/check-format.sh runs.
-packages=(cmake g++ make pkg-config libsdl2-dev libpng-dev libgtest-dev libbenchmark-dev clang libclang-rt-14-dev clang-format "$@")
+# clang-format is what scripts/check-format.sh runs; libcairo2-dev draws lum-export's SVG, PDF and PNG,
+# which the export tests render again with rsvg-convert (librsvg2-bin) and pdftoppm (poppler-utils).
+packages=(cmake g++ make pkg-config libsdl2-dev libpng-dev libgtest-dev libbenchmark-dev clang libclang-rt-14-dev clang-format libcairo2-dev librsvg2-bin poppler-utils "$@")
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -63,7 +63,7 @@ ProgramRun runProgram(const std::string& program, const std::vector<std::string>
     return run;
 }
 
-const std::vector<std::string> PROGRAMS = {"lum", "lum-script", "lumdump"};
+const std::vector<std::string> PROGRAMS = {"lum", "lum-script", "lumdump", "lum-export"};
 
 std::string usageLine(const std::string& program) { return "Usage: " + program + " "; }
 
@@ -112,6 +112,9 @@ TEST(CommandLine, BadCommandLinePrintsUsageOnStandardErrorWithStatusTwo) {
         {"lumdump", {"--bogus"}, "unknown option --bogus"},
         {"lumdump", {"a.dwg", "b.dwg"}, "one file only"},
         {"lumdump", {}, "no file given"},
+        {"lum-export", {"--bogus", "a.dwg"}, "unknown option --bogus"},
+        {"lum-export", {"--format"}, "--format needs a value"},
+        {"lum-export", {}, "no drawing given"},
     };
     for (const Case& c : cases) {
         std::string shown = c.program;

@@ -27,7 +27,7 @@ prefix=$work/prefix
     echo "FAIL: cmake --install"
     exit 1
 }
-for file in bin/lum bin/lum-script bin/lumdump share/lum/lum.mnu share/lum/lum.hlp share/lum/lum.rf \
+for file in bin/lum bin/lum-script bin/lumdump bin/lum-export share/lum/lum.mnu share/lum/lum.hlp share/lum/lum.rf \
     share/lum/lum1.rf share/lum/lum.vf share/lum/lum.dwg share/lum/fonts/txt.shx \
     share/applications/lum.desktop share/mime/packages/lum.xml; do
     check_file "$prefix/$file"

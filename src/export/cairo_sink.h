@@ -1,0 +1,92 @@
+// The renderer's polylines drawn into a cairo context: vertices on the renderer's integer grid
+// mapped to the output (a grid of `gridScale` steps per output unit, placed at an offset),
+// consecutive polylines of one colour gathered into one path and stroked when the colour changes
+// or the path grows long.
+#pragma once
+
+#include <cairo.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "export/colour_table.h"
+#include "render/sink.h"
+
+namespace lum::exporting {
+
+// The box of the vertices handed to a sink, on the renderer's grid.
+struct GridBox {
+    bool empty = true;
+    int32_t minX = 0, minY = 0, maxX = 0, maxY = 0;
+    void add(int32_t x, int32_t y);
+};
+
+struct GridMapping {
+    double gridScale = 1.0;  // renderer grid steps per output unit
+    double offsetX = 0.0, offsetY = 0.0;
+    // Output coordinates are rounded to multiples of this (output units; 0: not rounded), and a
+    // vertex that lands on the one before is dropped: what lies closer than it cannot be seen,
+    // and a large drawing's sub-pixel texts would otherwise hand cairo millions of segments.
+    double resolution = 0.0;
+    // 0: strokes have round caps and a dot is a segment of no length (a disc); else butt caps
+    // (cheaper to rasterise) and a dot is a segment this long (a square of the line width).
+    double dotLength = 0.0;
+};
+
+class CairoSink final : public render::Sink {
+public:
+    explicit CairoSink(const ColourTable& colours) : colours_(colours) {}
+
+    // Draws into context from now on with this mapping; null: draws nothing and measures the
+    // box of the vertices instead (measured()).
+    void start(cairo_t* context, const GridMapping& mapping);
+
+    void polyline(std::span<const int16_t> words, uint16_t count, uint16_t strideBytes) override;
+    void polylineClipped(std::span<const int16_t> words, uint16_t count, uint16_t strideBytes) override;
+    void setColour(uint8_t colour) override;
+    uint8_t currentColour() const override { return colour_; }
+    void setClipRect(const render::Rect16& clip) override { clip_ = clip; }
+    screen::HitTestState pickState() const override { return pickState_; }
+    void setPickState(screen::HitTestState state) override { pickState_ = state; }
+
+    // Strokes what is gathered; call once the walk is done.
+    void flush();
+
+    // Where the layer of the record being drawn is read (the renderer's record header); null:
+    // every stroke on layer 0. Polylines of another layer begin a new path.
+    void readLayerFrom(const uint16_t* layer) { layerSource_ = layer; }
+    // Where the type of the record being drawn is read, and whether solids and traces (their
+    // closed four-sided runs) are filled; null: nothing filled.
+    void fillQuadsFrom(const uint8_t* recordType) { recordType_ = recordType; }
+    // The layer of each path stroked so far, in order.
+    const std::vector<uint16_t>& pathLayers() const { return pathLayers_; }
+
+    uint64_t segments() const { return segments_; }
+    const GridBox& measured() const { return measured_; }
+
+private:
+    bool fillsThis(std::span<const int16_t> words, uint16_t count, uint16_t strideBytes) const;
+    void fill(std::span<const int16_t> words, uint16_t count, uint16_t strideBytes);
+    void add(std::span<const int16_t> words, uint16_t count, uint16_t strideBytes);
+
+    cairo_t* context_ = nullptr;
+    const ColourTable& colours_;
+    GridMapping mapping_;
+    uint8_t colour_ = 0;
+    render::Rect16 clip_{};
+    screen::HitTestState pickState_ = screen::HIT_OFF;
+    uint32_t pathSegments_ = 0;
+    // The path's current point, and the place of the last polyline that fell on one point.
+    bool havePoint_ = false;
+    double lastX_ = 0, lastY_ = 0;
+    bool haveDot_ = false;
+    double dotX_ = 0, dotY_ = 0;
+    uint64_t segments_ = 0;
+    GridBox measured_;
+    const uint16_t* layerSource_ = nullptr;
+    const uint8_t* recordType_ = nullptr;
+    uint16_t pathLayer_ = 0;
+    std::vector<uint16_t> pathLayers_;
+};
+
+}  // namespace lum::exporting

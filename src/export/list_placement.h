@@ -1,0 +1,39 @@
+// Where a display list's picture goes on its page or image: the view turned as the viewer opens
+// the drawing (or as asked), the page sized by the picture's aspect, the view scaled and placed
+// so that the picture fills the drawing area, centred, and the renderer's grid chosen for the
+// output's resolution.
+#pragma once
+
+#include <cstdint>
+
+#include "export/cairo_sink.h"
+#include "export/export_options.h"
+#include "render/renderer.h"
+
+namespace lum::exporting {
+
+inline constexpr double POINTS_PER_MM = 72.0 / 25.4;
+
+// The output's drawing area in output units (px or pt) and where it starts.
+struct Canvas {
+    double width = 0, height = 0;  // of the surface
+    double areaX = 0, areaY = 0;   // drawing area's corner
+    double areaW = 0, areaH = 0;   // drawing area's size
+};
+
+// Where a list's picture goes on its page or image, and the grid it is drawn on.
+struct ListPlacement {
+    Canvas canvas;
+    GridMapping mapping;
+};
+
+// Measures one display list (the main one or a block's, at listOffset) through the renderer,
+// with the sink measuring, and places it; the view is left set for drawing it (tile, scale).
+// titleBand: output units kept free above the area (0: none).
+ListPlacement placeList(render::Renderer& renderer, render::RenderView& view, CairoSink& sink, int64_t listOffset,
+                        const ExportOptions& options, double titleBand);
+
+// The strokes' width in output units: the option's, or a hairline of 0.25 mm or 1 px.
+double lineWidthFor(const ExportOptions& options);
+
+}  // namespace lum::exporting

@@ -494,7 +494,15 @@ void multiplyMatrix4(const Matrix4& a, const Matrix4& b, Matrix4& c);
 void buildExtrusionMatrix(Renderer& r, float nx, float ny, float nz);
 // The extrusion matrix of the record as a 4 x 4 matrix.
 Matrix4 extrusionMatrix4(const Renderer& r);
-void extendExtents(Renderer& r, float x, float y, float z);
+// Extends the pass's extents by one world point; inline, as the extents point routines call it
+// for every vertex. A NaN coordinate compares false and extends nothing.
+inline void extendExtents(Renderer& r, float x, float y, float z) {
+    const float v[3] = {x, y, z};
+    for (int i = 0; i < 3; ++i) {
+        if (r.walk.extMax[i] < v[i]) r.walk.extMax[i] = v[i];
+        if (r.walk.extMin[i] > v[i]) r.walk.extMin[i] = v[i];
+    }
+}
 extern const PointGroup POINTS_DRAW_TOP;
 extern const PointGroup POINTS_DRAW_BLOCK;
 extern const PointGroup POINTS_EXTENTS_TOP;

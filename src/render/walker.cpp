@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "platform/file.h"
+#include "render/parallel_passes.h"
 #include "render/renderer.h"
 
 namespace lum::render {
@@ -150,6 +151,7 @@ void walkFile(Renderer& r) {
                 ++r.walk.progressCounter;
             }
         }
+        if (r.depth == 0 && r.walk.topChunksWalked == r.walk.topChunkLimit) return;
         const display_list::ChunkHeader chunk = display_list::decodeChunkHeader(head);
         if (!display_list::chunkHeaderValid(chunk)) return;
         const bool more = chunk.chunkKind == display_list::CHUNK_MORE;
@@ -158,6 +160,7 @@ void walkFile(Renderer& r) {
         if (got < chunk.chunkLength) return;
         const uint32_t recordBytes = chunk.chunkLength - display_list::CHUNK_TRAILER_BYTES;
         if (!walkRecords(r, {buffer, recordBytes}, Process)) return;
+        r.walk.topChunksWalked += r.depth == 0;
         if (!more || got != want) return;
         std::memcpy(head, buffer + chunk.chunkLength, sizeof head);
     }
@@ -218,6 +221,7 @@ void selectFilterStep(Renderer& r, SpaceFilter spaceFilter) {
 }
 
 void runDrawPass(Renderer& r) {
+    if (drawInParallel(r)) return;
     beginWalk(r);
     r.caches.list.begin(r.view->listFile);
     if (r.caches.list.open()) r.pass.walker(r);
@@ -236,6 +240,7 @@ void runExtentsPass(Renderer& r) {
     r.caches.list.end();
     if (r.caches.blocksRequested && file) buildBlockCache(r);
     if (file) computeBlockBounds(r);
+    ++r.caches.generation;
     RenderView& v = *r.view;
     for (int i = 0; i < 3; ++i) {
         if (r.walk.extMin[i] < r.walk.extMax[i]) {
@@ -396,6 +401,7 @@ void initRenderer(Renderer& r, std::span<const uint8_t> vectorFont, bool wantBlo
     r.caches.blockBounds.clear();
     r.caches.blocksActive = false;
     r.caches.blocksRequested = wantBlockCache;
+    ++r.caches.generation;
 }
 
 void shutdownRenderer(Renderer& r) {
@@ -405,6 +411,7 @@ void shutdownRenderer(Renderer& r) {
     r.caches.blocksActive = false;
     r.caches.blocks.clear();
     r.caches.blockBounds.clear();
+    ++r.caches.generation;
 }
 
 // Every redraw starts its walk state and its result as fresh values: what a pass counts, measures

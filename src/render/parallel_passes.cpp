@@ -29,6 +29,14 @@ int threadsFromEnvironment() {
     return std::clamp(cores, 1, MAX_DEFAULT_THREADS);
 }
 
+// The pass-wide block work (MIN_PASS_BLOCK_WORK): its record and text part, and the vertices.
+struct BlockWork {
+    int64_t blockWork = 0;
+    uint64_t vertices = 0;
+    BlockWork operator+(const BlockWork& o) const { return {blockWork + o.blockWork, vertices + o.vertices}; }
+    bool below(int64_t limit) const { return blockWork + int64_t(vertices / VERTICES_PER_BLOCK_WORK) < limit; }
+};
+
 // One worker's renderer and the screen it draws on: an adapter of its own, fed by a back end
 // that is never polled (a draw neither waits for the retrace nor reads input).
 struct DrawWorker {
@@ -41,6 +49,7 @@ struct DrawWorker {
     uint64_t cacheGeneration = ~uint64_t(0);
     // Of the run last walked.
     uint64_t changesBefore = 0;
+    BlockWork before;  // of the runs before, as the run was walked
     int64_t endPosition = 0;
     bool endedEarly = false;
 };
@@ -51,12 +60,14 @@ public:
         for (int i = 0; i < threads; ++i) workers_.push_back(std::make_unique<DrawWorker>());
     }
     int threads() const { return pool_.threads(); }
-    bool draw(Renderer& r);
+    bool split(Renderer& r, SplitPass pass);
 
 private:
     bool readImage(platform::File& file);
     void indexChunks(int64_t start);
-    void walkRun(DrawWorker& w, const Renderer& r, const screen::Screen& main, size_t first, size_t count);
+    void mergePicks(Renderer& r, size_t used);
+    void walkRun(DrawWorker& w, const Renderer& r, const screen::Screen& main, size_t first, size_t count,
+                 BlockWork before);
 
     WorkerPool pool_;
     std::vector<std::unique_ptr<DrawWorker>> workers_;
@@ -108,7 +119,8 @@ void ParallelPasses::indexChunks(int64_t start) {
     }
 }
 
-void ParallelPasses::walkRun(DrawWorker& w, const Renderer& r, const screen::Screen& main, size_t first, size_t count) {
+void ParallelPasses::walkRun(DrawWorker& w, const Renderer& r, const screen::Screen& main, size_t first, size_t count,
+                             BlockWork before) {
     Renderer& wr = w.renderer;
     static_cast<RunSettings&>(wr) = static_cast<const RunSettings&>(r);
     wr.sink = &w.sink;
@@ -124,6 +136,9 @@ void ParallelPasses::walkRun(DrawWorker& w, const Renderer& r, const screen::Scr
     wr.pass = r.pass;
     wr.transform = r.transform;
     wr.walk = r.walk;
+    wr.walk.blockWork = before.blockWork;
+    wr.walk.verticesStart = r.verticesOutput - before.vertices;
+    w.before = before;
     wr.walk.topChunkLimit = int32_t(count);
     wr.walk.topChunksWalked = 0;
     wr.result = RedrawResult{};
@@ -145,11 +160,12 @@ void ParallelPasses::walkRun(DrawWorker& w, const Renderer& r, const screen::Scr
     w.endedEarly = wr.walk.topChunksWalked < wr.walk.topChunkLimit;
 }
 
-bool ParallelPasses::draw(Renderer& r) {
+bool ParallelPasses::split(Renderer& r, SplitPass pass) {
     screen::Screen* main = r.sink->drawnScreen();
     platform::File* file = r.view->listFile;
-    if (!main || !file || r.pass.colourStepCounts || !splitOutputs(r.pass.outputs) ||
-        main->hitTestState != screen::HIT_OFF || !replaceWrites(main->vga) || file->size() < r.minParallelListBytes)
+    const screen::HitTestState hitState = pass == SplitPass::Draw ? screen::HIT_OFF : screen::HIT_ARMED;
+    if (!main || !file || r.pass.colourStepCounts || !splitOutputs(r.pass.outputs) || main->hitTestState != hitState ||
+        !replaceWrites(main->vga) || file->size() < r.minParallelListBytes)
         return false;
     if (!readImage(*file)) return false;
     indexChunks(file->tell());
@@ -169,22 +185,40 @@ bool ParallelPasses::draw(Renderer& r) {
         firstChunk[run] = std::min(chunk, chunkStarts_.size() - (runs - run));
         chunk = firstChunk[run];
     }
-    pool_.run(int(runs), [&](int run) {
-        walkRun(*workers_[size_t(run)], r, *main, firstChunk[size_t(run)],
-                firstChunk[size_t(run) + 1] - firstChunk[size_t(run)]);
-    });
+    const auto walk = [&](size_t run, BlockWork before) {
+        walkRun(*workers_[run], r, *main, firstChunk[run], firstChunk[run + 1] - firstChunk[run], before);
+    };
+    const auto own = [&](size_t run) {
+        const DrawWorker& w = *workers_[run];
+        return BlockWork{w.renderer.walk.blockWork - w.before.blockWork, w.renderer.verticesOutput - r.verticesOutput};
+    };
+    // Every run walks as if it came first.
+    pool_.run(int(runs), [&](int run) { walk(size_t(run), {}); });
 
-    // The runs up to the first that ended early are the one-thread walk.
+    // The runs up to the first that ended early are the one-thread walk (the block work budget
+    // never ends a walk of the top list).
     size_t used = 0;
     while (used < runs && !workers_[used]->endedEarly) ++used;
     used = std::min(used + 1, runs);
-    int64_t blockWork = 0;
-    uint64_t vertices = 0;
+
+    // The block work budget: a run walked without the work before it is the one-thread walk as
+    // long as that work and its own stay below the budget (every test of it passed either way).
+    // The first run that may have met the budget is walked again after the one before it; once
+    // the work before a run has used the budget up, every test fails whatever that work is, so
+    // the runs after are walked again together.
+    const int64_t limit = r.walk.maxBlockWork;
+    BlockWork before;
     for (size_t run = 0; run < used; ++run) {
-        blockWork += workers_[run]->renderer.walk.blockWork;
-        vertices += workers_[run]->renderer.verticesOutput - r.verticesOutput;
+        if (!(before + own(run)).below(limit)) {
+            if (!before.below(limit)) {
+                pool_.run(int(used - run), [&](int k) { walk(run + size_t(k), before); });
+                for (; run < used; ++run) before = before + own(run);
+                break;
+            }
+            walk(run, before);
+        }
+        before = before + own(run);
     }
-    if (blockWork + int64_t(vertices / VERTICES_PER_BLOCK_WORK) >= r.walk.maxBlockWork) return false;
 
     const DrawWorker* last = nullptr;
     for (size_t run = 0; run < used; ++run) {
@@ -194,23 +228,46 @@ bool ParallelPasses::draw(Renderer& r) {
         r.walk.deepestInstances = std::max(r.walk.deepestInstances, w.renderer.walk.deepestInstances);
         if (w.renderer.recordsWalked != 0) last = &w;
     }
-    r.verticesOutput += vertices;
-    r.walk.blockWork = blockWork;
+    r.verticesOutput += before.vertices;
+    r.walk.blockWork = before.blockWork;
     if (last) {
         main->vga.takeRegisters(last->machine.vga);
         main->state = last->screen.state;
         r.walk.colourNow = last->renderer.walk.colourNow;
     }
+    if (pass == SplitPass::Pick) mergePicks(r, used);
     file->seek(workers_[used - 1]->endPosition);
     return true;
 }
 
-bool drawInParallel(Renderer& r) {
+// The one-thread pick notes the path of references until its first hit and the record of that
+// hit: the runs' paths in list order up to the first run with a hit, then that run's hit.
+void ParallelPasses::mergePicks(Renderer& r, size_t used) {
+    for (size_t run = 0; run < used; ++run) {
+        const Renderer& wr = workers_[run]->renderer;
+        for (size_t level = 0; level < size_t(PICK_PATH_LEVELS); ++level) {
+            if (wr.result.pathTypes[level] == 0) continue;
+            r.result.pathBlocks[level] = wr.result.pathBlocks[level];
+            r.result.pathTypes[level] = wr.result.pathTypes[level];
+        }
+        r.walk.hitCount += wr.walk.hitCount;
+        if (wr.walk.hitCount == 0) continue;
+        const std::array<int16_t, PICK_PATH_LEVELS> pathBlocks = r.result.pathBlocks;
+        const std::array<uint8_t, PICK_PATH_LEVELS> pathTypes = r.result.pathTypes;
+        r.result = wr.result;
+        r.result.pathBlocks = pathBlocks;
+        r.result.pathTypes = pathTypes;
+        for (size_t later = run + 1; later < used; ++later) r.walk.hitCount += workers_[later]->renderer.walk.hitCount;
+        return;
+    }
+}
+
+bool walkInParallel(Renderer& r, SplitPass pass) {
     if (!r.parallel || (r.passThreads > 0 && r.passThreads != r.parallel->threads())) {
         const int threads = r.passThreads > 0 ? r.passThreads : threadsFromEnvironment();
         r.parallel = std::make_shared<ParallelPasses>(std::min(threads, MAX_THREADS));
     }
-    return r.parallel->threads() > 1 && r.parallel->draw(r);
+    return r.parallel->threads() > 1 && r.parallel->split(r, pass);
 }
 
 }  // namespace lum::render

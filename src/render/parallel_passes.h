@@ -9,7 +9,8 @@
 // record alone; those that count or keep levels across records run on one thread. The pass-wide
 // block work budget: when the runs together reach it, the pass is walked again on one thread.
 // A run that ends early (a damaged chunk or record) ends the pass there, as the one-thread walk
-// does.
+// does. The pick: every run walks armed; the paths of references and the first hit are taken
+// from the runs in list order.
 #pragma once
 
 #include <memory>
@@ -23,8 +24,12 @@ int threadsFromEnvironment();
 
 class ParallelPasses;
 
-// Draws (or marks) the pass redrawView set up on the caller's renderer with its workers; false
-// when the pass is one the workers cannot split or share (the caller then walks it itself).
-bool drawInParallel(Renderer& r);
+// The passes that split: the draw (and the marker view), and the pick, whose runs draw nothing
+// and whose first hit in list order is the pass's.
+enum class SplitPass : uint8_t { Draw, Pick };
+
+// Walks the pass redrawView set up on the caller's renderer with its workers; false when the
+// pass is one the workers cannot split or share (the caller then walks it itself).
+bool walkInParallel(Renderer& r, SplitPass pass);
 
 }  // namespace lum::render

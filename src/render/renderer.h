@@ -182,6 +182,7 @@ struct RedrawResult {
     uint8_t depth = 0;
     std::array<int16_t, PICK_PATH_LEVELS> pathBlocks{};
     std::array<uint8_t, PICK_PATH_LEVELS> pathTypes{};
+    bool operator==(const RedrawResult&) const = default;
 };
 
 // What the text handler found for a text record's characters (their box, and for SHX text the

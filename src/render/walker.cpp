@@ -221,7 +221,7 @@ void selectFilterStep(Renderer& r, SpaceFilter spaceFilter) {
 }
 
 void runDrawPass(Renderer& r) {
-    if (drawInParallel(r)) return;
+    if (walkInParallel(r, SplitPass::Draw)) return;
     beginWalk(r);
     r.caches.list.begin(r.view->listFile);
     if (r.caches.list.open()) r.pass.walker(r);
@@ -259,10 +259,12 @@ void runPickPass(Renderer& r, bool blockPick) {
     const FilePositionGuard position(file);
     r.pass.walker = blockPick ? walkBlockPickList : walkPickList;
     selectOutputs(r, OUTPUT_CLIPPED);  // with the pick armed: every text and instance is walked
-    beginWalk(r);
-    r.caches.list.begin(file);
-    if (file) r.pass.walker(r);
-    r.caches.list.end();
+    if (!walkInParallel(r, SplitPass::Pick)) {
+        beginWalk(r);
+        r.caches.list.begin(file);
+        if (file) r.pass.walker(r);
+        r.caches.list.end();
+    }
     r.pass.walker = walkDrawList;
     r.sink->setPickState(screen::HIT_OFF);
     r.result.found = r.walk.hitCount >= 1 ? 1 : 0;

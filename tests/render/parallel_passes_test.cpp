@@ -13,6 +13,7 @@
 
 #include "dwg/loader.h"
 #include "platform/file.h"
+#include "platform/presenter.h"
 #include "render/colour_mode.h"
 #include "render/parallel_passes.h"
 #include "render/renderer.h"
@@ -37,6 +38,7 @@ struct PassOutcome {
     int64_t listPosition = 0;
     uint8_t colour = 0;
     uint64_t records = 0, vertices = 0;
+    RedrawResult result;
     bool operator==(const PassOutcome&) const = default;
 };
 
@@ -60,8 +62,8 @@ struct Viewer : testing::ScreenViewer {
         screen::fillBoxInterior(screen, -1, -13, 640, 468);
         view.listFile->seek(listStart);
         const uint64_t records = renderer.recordsWalked, vertices = renderer.verticesOutput;
-        redrawView(renderer, view, mode);
         PassOutcome out;
+        out.result = redrawView(renderer, view, mode);
         for (int p = 0; p < 4; ++p) {
             const auto plane = machine.vga.plane(p);
             out.planes[size_t(p)].resize(plane.size());
@@ -118,6 +120,53 @@ TEST(ParallelPasses, FourThreadsDrawWhatOneDraws) {
     }
     EXPECT_GT(compared, 1000);
     EXPECT_GT(inked, 500);
+}
+
+// Picks at boxes around pixels the draw set, plain and inside references, in both spaces: the
+// first hit in list order, its path of references and the screen's state as one thread finds
+// them.
+TEST(ParallelPasses, FourThreadsPickWhatOnePicks) {
+    const std::vector<std::string> names = sharedDrawings();
+    if (names.size() < 10) GTEST_SKIP() << "no shared drawings";
+    int compared = 0, found = 0;
+    for (const std::string& name : names) {
+        Viewer v;
+        if (!v.open(name)) continue;
+        const Rect16 clip = v.view.viewClip;
+        for (const SpaceFilter space : {SPACE_MODEL, SPACE_PAPER}) {
+            v.view.spaceFilter = space;
+            v.view.colourMode = ColourMode::Natural;
+            v.pass(MODE_DRAW, 1);  // the view's transform, as the viewer draws before it picks
+            // The whole area (hits in every run), and boxes round every 97th pixel set, at most 12
+            // of them (drawing-area rows are 12 below the frame's).
+            std::vector<uint8_t> frame(platform::FRAME_PIXELS);
+            platform::presentIndexes(v.machine.vga, frame);
+            std::vector<Rect16> boxes = {clip};
+            for (size_t i = 0, inked = 0; i < frame.size() && boxes.size() < 13; ++i) {
+                const int16_t x = int16_t(i % platform::FRAME_WIDTH_PX), y = int16_t(i / platform::FRAME_WIDTH_PX - 12);
+                if (frame[i] == 15 || x < clip[0] || x > clip[2] || y < clip[1] || y > clip[3]) continue;
+                if (inked++ % 97 == 0)
+                    boxes.push_back({int16_t(x - 6), int16_t(y - 6), int16_t(x + 6), int16_t(y + 6)});
+            }
+            for (const ColourMode mode : {ColourMode::Natural, ColourMode::OneLayer}) {
+                v.view.colourMode = mode;
+                for (const Rect16& box : boxes)
+                    for (const RedrawMode pass : {MODE_PICK, MODE_PICK_BLOCK}) {
+                        SCOPED_TRACE(::testing::Message() << name << " space " << int(space.space) << " box at "
+                                                          << box[0] << "," << box[1] << " pass " << int(pass));
+                        v.view.viewClip = box;
+                        const PassOutcome one = v.pass(pass, 1);
+                        const PassOutcome four = v.pass(pass, 4);
+                        v.view.viewClip = clip;
+                        EXPECT_TRUE(one == four);
+                        ++compared;
+                        found += one.result.found;
+                    }
+            }
+        }
+    }
+    EXPECT_GT(compared, 1000);
+    EXPECT_GT(found, 500);
 }
 
 // A list damaged in its middle, in a chunk header or in a chunk's first record: the one-thread

@@ -66,7 +66,8 @@ private:
     bool readImage(platform::File& file);
     void indexChunks(int64_t start);
     void mergePicks(Renderer& r, size_t used);
-    void walkRun(DrawWorker& w, const Renderer& r, const screen::Screen& main, size_t first, size_t count,
+    void mergeExtents(Renderer& r, size_t used);
+    void walkRun(DrawWorker& w, const Renderer& r, const screen::Screen* main, size_t first, size_t count,
                  BlockWork before);
 
     WorkerPool pool_;
@@ -119,7 +120,7 @@ void ParallelPasses::indexChunks(int64_t start) {
     }
 }
 
-void ParallelPasses::walkRun(DrawWorker& w, const Renderer& r, const screen::Screen& main, size_t first, size_t count,
+void ParallelPasses::walkRun(DrawWorker& w, const Renderer& r, const screen::Screen* main, size_t first, size_t count,
                              BlockWork before) {
     Renderer& wr = w.renderer;
     static_cast<RunSettings&>(wr) = static_cast<const RunSettings&>(r);
@@ -143,10 +144,15 @@ void ParallelPasses::walkRun(DrawWorker& w, const Renderer& r, const screen::Scr
     wr.walk.topChunksWalked = 0;
     wr.result = RedrawResult{};
 
-    w.screen.state = main.state;
-    w.screen.clipRect = main.clipRect;
-    w.screen.hitTestState = main.hitTestState;
-    w.machine.vga.copyFrom(main.vga);
+    wr.progressHook = nullptr;  // the caller shows the count the runs reach together
+    wr.walk.progressCounter = 0;
+    wr.walk.chunkVisits = 0;
+    if (main) {
+        w.screen.state = main->state;
+        w.screen.clipRect = main->clipRect;
+        w.screen.hitTestState = main->hitTestState;
+        w.machine.vga.copyFrom(main->vga);
+    }
     w.changesBefore = w.machine.vga.changeCount();
     std::fill(w.coverage.begin(), w.coverage.end(), uint8_t(0));
     w.machine.vga.markCoverage(w.coverage.data());
@@ -161,12 +167,16 @@ void ParallelPasses::walkRun(DrawWorker& w, const Renderer& r, const screen::Scr
 }
 
 bool ParallelPasses::split(Renderer& r, SplitPass pass) {
-    screen::Screen* main = r.sink->drawnScreen();
+    // The extents walk sets no pixel and no colour: it needs no screen.
+    screen::Screen* main = pass == SplitPass::Extents ? nullptr : r.sink->drawnScreen();
     platform::File* file = r.view->listFile;
-    const screen::HitTestState hitState = pass == SplitPass::Draw ? screen::HIT_OFF : screen::HIT_ARMED;
-    if (!main || !file || r.pass.colourStepCounts || !splitOutputs(r.pass.outputs) || main->hitTestState != hitState ||
-        !replaceWrites(main->vga) || file->size() < r.minParallelListBytes)
-        return false;
+    if (!file || file->size() < r.minParallelListBytes) return false;
+    if (pass != SplitPass::Extents) {
+        const screen::HitTestState hitState = pass == SplitPass::Draw ? screen::HIT_OFF : screen::HIT_ARMED;
+        if (!main || r.pass.colourStepCounts || !splitOutputs(r.pass.outputs) || main->hitTestState != hitState ||
+            !replaceWrites(main->vga))
+            return false;
+    }
     if (!readImage(*file)) return false;
     indexChunks(file->tell());
     const size_t runs = std::min(workers_.size(), chunkStarts_.size());
@@ -186,7 +196,7 @@ bool ParallelPasses::split(Renderer& r, SplitPass pass) {
         chunk = firstChunk[run];
     }
     const auto walk = [&](size_t run, BlockWork before) {
-        walkRun(*workers_[run], r, *main, firstChunk[run], firstChunk[run + 1] - firstChunk[run], before);
+        walkRun(*workers_[run], r, main, firstChunk[run], firstChunk[run + 1] - firstChunk[run], before);
     };
     const auto own = [&](size_t run) {
         const DrawWorker& w = *workers_[run];
@@ -220,6 +230,13 @@ bool ParallelPasses::split(Renderer& r, SplitPass pass) {
         before = before + own(run);
     }
 
+    r.verticesOutput += before.vertices;
+    r.walk.blockWork = before.blockWork;
+    if (pass == SplitPass::Extents) {
+        mergeExtents(r, used);
+        file->seek(workers_[used - 1]->endPosition);
+        return true;
+    }
     const DrawWorker* last = nullptr;
     for (size_t run = 0; run < used; ++run) {
         DrawWorker& w = *workers_[run];
@@ -228,8 +245,6 @@ bool ParallelPasses::split(Renderer& r, SplitPass pass) {
         r.walk.deepestInstances = std::max(r.walk.deepestInstances, w.renderer.walk.deepestInstances);
         if (w.renderer.recordsWalked != 0) last = &w;
     }
-    r.verticesOutput += before.vertices;
-    r.walk.blockWork = before.blockWork;
     if (last) {
         main->vga.takeRegisters(last->machine.vga);
         main->state = last->screen.state;
@@ -238,6 +253,30 @@ bool ParallelPasses::split(Renderer& r, SplitPass pass) {
     if (pass == SplitPass::Pick) mergePicks(r, used);
     file->seek(workers_[used - 1]->endPosition);
     return true;
+}
+
+// The extents by the one-thread walk's comparisons, run after run; the deepest level; and the
+// progress counter, which counts the chunks walked from its start until it wraps round to 0.
+void ParallelPasses::mergeExtents(Renderer& r, size_t used) {
+    uint64_t visits = 0;
+    for (size_t run = 0; run < used; ++run) {
+        const Renderer& wr = workers_[run]->renderer;
+        for (size_t i = 0; i < 3; ++i) {
+            if (r.walk.extMax[i] < wr.walk.extMax[i]) r.walk.extMax[i] = wr.walk.extMax[i];
+            if (r.walk.extMin[i] > wr.walk.extMin[i]) r.walk.extMin[i] = wr.walk.extMin[i];
+        }
+        r.walk.maxDepth = std::max(r.walk.maxDepth, wr.walk.maxDepth);
+        if (!wr.caches.blocksRequested) r.caches.blocksRequested = false;
+        r.recordsWalked += wr.recordsWalked;
+        visits += wr.walk.chunkVisits;
+    }
+    if (r.walk.progressCounter == 0 || visits == 0) return;
+    // Counts left before the counter wraps round to 0 and stops.
+    const uint64_t room = uint64_t(uint16_t(-r.walk.progressCounter));
+    const uint64_t shown = std::min(visits, room);
+    const int16_t lastShown = int16_t(uint16_t(r.walk.progressCounter) + uint16_t(shown - 1));
+    if (r.progressHook) r.progressHook(r.progressContext, lastShown);
+    r.walk.progressCounter = int16_t(lastShown + 1);
 }
 
 // The one-thread pick notes the path of references until its first hit and the record of that

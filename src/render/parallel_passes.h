@@ -24,9 +24,10 @@ int threadsFromEnvironment();
 
 class ParallelPasses;
 
-// The passes that split: the draw (and the marker view), and the pick, whose runs draw nothing
-// and whose first hit in list order is the pass's.
-enum class SplitPass : uint8_t { Draw, Pick };
+// The passes that split: the draw (and the marker view); the pick, whose runs draw nothing and
+// whose first hit in list order is the pass's; the extents walk, whose runs' extents are merged
+// in list order (the block cache and the block bounds are then built by the caller).
+enum class SplitPass : uint8_t { Draw, Pick, Extents };
 
 // Walks the pass redrawView set up on the caller's renderer with its workers; false when the
 // pass is one the workers cannot split or share (the caller then walks it itself).

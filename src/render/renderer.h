@@ -339,6 +339,7 @@ struct PassWalk {
     std::array<float, 3> extMin = EMPTY_EXTENTS_MIN, extMax = EMPTY_EXTENTS_MAX;
     int16_t maxDepth = 0;         // the deepest level the extents walker reached
     int16_t progressCounter = 0;  // shown per chunk through the progress hook; 0: none
+    uint64_t chunkVisits = 0;     // chunks the extents walker began, at every level
     // --- chunk runs: a worker of a parallel pass walks topChunkLimit chunks of the top list
     // (-1: to its end) and counts those whose records it walked through ---
     int32_t topChunkLimit = -1;

@@ -145,13 +145,14 @@ void walkFile(Renderer& r) {
     uint8_t head[display_list::CHUNK_HEADER_BYTES];
     if (file.read(head, sizeof head) != sizeof head) return;
     for (;;) {
+        if (r.depth == 0 && r.walk.topChunksWalked == r.walk.topChunkLimit) return;
         if constexpr (Extents) {
+            ++r.walk.chunkVisits;
             if (r.walk.progressCounter != 0) {
                 if (r.progressHook) r.progressHook(r.progressContext, r.walk.progressCounter);
                 ++r.walk.progressCounter;
             }
         }
-        if (r.depth == 0 && r.walk.topChunksWalked == r.walk.topChunkLimit) return;
         const display_list::ChunkHeader chunk = display_list::decodeChunkHeader(head);
         if (!display_list::chunkHeaderValid(chunk)) return;
         const bool more = chunk.chunkKind == display_list::CHUNK_MORE;
@@ -234,10 +235,12 @@ void runExtentsPass(Renderer& r) {
     const FilePositionGuard position(file);
     const KeepPart<PassSetup> drawSetup(r.pass);
     r.pass = extentsSetup(r.pass, walkExtentsList, extentsArcSegments, extentsBulgeSegments);
-    beginWalk(r);
-    r.caches.list.begin(file);
-    if (file) walkExtentsList(r);
-    r.caches.list.end();
+    if (!walkInParallel(r, SplitPass::Extents)) {
+        beginWalk(r);
+        r.caches.list.begin(file);
+        if (file) walkExtentsList(r);
+        r.caches.list.end();
+    }
     if (r.caches.blocksRequested && file) buildBlockCache(r);
     if (file) computeBlockBounds(r);
     ++r.caches.generation;

@@ -77,6 +77,54 @@ struct Viewer : testing::ScreenViewer {
     }
 };
 
+// What an extents pass leaves: the view's extents, the deepest level, the counter last shown and
+// how often, the block cache and the block bounds, and where the list file is.
+struct ExtentsOutcome {
+    std::array<float, 3> min{}, max{};
+    int16_t maxDepth = 0;
+    int16_t counterShown = 0;
+    int counterCalls = 0;
+    int16_t counterAfter = 0;
+    std::vector<std::vector<uint8_t>> blocks;
+    std::vector<std::array<float, 8>> bounds;  // valid, empty, min, max as floats
+    std::vector<std::array<int64_t, 2>> boundsWork;
+    int64_t listPosition = 0;
+    uint64_t records = 0;
+    bool operator==(const ExtentsOutcome&) const = default;
+};
+
+void noteCounter(void* context, int16_t counter) {
+    auto& out = *static_cast<ExtentsOutcome*>(context);
+    out.counterShown = counter;
+    ++out.counterCalls;
+}
+
+ExtentsOutcome measureExtents(testing::ScreenViewer& v, int64_t listStart, RedrawMode mode, int threads) {
+    ExtentsOutcome out;
+    v.renderer.passThreads = threads;
+    v.renderer.progressHook = noteCounter;
+    v.renderer.progressContext = &out;
+    v.view.listFile->seek(listStart);
+    const uint64_t records = v.renderer.recordsWalked;
+    redrawView(v.renderer, v.view, mode);
+    v.renderer.progressHook = nullptr;
+    for (size_t i = 0; i < 3; ++i) {
+        out.min[i] = v.view.extentsMin[i];
+        out.max[i] = v.view.extentsMax[i];
+    }
+    out.maxDepth = v.renderer.walk.maxDepth;
+    out.counterAfter = v.renderer.walk.progressCounter;
+    out.blocks = v.renderer.caches.blocks;
+    for (const BlockBounds& b : v.renderer.caches.blockBounds) {
+        out.bounds.push_back(
+            {float(b.valid), float(b.empty), b.min[0], b.min[1], b.min[2], b.max[0], b.max[1], b.max[2]});
+        out.boundsWork.push_back({b.walks, b.instances});
+    }
+    out.listPosition = v.view.listFile->tell();
+    out.records = v.renderer.recordsWalked - records;
+    return out;
+}
+
 std::vector<std::string> sharedDrawings() {
     std::vector<std::string> names = {(fs::path(LUM_BIN_DIR) / "lum.dwg").string()};
     const fs::path big = fs::path(LUM_SHARED_DIR) / "dwg-big" / "big30k.dwg";
@@ -120,6 +168,35 @@ TEST(ParallelPasses, FourThreadsDrawWhatOneDraws) {
     }
     EXPECT_GT(compared, 1000);
     EXPECT_GT(inked, 500);
+}
+
+// The extents pass, with and without the counter, in both spaces: the extents, the counter's
+// last value (shown once by the workers' pass, as often as there are chunks by one thread), the
+// block cache and bounds built after it.
+TEST(ParallelPasses, FourThreadsMeasureTheExtentsOneMeasures) {
+    const std::vector<std::string> names = sharedDrawings();
+    if (names.size() < 10) GTEST_SKIP() << "no shared drawings";
+    int compared = 0, counted = 0;
+    for (const std::string& name : names) {
+        Viewer v;
+        if (!v.open(name)) continue;
+        for (const SpaceFilter space : {SPACE_MODEL, SPACE_PAPER}) {
+            v.view.spaceFilter = space;
+            for (const RedrawMode mode : {MODE_EXTENTS, MODE_EXTENTS_COUNTER}) {
+                SCOPED_TRACE(::testing::Message() << name << " space " << int(space.space) << " mode " << int(mode));
+                ExtentsOutcome one = measureExtents(v, v.listStart, mode, 1);
+                ExtentsOutcome four = measureExtents(v, v.listStart, mode, 4);
+                EXPECT_EQ(one.counterShown, four.counterShown);
+                EXPECT_EQ(one.counterCalls > 0, four.counterCalls > 0);
+                counted += one.counterCalls > 1;
+                one.counterCalls = four.counterCalls = 0;
+                EXPECT_TRUE(one == four);
+                ++compared;
+            }
+        }
+    }
+    EXPECT_GT(compared, 150);
+    EXPECT_GT(counted, 10);
 }
 
 // Picks at boxes around pixels the draw set, plain and inside references, in both spaces: the

@@ -246,6 +246,34 @@ TEST(ParallelPasses, FourThreadsPickWhatOnePicks) {
     EXPECT_GT(found, 500);
 }
 
+// Every split pass once on big30k, whose runs meet the block work budget: quick enough to run
+// under ThreadSanitizer, where the tests over every drawing above take too long.
+TEST(ParallelPasses, EveryPassOnBig30k) {
+    const fs::path big = fs::path(LUM_SHARED_DIR) / "dwg-big" / "big30k.dwg";
+    if (!fs::exists(big)) GTEST_SKIP() << "no big30k";
+    Viewer v;
+    ASSERT_TRUE(v.open(big.string()));
+    ExtentsOutcome one = measureExtents(v, v.listStart, MODE_EXTENTS_COUNTER, 1);
+    ExtentsOutcome four = measureExtents(v, v.listStart, MODE_EXTENTS_COUNTER, 4);
+    EXPECT_GT(one.counterCalls, 1);  // once a chunk on one thread, once in all on four
+    EXPECT_EQ(four.counterCalls, 1);
+    one.counterCalls = four.counterCalls = 0;
+    EXPECT_TRUE(one == four);
+    for (const RedrawMode pass : {MODE_DRAW, MODE_MARKERS}) {
+        const PassOutcome one = v.pass(pass, 1);
+        EXPECT_TRUE(one == v.pass(pass, 4)) << "pass " << int(pass);
+        EXPECT_GT(one.records, 0u);
+    }
+    const Rect16 clip = v.view.viewClip;
+    for (const RedrawMode pass : {MODE_PICK, MODE_PICK_BLOCK}) {
+        v.view.viewClip = clip;
+        const PassOutcome one = v.pass(pass, 1);
+        EXPECT_TRUE(one == v.pass(pass, 4)) << "pass " << int(pass);
+        EXPECT_EQ(one.result.found, 1);
+    }
+    v.view.viewClip = clip;
+}
+
 // A list damaged in its middle, in a chunk header or in a chunk's first record: the one-thread
 // walk stops there; the workers after it must not draw, and the list is left where the walk
 // stopped.

@@ -302,6 +302,9 @@ void ParallelPasses::mergePicks(Renderer& r, size_t used) {
 }
 
 bool walkInParallel(Renderer& r, SplitPass pass) {
+    // The workers are made by the first pass over a list large enough to split.
+    const platform::File* file = r.view ? r.view->listFile : nullptr;
+    if (!file || file->size() < r.minParallelListBytes) return false;
     if (!r.parallel || (r.passThreads > 0 && r.passThreads != r.parallel->threads())) {
         const int threads = r.passThreads > 0 ? r.passThreads : threadsFromEnvironment();
         r.parallel = std::make_shared<ParallelPasses>(std::min(threads, MAX_THREADS));

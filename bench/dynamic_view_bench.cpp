@@ -71,11 +71,13 @@ std::string generatedDrawing() {
     return path.string();
 }
 
+// The benchmark's argument is the number of threads the draw may use.
 void runFrames(benchmark::State& state, AnimatedView& v) {
     if (!v.ok) {
         state.SkipWithError("the drawing did not load");
         return;
     }
+    v.renderer.passThreads = int32_t(state.range(0));
     v.frame();  // the block cache filled before timing
     const uint64_t records0 = v.renderer.recordsWalked;
     for (auto _ : state) v.frame();
@@ -97,9 +99,13 @@ int main(int argc, char** argv) {
         if (!fs::exists(path)) continue;
         views.push_back(std::make_unique<AnimatedView>(path));
         AnimatedView& v = *views.back();
-        benchmark::RegisterBenchmark(("dynamic_view_frame/" + name).c_str(), [&v](benchmark::State& s) {
-            runFrames(s, v);
-        })->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("dynamic_view_frame/" + name).c_str(),
+                                     [&v](benchmark::State& s) { runFrames(s, v); })
+            ->Unit(benchmark::kMillisecond)
+            ->ArgName("threads")
+            ->Arg(1)
+            ->Arg(2)
+            ->Arg(4);
     }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -53,7 +53,9 @@ private:
     screen::HitTestState state_ = screen::HIT_OFF;
 };
 
+// The benchmark's argument is the number of threads the passes may use.
 void runPass(benchmark::State& state, LoadedView& v, render::RedrawMode mode, bool nullSink = false) {
+    v.renderer.passThreads = int32_t(state.range(0));
     NullSink none;
     render::Sink* const screenSink = v.renderer.sink;
     if (nullSink) v.renderer.sink = &none;
@@ -141,27 +143,47 @@ int main(int argc, char** argv) {
             views.push_back(std::make_unique<LoadedView>(path, cache, TextFont::Vector));
             LoadedView& v = *views.back();
             const std::string suffix = name + (cache ? "/cache" : "/file");
-            benchmark::RegisterBenchmark(("extents/" + suffix).c_str(), [&v](benchmark::State& s) {
-                runPass(s, v, render::MODE_EXTENTS);
-            })->Unit(benchmark::kMillisecond);
-            benchmark::RegisterBenchmark(("draw/" + suffix).c_str(), [&v](benchmark::State& s) {
-                runPass(s, v, render::MODE_DRAW);
-            })->Unit(benchmark::kMillisecond);
-            benchmark::RegisterBenchmark(("draw_no_screen/" + suffix).c_str(), [&v](benchmark::State& s) {
-                runPass(s, v, render::MODE_DRAW, true);
-            })->Unit(benchmark::kMillisecond);
-            benchmark::RegisterBenchmark(("pick/" + suffix).c_str(), [&v](benchmark::State& s) {
-                runPass(s, v, render::MODE_PICK);
-            })->Unit(benchmark::kMillisecond);
+            benchmark::RegisterBenchmark(("extents/" + suffix).c_str(),
+                                         [&v](benchmark::State& s) { runPass(s, v, render::MODE_EXTENTS); })
+                ->Unit(benchmark::kMillisecond)
+                ->ArgName("threads")
+                ->Arg(1)
+                ->Arg(2)
+                ->Arg(4);
+            benchmark::RegisterBenchmark(("draw/" + suffix).c_str(),
+                                         [&v](benchmark::State& s) { runPass(s, v, render::MODE_DRAW); })
+                ->Unit(benchmark::kMillisecond)
+                ->ArgName("threads")
+                ->Arg(1)
+                ->Arg(2)
+                ->Arg(4);
+            benchmark::RegisterBenchmark(("draw_no_screen/" + suffix).c_str(),
+                                         [&v](benchmark::State& s) { runPass(s, v, render::MODE_DRAW, true); })
+                ->Unit(benchmark::kMillisecond)
+                ->ArgName("threads")
+                ->Arg(1)
+                ->Arg(2)
+                ->Arg(4);
+            benchmark::RegisterBenchmark(("pick/" + suffix).c_str(),
+                                         [&v](benchmark::State& s) { runPass(s, v, render::MODE_PICK); })
+                ->Unit(benchmark::kMillisecond)
+                ->ArgName("threads")
+                ->Arg(1)
+                ->Arg(2)
+                ->Arg(4);
         }
     }
     for (bool cache : {false, true}) {
         views.push_back(std::make_unique<LoadedView>(drawings[0].second, cache, TextFont::Shx));
         LoadedView& v = *views.back();
         const std::string suffix = drawings[0].first + (cache ? "/cache" : "/file");
-        benchmark::RegisterBenchmark(("draw_shx_text/" + suffix).c_str(), [&v](benchmark::State& s) {
-            runPass(s, v, render::MODE_DRAW);
-        })->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("draw_shx_text/" + suffix).c_str(),
+                                     [&v](benchmark::State& s) { runPass(s, v, render::MODE_DRAW); })
+            ->Unit(benchmark::kMillisecond)
+            ->ArgName("threads")
+            ->Arg(1)
+            ->Arg(2)
+            ->Arg(4);
     }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -233,6 +233,10 @@ std::string noTempFileMessage(const LoaderContext& loader, size_t room) {
 
 namespace {
 
+// The drawing is read through a buffer this large: its sections are read in order, mostly in
+// small pieces, and the default buffer of a few KiB made one system call per 4 or 16 KiB.
+constexpr size_t DWG_READ_BUFFER_BYTES = size_t(256) << 10;
+
 // The display-list file, with a placeholder header (a failed write ends the load later, as any
 // failed write of the list does); false when no file could be made, the loader then holding why.
 bool createListFile(LoaderContext& loader, LoadState& s, LoadedDrawing& drawing) {
@@ -383,6 +387,7 @@ LoadResult loadDrawing(LoaderContext& loader, LoadedDrawing& drawing, std::strin
         discardListFile(loader, drawing);
         return LOAD_OPEN_FAILED;
     }
+    dwg.setBuffer(DWG_READ_BUFFER_BYTES);
     showLoadStart(*s.progress, options.shownName.empty() ? hostPath : options.shownName);
     s.dwg = &dwg;
     s.list = &drawing.listFile;

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <new>
 #include <utility>
 
 namespace lum::platform {
@@ -11,6 +12,7 @@ File& File::operator=(File&& other) noexcept {
     if (this != &other) {
         close();
         handle_ = std::exchange(other.handle_, nullptr);
+        buffer_ = std::move(other.buffer_);
     }
     return *this;
 }
@@ -69,6 +71,15 @@ bool File::sync() { return flush() && fsync(fileno(handle_)) == 0; }
 
 void File::close() {
     if (handle_) std::fclose(std::exchange(handle_, nullptr));
+    buffer_.reset();
+}
+
+bool File::setBuffer(size_t bytes) {
+    if (!handle_ || bytes == 0) return false;
+    std::unique_ptr<char[]> buffer(new (std::nothrow) char[bytes]);
+    if (!buffer || std::setvbuf(handle_, buffer.get(), _IOFBF, bytes) != 0) return false;
+    buffer_ = std::move(buffer);
+    return true;
 }
 
 }  // namespace lum::platform

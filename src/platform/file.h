@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 
 namespace lum::platform {
@@ -14,7 +15,7 @@ public:
 
     File() = default;
     explicit File(std::FILE* handle) : handle_(handle) {}
-    File(File&& other) noexcept : handle_(other.handle_) { other.handle_ = nullptr; }
+    File(File&& other) noexcept : handle_(other.handle_), buffer_(std::move(other.buffer_)) { other.handle_ = nullptr; }
     File& operator=(File&& other) noexcept;
     File(const File&) = delete;
     File& operator=(const File&) = delete;
@@ -35,9 +36,13 @@ public:
     bool flush();
     bool sync();  // flush, then onto the disk itself
     void close();
+    // Reads and writes go through a buffer of `bytes` (the file owns it) instead of the default
+    // one: fewer, larger system calls. Only before the first read or write.
+    bool setBuffer(size_t bytes);
 
 private:
     std::FILE* handle_ = nullptr;
+    std::unique_ptr<char[]> buffer_;  // setBuffer's, released after the close
 };
 
 }  // namespace lum::platform

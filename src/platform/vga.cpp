@@ -61,6 +61,40 @@ Vga::Vga(Backend& backend) : backend_(backend) {
     updateWritePath();
 }
 
+void Vga::copyFrom(const Vga& other) {
+    memory_ = other.memory_;
+    changes_ = other.changes_;
+    retraces_ = other.retraces_;
+    romFontLoads_ = other.romFontLoads_;
+    textRegenLength_ = other.textRegenLength_;
+    inRetrace_ = other.inRetrace_;
+    takeRegisters(other);
+}
+
+void Vga::takeRegisters(const Vga& other) {
+    mode_ = other.mode_;
+    latches_ = other.latches_;
+    graphics_ = other.graphics_;
+    graphicsIndex_ = other.graphicsIndex_;
+    sequencer_ = other.sequencer_;
+    sequencerIndex_ = other.sequencerIndex_;
+    crtc_ = other.crtc_;
+    crtcIndex_ = other.crtcIndex_;
+    palette_ = other.palette_;
+    attributeAddressPhase_ = other.attributeAddressPhase_;
+    attributeIndex_ = other.attributeIndex_;
+    updateWritePath();
+}
+
+void Vga::composeCovered(const Vga& worker, const uint8_t* coverage, uint64_t changesBefore) {
+    for (uint32_t offset = 0; offset < PLANE_BYTES; ++offset) {
+        if (coverage[offset] == 0) continue;
+        const uint32_t mask = coverage[offset] * 0x01010101u;
+        memory_[offset] = (memory_[offset] & ~mask) | (worker.memory_[offset] & mask);
+    }
+    changes_ += worker.changes_ - changesBefore;
+}
+
 // Read mode 1: a bit is set where every cared-for plane matches the colour compare.
 uint8_t Vga::compareLatches() const {
     uint8_t match = 0xFF;

@@ -71,6 +71,7 @@ public:
     // set through the graphics controller ports (out 3CEh, 8 and out 3CFh, mask), a read of
     // the byte to load the latches, and a write of value. Same registers, latches and planes.
     void writeThroughBitMask(uint16_t offset, uint8_t mask, uint8_t value) {
+        if (coverage_) coverage_[offset] |= mask;
         graphicsIndex_ = vga::GC_BIT_MASK;
         graphics_[vga::GC_BIT_MASK] = mask;
         loadLatches(offset);
@@ -108,6 +109,18 @@ public:
     uint64_t changeCount() const { return changes_; }
     // Vertical retraces the program has waited for (clear-to-set transitions of 0x3DA bit 3).
     uint32_t retraceCount() const { return retraces_; }
+
+    // --- parallel draws: a worker's adapter draws a run of the list, its pixels are composed back ---
+    // Everything but the back end and the coverage: memory, registers, latches, counts.
+    void copyFrom(const Vga& other);
+    // Marks in coverage[offset] (PLANE_BYTES bytes; null: none) the pixels every
+    // writeThroughBitMask writes.
+    void markCoverage(uint8_t* coverage) { coverage_ = coverage; }
+    // Takes the worker's pixels marked in its coverage (in all four planes), and counts its
+    // changes since changesBefore as this adapter's.
+    void composeCovered(const Vga& worker, const uint8_t* coverage, uint64_t changesBefore);
+    // Takes the worker's registers and latches as its draw left them.
+    void takeRegisters(const Vga& worker);
 
     // Read-only views for the presenter and for tests.
     uint8_t mode() const { return mode_; }
@@ -154,6 +167,7 @@ private:
     uint32_t setResetBytes_ = 0;
     uint8_t function_ = 0;
     uint32_t planesWritten_ = 0;
+    uint8_t* coverage_ = nullptr;
 
     // The fast path of writeMemory (see the overview above).
     void writePlain(uint16_t offset, uint8_t value) {

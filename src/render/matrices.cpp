@@ -47,12 +47,4 @@ Matrix4 extrusionMatrix4(const Renderer& r) {
     return {e[0], e[1], e[2], 0, e[3], e[4], e[5], 0, e[6], e[7], e[8], 0, 0, 0, 0, 1};
 }
 
-void extendExtents(Renderer& r, float x, float y, float z) {
-    const float v[3] = {x, y, z};
-    for (int i = 0; i < 3; ++i) {
-        if (r.walk.extMax[i] < v[i]) r.walk.extMax[i] = v[i];
-        if (r.walk.extMin[i] > v[i]) r.walk.extMin[i] = v[i];
-    }
-}
-
 }  // namespace lum::render

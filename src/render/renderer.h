@@ -41,6 +41,7 @@ class File;
 namespace lum::render {
 
 struct Renderer;
+class ParallelPasses;
 
 // 4 x 4 float matrix, row-major (element (i, j) at 4*i + j), acting on column vectors.
 using Matrix4 = std::array<float, 16>;
@@ -138,6 +139,9 @@ inline constexpr int64_t LIST_BYTES_PER_BLOCK_WORK = 8;
 inline constexpr uint64_t VERTICES_PER_BLOCK_WORK = 8;
 inline constexpr int TEXT_CHARACTER_BLOCK_WORK = 2;
 
+// List files smaller than this are walked by one thread: the workers' set-up costs more.
+inline constexpr int64_t MIN_PARALLEL_LIST_BYTES = int64_t(256) << 10;
+
 // Curves have at most this many segments.
 inline constexpr uint32_t MAX_SEGMENTS = 50;
 
@@ -178,6 +182,7 @@ struct RedrawResult {
     uint8_t depth = 0;
     std::array<int16_t, PICK_PATH_LEVELS> pathBlocks{};
     std::array<uint8_t, PICK_PATH_LEVELS> pathTypes{};
+    bool operator==(const RedrawResult&) const = default;
 };
 
 // What the text handler found for a text record's characters (their box, and for SHX text the
@@ -282,6 +287,9 @@ struct RendererCaches {
     bool blocksActive = false;
     std::vector<std::vector<uint8_t>> blocks;
     std::vector<BlockBounds> blockBounds;
+    // Grows whenever blocks or blockBounds are rebuilt: the workers of parallel passes copy them
+    // only when it changed.
+    uint64_t generation = 0;
     // The display-list file as the walkers read it during a pass, and one walk buffer per
     // nesting level, kept between walks.
     display_list::ListReader list;
@@ -331,6 +339,11 @@ struct PassWalk {
     std::array<float, 3> extMin = EMPTY_EXTENTS_MIN, extMax = EMPTY_EXTENTS_MAX;
     int16_t maxDepth = 0;         // the deepest level the extents walker reached
     int16_t progressCounter = 0;  // shown per chunk through the progress hook; 0: none
+    uint64_t chunkVisits = 0;     // chunks the extents walker began, at every level
+    // --- chunk runs: a worker of a parallel pass walks topChunkLimit chunks of the top list
+    // (-1: to its end) and counts those whose records it walked through ---
+    int32_t topChunkLimit = -1;
+    int32_t topChunksWalked = 0;
     // --- pick ---
     uint32_t hitCount = 0;
     // --- colour step: written before read within a pass ---
@@ -370,6 +383,11 @@ struct RunSettings {
     // Walk limits (tests lower them): a pass's maxBlockWalks starts from maxBlockWalks.
     int32_t maxArrayInstances = MAX_ARRAY_INSTANCES;
     int32_t maxBlockWalks = MAX_BLOCK_WALKS;
+
+    // Threads of the parallel passes (0: LUM_THREADS, else the cores, at most 8; read when the
+    // first pass runs), and the smallest list file they split (tests lower it).
+    int32_t passThreads = 0;
+    int64_t minParallelListBytes = MIN_PARALLEL_LIST_BYTES;
 };
 
 // Figures for benchmarks: records processed and vertices handed to the sink, over the run.
@@ -396,6 +414,8 @@ struct Renderer : RunSettings, RunCounters {
     std::array<BlockLevel, MAX_BLOCK_DEPTH + 1> outerLevels;
     RedrawResult result;  // of the redraw running or last run; reset when a redraw starts
     RendererCaches caches;
+    // The worker threads and their renderers, made by the first pass that splits the list.
+    std::shared_ptr<ParallelPasses> parallel;
 };
 
 // Whether the pass's block references may do more work (MIN_PASS_BLOCK_WORK).
@@ -494,7 +514,15 @@ void multiplyMatrix4(const Matrix4& a, const Matrix4& b, Matrix4& c);
 void buildExtrusionMatrix(Renderer& r, float nx, float ny, float nz);
 // The extrusion matrix of the record as a 4 x 4 matrix.
 Matrix4 extrusionMatrix4(const Renderer& r);
-void extendExtents(Renderer& r, float x, float y, float z);
+// Extends the pass's extents by one world point; inline, as the extents point routines call it
+// for every vertex. A NaN coordinate compares false and extends nothing.
+inline void extendExtents(Renderer& r, float x, float y, float z) {
+    const float v[3] = {x, y, z};
+    for (int i = 0; i < 3; ++i) {
+        if (r.walk.extMax[i] < v[i]) r.walk.extMax[i] = v[i];
+        if (r.walk.extMin[i] > v[i]) r.walk.extMin[i] = v[i];
+    }
+}
 extern const PointGroup POINTS_DRAW_TOP;
 extern const PointGroup POINTS_DRAW_BLOCK;
 extern const PointGroup POINTS_EXTENTS_TOP;

@@ -16,6 +16,7 @@ public:
     void setColour(uint8_t colour) override;
     uint8_t currentColour() const override;
     void setClipRect(const Rect16& clip) override;
+    screen::Screen* drawnScreen() override { return &screen_; }
     screen::HitTestState pickState() const override;
     void setPickState(screen::HitTestState state) override;
 

@@ -33,6 +33,11 @@ public:
     // xmin, ymin, xmax, ymax
     virtual void setClipRect(const Rect16& clip) = 0;
 
+    // The screen this sink draws on, for the parallel draw (its workers draw on copies of it and
+    // their pixels are composed back); null where the sink draws elsewhere: those passes run
+    // on one thread.
+    virtual screen::Screen* drawnScreen() { return nullptr; }
+
     // The pick state of the clipped polyline, as the screen driver has it.
     virtual screen::HitTestState pickState() const = 0;
     virtual void setPickState(screen::HitTestState state) = 0;

@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "platform/file.h"
+#include "render/parallel_passes.h"
 #include "render/renderer.h"
 
 namespace lum::render {
@@ -144,7 +145,9 @@ void walkFile(Renderer& r) {
     uint8_t head[display_list::CHUNK_HEADER_BYTES];
     if (file.read(head, sizeof head) != sizeof head) return;
     for (;;) {
+        if (r.depth == 0 && r.walk.topChunksWalked == r.walk.topChunkLimit) return;
         if constexpr (Extents) {
+            ++r.walk.chunkVisits;
             if (r.walk.progressCounter != 0) {
                 if (r.progressHook) r.progressHook(r.progressContext, r.walk.progressCounter);
                 ++r.walk.progressCounter;
@@ -158,6 +161,7 @@ void walkFile(Renderer& r) {
         if (got < chunk.chunkLength) return;
         const uint32_t recordBytes = chunk.chunkLength - display_list::CHUNK_TRAILER_BYTES;
         if (!walkRecords(r, {buffer, recordBytes}, Process)) return;
+        r.walk.topChunksWalked += r.depth == 0;
         if (!more || got != want) return;
         std::memcpy(head, buffer + chunk.chunkLength, sizeof head);
     }
@@ -218,6 +222,7 @@ void selectFilterStep(Renderer& r, SpaceFilter spaceFilter) {
 }
 
 void runDrawPass(Renderer& r) {
+    if (walkInParallel(r, SplitPass::Draw)) return;
     beginWalk(r);
     r.caches.list.begin(r.view->listFile);
     if (r.caches.list.open()) r.pass.walker(r);
@@ -230,12 +235,15 @@ void runExtentsPass(Renderer& r) {
     const FilePositionGuard position(file);
     const KeepPart<PassSetup> drawSetup(r.pass);
     r.pass = extentsSetup(r.pass, walkExtentsList, extentsArcSegments, extentsBulgeSegments);
-    beginWalk(r);
-    r.caches.list.begin(file);
-    if (file) walkExtentsList(r);
-    r.caches.list.end();
+    if (!walkInParallel(r, SplitPass::Extents)) {
+        beginWalk(r);
+        r.caches.list.begin(file);
+        if (file) walkExtentsList(r);
+        r.caches.list.end();
+    }
     if (r.caches.blocksRequested && file) buildBlockCache(r);
     if (file) computeBlockBounds(r);
+    ++r.caches.generation;
     RenderView& v = *r.view;
     for (int i = 0; i < 3; ++i) {
         if (r.walk.extMin[i] < r.walk.extMax[i]) {
@@ -254,10 +262,12 @@ void runPickPass(Renderer& r, bool blockPick) {
     const FilePositionGuard position(file);
     r.pass.walker = blockPick ? walkBlockPickList : walkPickList;
     selectOutputs(r, OUTPUT_CLIPPED);  // with the pick armed: every text and instance is walked
-    beginWalk(r);
-    r.caches.list.begin(file);
-    if (file) r.pass.walker(r);
-    r.caches.list.end();
+    if (!walkInParallel(r, SplitPass::Pick)) {
+        beginWalk(r);
+        r.caches.list.begin(file);
+        if (file) r.pass.walker(r);
+        r.caches.list.end();
+    }
     r.pass.walker = walkDrawList;
     r.sink->setPickState(screen::HIT_OFF);
     r.result.found = r.walk.hitCount >= 1 ? 1 : 0;
@@ -396,6 +406,7 @@ void initRenderer(Renderer& r, std::span<const uint8_t> vectorFont, bool wantBlo
     r.caches.blockBounds.clear();
     r.caches.blocksActive = false;
     r.caches.blocksRequested = wantBlockCache;
+    ++r.caches.generation;
 }
 
 void shutdownRenderer(Renderer& r) {
@@ -405,6 +416,7 @@ void shutdownRenderer(Renderer& r) {
     r.caches.blocksActive = false;
     r.caches.blocks.clear();
     r.caches.blockBounds.clear();
+    ++r.caches.generation;
 }
 
 // Every redraw starts its walk state and its result as fresh values: what a pass counts, measures

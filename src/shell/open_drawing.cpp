@@ -17,8 +17,17 @@ namespace lum::shell {
 namespace {
 
 
-void showExtentsCounter(void* context, int16_t counter) {
-    ui::showProgressCount(*static_cast<screen::Screen*>(context), counter);
+// The extents pass at open calls this once per chunk, and no frame is shown while it runs: only
+// the last value is drawn, once the pass is over (each value overwrote the whole field).
+struct ExtentsCounter {
+    bool counted = false;
+    int16_t last = 0;
+};
+
+void noteExtentsCounter(void* context, int16_t counter) {
+    auto& shown = *static_cast<ExtentsCounter*>(context);
+    shown.counted = true;
+    shown.last = counter;
 }
 
 // The loader opens the whole host path and the view keeps it (the status line shows its tail).
@@ -112,10 +121,13 @@ void Shell::openDrawing(OpenWay way) {
     if (drawing.paperSpaceCurrent) view.spaceFilter = render::SPACE_PAPER;
     damagedNoticePending = drawing.damaged;
     render::initRenderer(renderer, fonts.vectorFont, view.blockCount != 0);
-    renderer.progressHook = &showExtentsCounter;
-    renderer.progressContext = &screen;
+    ExtentsCounter counter;
+    renderer.progressHook = &noteExtentsCounter;
+    renderer.progressContext = &counter;
     render::redrawView(renderer, view, render::MODE_EXTENTS_COUNTER);
     renderer.progressHook = nullptr;
+    renderer.progressContext = nullptr;
+    if (counter.counted) ui::showProgressCount(screen, counter.last);
     if (way == OpenWay::Chosen2D) {
         view.extentsMax[2] = 0;
         view.extentsMin[2] = view.extentsMax[2];

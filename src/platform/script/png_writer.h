@@ -1,4 +1,6 @@
-// Writes an 8-bit RGB picture as a PNG file (libpng).
+// Writes an 8-bit RGB picture as a PNG file (libpng): as a palette PNG of 4 or 8 bits per pixel
+// when the picture has at most 16 or 256 colours (the screen has at most 17), else as RGB. The
+// pixels read back are the same either way.
 #pragma once
 
 #include <cstdint>

@@ -79,7 +79,9 @@ name=$(basename "$drawing")
 tail -n 1 "$work/cwd/out.txt" | grep -q "$(echo "$name" | tail -c 17)" || fail "the status line does not name $name"
 settings=$xdg/lum/lum.ini
 check_file "$settings"
-[ -f "$settings" ] && { grep -aq "$drawing" "$settings" || fail "$settings has no recent entry for $drawing"; }
+# The entry holds the drawing's directory and name, as one path or in two fields by its length.
+[ -f "$settings" ] && { grep -aqF "$(dirname "$drawing")" "$settings" && grep -aqF "$name" "$settings" ||
+    fail "$settings has no recent entry for $drawing"; }
 [ -e "$copy/bin/lum.ini" ] && fail "lum.ini was written beside the read-only program"
 [ -e "$home/.config" ] && fail "~/.config was made although XDG_CONFIG_HOME is set"
 

@@ -257,6 +257,9 @@ ExportOutcome exportDrawing(const std::string& drawingPath, const std::string& o
     sink.readLayerFrom(&renderer.record.header.layer);
     if (options.fillSolids) sink.fillQuadsFrom(&renderer.record.header.type);
     renderer.shxTextOn = options.shxText;
+    // Curves get the segments of the output's size, past the screen's cap (the viewer's own
+    // frame keeps it, to draw what the viewer draws).
+    if (!options.viewerFrame) renderer.maxCurveSegments = render::MAX_FINE_SEGMENTS;
     if (options.colours == ColourScheme::Screen) {
         render::setColourScheme(renderer, 0, screenBackground(options.background));
     } else {

@@ -11,6 +11,11 @@ namespace {
 // Past this many segments a path is stroked and a new one begun: cairo's stroker and
 // rasteriser hold a path whole, and one colour may draw all of a large drawing.
 constexpr uint32_t MAX_PATH_SEGMENTS = 8192;
+// A polyline whose vertices all lie within this (output units: a pixel, a point) of each other
+// is drawn as a dot at its middle when the output is rounded.
+constexpr double OUTPUT_UNIT = 1.0;
+// Dots of one path closer than this (a cell of this size, output units) are drawn once.
+constexpr double DOT_CELL = 0.5;
 
 }  // namespace
 
@@ -61,19 +66,33 @@ void CairoSink::add(std::span<const int16_t> words, uint16_t count, uint16_t str
     while (n < count && n * step + 1 < words.size()) ++n;
     if (n == 0) return;
 
-    double x0 = 0, y0 = 0;
-    place(0, x0, y0);
-    // Is the whole polyline on its first point? Then it is a dot, drawn once per place.
+    points_.resize(n);
+    for (size_t k = 0; k < n; ++k) place(k, points_[k].x, points_[k].y);
+    const OutputPoint first = points_[0];
+    // Is the whole polyline on its first point, or (when the output is rounded) within one
+    // output unit? Then it is a dot, drawn once per place.
     bool onePoint = true;
-    for (size_t k = 1; k < n && onePoint; ++k) {
-        double x = 0, y = 0;
-        place(k, x, y);
-        onePoint = x == x0 && y == y0;
+    OutputPoint low = first, high = first;
+    for (size_t k = 1; k < n; ++k) {
+        onePoint = onePoint && points_[k] == first;
+        low = {std::min(low.x, points_[k].x), std::min(low.y, points_[k].y)};
+        high = {std::max(high.x, points_[k].x), std::max(high.y, points_[k].y)};
+    }
+    double x0 = first.x, y0 = first.y;
+    if (!onePoint && snap > 0 && high.x - low.x < OUTPUT_UNIT && high.y - low.y < OUTPUT_UNIT) {
+        onePoint = true;
+        x0 = std::round((low.x + high.x) / 2 / snap) * snap;
+        y0 = std::round((low.y + high.y) / 2 / snap) * snap;
     }
     if (onePoint) {
         if (haveDot_ && dotX_ == x0 && dotY_ == y0) return;
         haveDot_ = true;
         dotX_ = x0, dotY_ = y0;
+        // One dot per half output unit in a path: a dot a line wide covers its neighbours.
+        if (snap > 0) {
+            const auto cellX = int64_t(std::floor(x0 / DOT_CELL)), cellY = int64_t(std::floor(y0 / DOT_CELL));
+            if (!dotCells_.insert(uint64_t(cellX) << 32 ^ uint64_t(cellY & 0xFFFFFFFF)).second) return;
+        }
     }
 
     const double half = mapping_.dotLength / 2;
@@ -85,24 +104,38 @@ void CairoSink::add(std::span<const int16_t> words, uint16_t count, uint16_t str
         ++segments_;
         return;
     }
-    if (!havePoint_ || lastX_ != x0 || lastY_ != y0) cairo_move_to(context_, x0, y0);
-    double lastX = x0, lastY = y0;
-    uint32_t added = 0;
-    for (size_t k = 1; k < n; ++k) {
-        double x = 0, y = 0;
-        place(k, x, y);
-        if (x == lastX && y == lastY) continue;
-        cairo_line_to(context_, x, y);
-        lastX = x, lastY = y;
-        ++added;
-    }
-    if (added == 0) {
+    if (onePoint) {
         // A dot: a segment of no length, which the round caps draw as a disc.
+        cairo_move_to(context_, x0, y0);
         cairo_line_to(context_, x0, y0);
-        added = 1;
+        havePoint_ = false;
+        ++pathSegments_;
+        ++segments_;
+        return;
     }
+    if (!havePoint_ || lastX_ != x0 || lastY_ != y0) cairo_move_to(context_, x0, y0);
+    OutputPoint last = first;
+    uint32_t added = 0;
+    auto emit = [&](OutputPoint q) {
+        cairo_line_to(context_, q.x, q.y);
+        last = q;
+        ++added;
+    };
+    // Vertices closer to the line through their neighbours than half of what the output
+    // resolves are left out; unrounded output keeps every vertex.
+    PolylineThinner thinner(snap / 2);
+    thinner.begin(first);
+    OutputPoint previous = first;
+    for (size_t k = 1; k < n; ++k) {
+        if (points_[k] == previous) continue;
+        previous = points_[k];
+        if (snap > 0) thinner.add(points_[k], emit);
+        else
+            emit(points_[k]);
+    }
+    thinner.end(emit);
     havePoint_ = true;
-    lastX_ = lastX, lastY_ = lastY;
+    lastX_ = last.x, lastY_ = last.y;
     pathSegments_ += added;
     segments_ += added;
     if (pathSegments_ >= MAX_PATH_SEGMENTS) flush();
@@ -159,6 +192,7 @@ void CairoSink::flush() {
     cairo_set_source_rgb(context_, c.r / 255.0, c.g / 255.0, c.b / 255.0);
     cairo_stroke(context_);
     pathLayers_.push_back(pathLayer_);
+    dotCells_.clear();
     pathSegments_ = 0;
     havePoint_ = false;
 }

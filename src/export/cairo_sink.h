@@ -7,9 +7,11 @@
 #include <cairo.h>
 
 #include <cstdint>
+#include <unordered_set>
 #include <vector>
 
 #include "export/colour_table.h"
+#include "export/polyline_thinning.h"
 #include "render/sink.h"
 
 namespace lum::exporting {
@@ -87,6 +89,8 @@ private:
     const uint8_t* recordType_ = nullptr;
     uint16_t pathLayer_ = 0;
     std::vector<uint16_t> pathLayers_;
+    std::unordered_set<uint64_t> dotCells_;  // the cells of the path's dots
+    std::vector<OutputPoint> points_;        // the polyline being added, placed on the output
 };
 
 }  // namespace lum::exporting

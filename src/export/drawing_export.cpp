@@ -21,6 +21,7 @@
 #include "dwg/shx_font.h"
 #include "export/block_catalogue.h"
 #include "export/cairo_sink.h"
+#include "export/image_surface.h"
 #include "export/list_placement.h"
 #include "export/png_file.h"
 #include "export/svg_layers.h"
@@ -126,9 +127,9 @@ Surface createSurface(const ExportOptions& options, const Canvas& canvas, const 
         }
         case OutputFormat::Pdf: return Surface(cairo_pdf_surface_create(path.c_str(), canvas.width, canvas.height));
         case OutputFormat::Png:
-            return Surface(cairo_image_surface_create(options.background == Background::None ? CAIRO_FORMAT_ARGB32
-                                                                                             : CAIRO_FORMAT_RGB24,
-                                                      int(canvas.width), int(canvas.height)));
+            return Surface(
+                createImageSurface(options.background == Background::None ? CAIRO_FORMAT_ARGB32 : CAIRO_FORMAT_RGB24,
+                                   int(canvas.width), int(canvas.height)));
     }
     return nullptr;
 }
@@ -256,6 +257,9 @@ ExportOutcome exportDrawing(const std::string& drawingPath, const std::string& o
     sink.readLayerFrom(&renderer.record.header.layer);
     if (options.fillSolids) sink.fillQuadsFrom(&renderer.record.header.type);
     renderer.shxTextOn = options.shxText;
+    // Curves get the segments of the output's size, past the screen's cap (the viewer's own
+    // frame keeps it, to draw what the viewer draws).
+    if (!options.viewerFrame) renderer.maxCurveSegments = render::MAX_FINE_SEGMENTS;
     if (options.colours == ColourScheme::Screen) {
         render::setColourScheme(renderer, 0, screenBackground(options.background));
     } else {

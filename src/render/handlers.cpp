@@ -11,7 +11,6 @@ namespace lum::render {
 namespace {
 
 constexpr float TWO_PI = 6.2831855f;
-constexpr uint32_t MAX_CURVE_SEGMENTS = MAX_SEGMENTS;
 
 inline float f32(const uint8_t* p) { return loadF32(p); }
 
@@ -229,18 +228,18 @@ const uint8_t* drawPfaceEdges(Renderer& r, const uint8_t* body) {
 
 const uint8_t* skipBody(Renderer& r, const uint8_t* body) { return bodyEnd(r, body); }
 
-uint32_t fixedSegments(float v) {
-    // trunc(v) + 1, at most 50; NaN and huge values give 50.
-    if (!(v < float(MAX_CURVE_SEGMENTS))) return MAX_CURVE_SEGMENTS;
+uint32_t fixedSegments(float v, uint32_t cap) {
+    // trunc(v) + 1, at most the cap; NaN and huge values give the cap.
+    if (!(v < float(cap))) return cap;
     const uint32_t n = uint32_t(v) + 1;
-    return n < MAX_CURVE_SEGMENTS ? n : MAX_CURVE_SEGMENTS;
+    return n < cap ? n : cap;
 }
 
 }  // namespace
 
-std::array<std::array<double, 2>, MAX_SEGMENTS + 1> circleStepTable() {
-    std::array<std::array<double, 2>, MAX_SEGMENTS + 1> t{};
-    for (uint32_t n = 1; n <= MAX_SEGMENTS; ++n) {
+std::array<std::array<double, 2>, MAX_FINE_SEGMENTS + 1> circleStepTable() {
+    std::array<std::array<double, 2>, MAX_FINE_SEGMENTS + 1> t{};
+    for (uint32_t n = 1; n <= MAX_FINE_SEGMENTS; ++n) {
         const float step = TWO_PI / float(n);
         t[n] = {std::cos(double(step)), std::sin(double(step))};
     }
@@ -251,7 +250,8 @@ std::array<std::array<double, 2>, MAX_SEGMENTS + 1> circleStepTable() {
 const uint8_t* skipCountDwords(Renderer& r, const uint8_t* body) { return body + uint32_t(r.record.header.count) * 4; }
 
 uint32_t adaptiveSegments(const Renderer& r, float radius, float angle) {
-    return fixedSegments(std::sqrt(std::fabs(r.block.curveScale) * radius * angle));
+    const uint32_t cap = r.maxCurveSegments < MAX_FINE_SEGMENTS ? r.maxCurveSegments : MAX_FINE_SEGMENTS;
+    return fixedSegments(std::sqrt(std::fabs(r.block.curveScale) * radius * angle), cap);
 }
 uint32_t extentsArcSegments(const Renderer&, float, float) { return 15; }
 uint32_t extentsBulgeSegments(const Renderer&, float, float) { return 16; }

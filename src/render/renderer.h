@@ -142,8 +142,10 @@ inline constexpr int TEXT_CHARACTER_BLOCK_WORK = 2;
 // List files smaller than this are walked by one thread: the workers' set-up costs more.
 inline constexpr int64_t MIN_PARALLEL_LIST_BYTES = int64_t(256) << 10;
 
-// Curves have at most this many segments.
+// Curves have at most this many segments; a run may raise its cap (maxCurveSegments) up to
+// MAX_FINE_SEGMENTS, for output drawn larger than a screen.
 inline constexpr uint32_t MAX_SEGMENTS = 50;
+inline constexpr uint32_t MAX_FINE_SEGMENTS = 256;
 
 // Block cache
 inline constexpr int PROBE_BLOCKS = 50;
@@ -377,8 +379,9 @@ struct RunSettings {
     RecordHandler textHandler = nullptr;  // type 17 in draw tables; the text engine installs it
     std::vector<uint8_t> mviewHidden;     // per layer: 1 = hidden by the selected MView filter
     std::array<uint8_t, 256> aciToScreen{};
-    // Cosine and sine of the step of a circle of n segments (2 pi / n as float), n = 0..50.
-    std::array<std::array<double, 2>, MAX_SEGMENTS + 1> circleSteps{};
+    // Cosine and sine of the step of a circle of n segments (2 pi / n as float), n = 0..256.
+    std::array<std::array<double, 2>, MAX_FINE_SEGMENTS + 1> circleSteps{};
+    uint32_t maxCurveSegments = MAX_SEGMENTS;  // the cap of this run's curves, <= MAX_FINE_SEGMENTS
 
     // Walk limits (tests lower them): a pass's maxBlockWalks starts from maxBlockWalks.
     int32_t maxArrayInstances = MAX_ARRAY_INSTANCES;
@@ -532,7 +535,7 @@ extern const PointGroup POINTS_EXTENTS_BLOCK;
 // The draw handler of each type (type 17: the skipping default, type 21 the base point).
 HandlerTable drawHandlers();
 HandlerTable skipHandlers();
-std::array<std::array<double, 2>, MAX_SEGMENTS + 1> circleStepTable();
+std::array<std::array<double, 2>, MAX_FINE_SEGMENTS + 1> circleStepTable();
 uint32_t adaptiveSegments(const Renderer& r, float radius, float angle);
 uint32_t extentsArcSegments(const Renderer& r, float radius, float angle);
 uint32_t extentsBulgeSegments(const Renderer& r, float radius, float angle);

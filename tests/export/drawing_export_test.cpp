@@ -1,11 +1,14 @@
 // exportDrawing on real drawings: the picture fills the output and is centred, curves get the
-// segments of the output's size, layers hidden by name, solids filled, the backgrounds and
+// segments of the output's size (a large circle smooth, past the screen's cap), layers hidden by name, solids filled, the backgrounds and
 // colour schemes, the SVG and PDF drawn by independent renderers (rsvg-convert, pdftoppm) to
 // the box of the PNG, and the block pages of a PDF.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <sstream>
 #include <tuple>
 
 #include "export/drawing_export.h"
@@ -106,6 +109,44 @@ TEST_F(ExportFixture, CurvesGetTheSegmentsOfTheOutputSize) {
     png("mjs-AC1009-entity-circle-CIRCLE1.DWG", options, &large);
     EXPECT_GT(small.segments, 0u);
     EXPECT_GT(large.segments, small.segments);
+}
+
+// The vertices of an SVG's path data ("M x y L x y ..."), in order.
+std::vector<std::pair<double, double>> pathVertices(const std::string& svg) {
+    std::vector<std::pair<double, double>> out;
+    const size_t data = svg.find(" d=\"");
+    if (data == std::string::npos) return out;
+    std::istringstream in(svg.substr(data + 4, svg.find('"', data + 4) - data - 4));
+    std::string op;
+    double x = 0, y = 0;
+    while (in >> op >> x >> y) out.emplace_back(x, y);
+    return out;
+}
+
+TEST_F(ExportFixture, ALargeCircleIsSmoothAtTheOutputSize) {
+    // One circle filling a 1920x1440 SVG, about 720 px in radius: at the screen's 50 segments
+    // its chords' middles lie 1.4 px inside it; they must stay within half a pixel.
+    options.format = OutputFormat::Svg;
+    options.widthPx = 1920;
+    options.heightPx = 1440;
+    const std::string out = scratch / "circle.svg";
+    const ExportOutcome result = exportDrawing((SHARED_DWG / "mjs-AC1009-entity-circle-CIRCLE1.DWG").string(), out,
+                                               options, vectorFont);
+    ASSERT_EQ(result.status, ExportStatus::Converted) << result.message;
+    const auto vertices = pathVertices(readFile(out));
+    ASSERT_GT(vertices.size(), 50u);
+    double minX = 1e9, maxX = -1e9, minY = 1e9, maxY = -1e9;
+    for (const auto& [x, y] : vertices)
+        minX = std::min(minX, x), maxX = std::max(maxX, x), minY = std::min(minY, y), maxY = std::max(maxY, y);
+    const double cx = (minX + maxX) / 2, cy = (minY + maxY) / 2, radius = (maxX - minX) / 2;
+    EXPECT_GT(radius, 600.0);
+    double worst = 0;
+    for (size_t i = 1; i < vertices.size(); ++i) {
+        const double mx = (vertices[i - 1].first + vertices[i].first) / 2;
+        const double my = (vertices[i - 1].second + vertices[i].second) / 2;
+        worst = std::max(worst, std::abs(std::hypot(mx - cx, my - cy) - radius));
+    }
+    EXPECT_LT(worst, 0.5);
 }
 
 TEST_F(ExportFixture, HiddenLayersAreLeftOutByName) {

@@ -54,35 +54,21 @@ constexpr std::array<uint32_t, 16> PLANE_BYTES_OF_BITS = [] {
 }  // namespace
 
 Vga::Vga(Backend& backend) : backend_(backend) {
-    crtc_ = CRTC_MODE_03H;
-    sequencer_ = SEQ_MODE_03H;
-    graphics_ = GC_MODE_03H;
-    palette_ = DEFAULT_PALETTE;
+    registers_.crtc = CRTC_MODE_03H;
+    registers_.sequencer = SEQ_MODE_03H;
+    registers_.graphics = GC_MODE_03H;
+    registers_.palette = DEFAULT_PALETTE;
     updateWritePath();
 }
 
 void Vga::copyFrom(const Vga& other) {
     memory_ = other.memory_;
-    changes_ = other.changes_;
-    retraces_ = other.retraces_;
-    romFontLoads_ = other.romFontLoads_;
-    textRegenLength_ = other.textRegenLength_;
-    inRetrace_ = other.inRetrace_;
+    counts_ = other.counts_;
     takeRegisters(other);
 }
 
 void Vga::takeRegisters(const Vga& other) {
-    mode_ = other.mode_;
-    latches_ = other.latches_;
-    graphics_ = other.graphics_;
-    graphicsIndex_ = other.graphicsIndex_;
-    sequencer_ = other.sequencer_;
-    sequencerIndex_ = other.sequencerIndex_;
-    crtc_ = other.crtc_;
-    crtcIndex_ = other.crtcIndex_;
-    palette_ = other.palette_;
-    attributeAddressPhase_ = other.attributeAddressPhase_;
-    attributeIndex_ = other.attributeIndex_;
+    registers_ = other.registers_;
     updateWritePath();
 }
 
@@ -92,35 +78,35 @@ void Vga::composeCovered(const Vga& worker, const uint8_t* coverage, uint64_t ch
         const uint32_t mask = coverage[offset] * 0x01010101u;
         memory_[offset] = (memory_[offset] & ~mask) | (worker.memory_[offset] & mask);
     }
-    changes_ += worker.changes_ - changesBefore;
+    counts_.changes += worker.counts_.changes - changesBefore;
 }
 
 // Read mode 1: a bit is set where every cared-for plane matches the colour compare.
 uint8_t Vga::compareLatches() const {
     uint8_t match = 0xFF;
     for (int p = 0; p < 4; ++p) {
-        if (!((graphics_[GC_COLOUR_DONT_CARE] >> p) & 1)) continue;
-        match &= uint8_t(~(latch(p) ^ expandBit(graphics_[GC_COLOUR_COMPARE], p)));
+        if (!((registers_.graphics[GC_COLOUR_DONT_CARE] >> p) & 1)) continue;
+        match &= uint8_t(~(latch(p) ^ expandBit(registers_.graphics[GC_COLOUR_COMPARE], p)));
     }
     return match;
 }
 
 void Vga::updateWritePath() {
-    plainWrite_ = (graphics_[GC_MODE] & 3) == 0 && (graphics_[GC_DATA_ROTATE] & 7) == 0;
-    setResetEnabled_ = PLANE_BYTES_OF_BITS[graphics_[GC_ENABLE_SET_RESET] & 0x0F];
-    setResetBytes_ = PLANE_BYTES_OF_BITS[graphics_[GC_SET_RESET] & 0x0F] & setResetEnabled_;
-    function_ = (graphics_[GC_DATA_ROTATE] >> 3) & 3;
-    planesWritten_ = PLANE_BYTES_OF_BITS[sequencer_[SEQ_MAP_MASK] & 0x0F];
+    plainWrite_ = (registers_.graphics[GC_MODE] & 3) == 0 && (registers_.graphics[GC_DATA_ROTATE] & 7) == 0;
+    setResetEnabled_ = PLANE_BYTES_OF_BITS[registers_.graphics[GC_ENABLE_SET_RESET] & 0x0F];
+    setResetBytes_ = PLANE_BYTES_OF_BITS[registers_.graphics[GC_SET_RESET] & 0x0F] & setResetEnabled_;
+    function_ = (registers_.graphics[GC_DATA_ROTATE] >> 3) & 3;
+    planesWritten_ = PLANE_BYTES_OF_BITS[registers_.sequencer[SEQ_MAP_MASK] & 0x0F];
 }
 
 void Vga::writeGeneral(uint16_t offset, uint8_t value) {
-    ++changes_;
-    const uint8_t writeMode = graphics_[GC_MODE] & 3;
-    const uint8_t function = (graphics_[GC_DATA_ROTATE] >> 3) & 3;
-    const uint8_t rotated = rotateRight(value, graphics_[GC_DATA_ROTATE] & 7);
-    uint8_t mask = graphics_[GC_BIT_MASK];
+    ++counts_.changes;
+    const uint8_t writeMode = registers_.graphics[GC_MODE] & 3;
+    const uint8_t function = (registers_.graphics[GC_DATA_ROTATE] >> 3) & 3;
+    const uint8_t rotated = rotateRight(value, registers_.graphics[GC_DATA_ROTATE] & 7);
+    uint8_t mask = registers_.graphics[GC_BIT_MASK];
     if (writeMode == 3) mask &= rotated;
-    const uint8_t planesEnabled = sequencer_[SEQ_MAP_MASK];
+    const uint8_t planesEnabled = registers_.sequencer[SEQ_MAP_MASK];
     for (int p = 0; p < 4; ++p) {
         if (!((planesEnabled >> p) & 1)) continue;
         const uint8_t held = latch(p);
@@ -131,10 +117,12 @@ void Vga::writeGeneral(uint16_t offset, uint8_t value) {
         uint8_t data = 0;
         switch (writeMode) {
             case 0:
-                data = ((graphics_[GC_ENABLE_SET_RESET] >> p) & 1) ? expandBit(graphics_[GC_SET_RESET], p) : rotated;
+                data = ((registers_.graphics[GC_ENABLE_SET_RESET] >> p) & 1)
+                           ? expandBit(registers_.graphics[GC_SET_RESET], p)
+                           : rotated;
                 break;
             case 2: data = expandBit(value, p); break;
-            default: data = expandBit(graphics_[GC_SET_RESET], p); break;
+            default: data = expandBit(registers_.graphics[GC_SET_RESET], p); break;
         }
         switch (function) {
             case 1: data &= held; break;
@@ -153,13 +141,14 @@ void Vga::writeMemoryWord(uint16_t offset, uint16_t value) {
 
 void Vga::outOtherByte(uint16_t port, uint8_t value) {
     switch (port) {
-        case SEQUENCER_PORT: sequencerIndex_ = value; break;
+        case SEQUENCER_PORT: registers_.sequencerIndex = value; break;
         case SEQUENCER_DATA_PORT:
-            if (sequencerIndex_ < sequencer_.size()) sequencer_[sequencerIndex_] = value;
-            if (sequencerIndex_ == SEQ_MAP_MASK) updateWritePath();
+            if (registers_.sequencerIndex < registers_.sequencer.size())
+                registers_.sequencer[registers_.sequencerIndex] = value;
+            if (registers_.sequencerIndex == SEQ_MAP_MASK) updateWritePath();
             break;
-        case CRTC_PORT: crtcIndex_ = value; break;
-        case CRTC_DATA_PORT: writeCrtc(crtcIndex_, value); break;
+        case CRTC_PORT: registers_.crtcIndex = value; break;
+        case CRTC_DATA_PORT: writeCrtc(registers_.crtcIndex, value); break;
         case ATTRIBUTE_PORT: writeAttribute(value); break;
         default: break;  // ports of no interest to the program are ignored, as open bus
     }
@@ -167,48 +156,50 @@ void Vga::outOtherByte(uint16_t port, uint8_t value) {
 
 uint8_t Vga::inByte(uint16_t port) {
     switch (port) {
-        case GRAPHICS_PORT: return graphicsIndex_;
-        case GRAPHICS_DATA_PORT: return graphicsRegister(graphicsIndex_);
-        case SEQUENCER_PORT: return sequencerIndex_;
-        case SEQUENCER_DATA_PORT: return sequencerRegister(sequencerIndex_);
-        case CRTC_PORT: return crtcIndex_;
-        case CRTC_DATA_PORT: return crtcRegister(crtcIndex_);
-        case ATTRIBUTE_PORT: return attributeIndex_;
-        case ATTRIBUTE_READ_PORT: return paletteRegister(attributeIndex_ == ATTR_OVERSCAN ? 16 : attributeIndex_);
+        case GRAPHICS_PORT: return registers_.graphicsIndex;
+        case GRAPHICS_DATA_PORT: return graphicsRegister(registers_.graphicsIndex);
+        case SEQUENCER_PORT: return registers_.sequencerIndex;
+        case SEQUENCER_DATA_PORT: return sequencerRegister(registers_.sequencerIndex);
+        case CRTC_PORT: return registers_.crtcIndex;
+        case CRTC_DATA_PORT: return crtcRegister(registers_.crtcIndex);
+        case ATTRIBUTE_PORT: return registers_.attributeIndex;
+        case ATTRIBUTE_READ_PORT:
+            return paletteRegister(registers_.attributeIndex == ATTR_OVERSCAN ? 16 : registers_.attributeIndex);
         case STATUS1_PORT: return readStatus1();
         default: return 0xFF;
     }
 }
 
 void Vga::writeCrtc(uint8_t index, uint8_t value) {
-    if (index >= crtc_.size()) return;
-    if (index <= CRTC_OVERFLOW && (crtc_[CRTC_VRETRACE_END] & CRTC_PROTECT)) {
+    if (index >= registers_.crtc.size()) return;
+    if (index <= CRTC_OVERFLOW && (registers_.crtc[CRTC_VRETRACE_END] & CRTC_PROTECT)) {
         if (index == CRTC_OVERFLOW)
-            crtc_[index] = uint8_t((crtc_[index] & ~OVERFLOW_LINE_COMPARE) | (value & OVERFLOW_LINE_COMPARE));
+            registers_.crtc[index] = uint8_t((registers_.crtc[index] & ~OVERFLOW_LINE_COMPARE) |
+                                             (value & OVERFLOW_LINE_COMPARE));
         return;
     }
-    crtc_[index] = value;
-    ++changes_;
+    registers_.crtc[index] = value;
+    ++counts_.changes;
 }
 
 void Vga::writeAttribute(uint8_t value) {
-    if (attributeAddressPhase_) {
-        attributeIndex_ = value & 0x1F;
-    } else if (attributeIndex_ < 16) {
-        palette_[attributeIndex_] = value & 0x3F;
-        ++changes_;
-    } else if (attributeIndex_ == ATTR_OVERSCAN) {
-        palette_[16] = value & 0x3F;
-        ++changes_;
+    if (registers_.attributeAddressPhase) {
+        registers_.attributeIndex = value & 0x1F;
+    } else if (registers_.attributeIndex < 16) {
+        registers_.palette[registers_.attributeIndex] = value & 0x3F;
+        ++counts_.changes;
+    } else if (registers_.attributeIndex == ATTR_OVERSCAN) {
+        registers_.palette[16] = value & 0x3F;
+        ++counts_.changes;
     }
-    attributeAddressPhase_ = !attributeAddressPhase_;
+    registers_.attributeAddressPhase = !registers_.attributeAddressPhase;
 }
 
 uint8_t Vga::readStatus1() {
-    attributeAddressPhase_ = true;
-    inRetrace_ = !inRetrace_;
-    if (inRetrace_) {
-        ++retraces_;
+    registers_.attributeAddressPhase = true;
+    counts_.inRetrace = !counts_.inRetrace;
+    if (counts_.inRetrace) {
+        ++counts_.retraces;
         backend_.verticalRetrace(*this);
         backend_.pollInput(false);
         if (backend_.quitRequested()) throw QuitRequest{};
@@ -219,44 +210,54 @@ uint8_t Vga::readStatus1() {
 
 void Vga::biosSetMode(uint8_t mode) {
     const bool graphics = (mode & 0x7F) == 0x12;
-    mode_ = graphics ? 0x12 : 0x03;
-    crtc_ = graphics ? CRTC_MODE_12H : CRTC_MODE_03H;
-    sequencer_ = graphics ? SEQ_MODE_12H : SEQ_MODE_03H;
-    graphics_ = graphics ? GC_MODE_12H : GC_MODE_03H;
-    palette_ = DEFAULT_PALETTE;
-    latches_ = 0;
-    textRegenLength_ = graphics ? REGEN_MODE_12H : REGEN_MODE_03H;
+    registers_.mode = graphics ? 0x12 : 0x03;
+    registers_.crtc = graphics ? CRTC_MODE_12H : CRTC_MODE_03H;
+    registers_.sequencer = graphics ? SEQ_MODE_12H : SEQ_MODE_03H;
+    registers_.graphics = graphics ? GC_MODE_12H : GC_MODE_03H;
+    registers_.palette = DEFAULT_PALETTE;
+    registers_.latches = 0;
+    counts_.textRegenLength = graphics ? REGEN_MODE_12H : REGEN_MODE_03H;
     updateWritePath();
     if (!(mode & 0x80))  // bit 7 asks the BIOS to keep the video memory
         memory_.fill(0);
-    ++changes_;
+    ++counts_.changes;
 }
 
 void Vga::biosSetAllPalette(const std::array<uint8_t, 17>& registers) {
-    for (size_t i = 0; i < registers.size(); ++i) palette_[i] = registers[i] & 0x3F;
-    ++changes_;
+    for (size_t i = 0; i < registers.size(); ++i) registers_.palette[i] = registers[i] & 0x3F;
+    ++counts_.changes;
 }
 
-void Vga::biosLoadRom8x8Font() { ++romFontLoads_; }
+void Vga::biosLoadRom8x8Font() { ++counts_.romFontLoads; }
 
-uint16_t Vga::biosTextRegenLength() const { return textRegenLength_; }
+uint16_t Vga::biosTextRegenLength() const { return counts_.textRegenLength; }
 
-uint8_t Vga::crtcRegister(uint8_t index) const { return index < crtc_.size() ? crtc_[index] : 0xFF; }
-uint8_t Vga::graphicsRegister(uint8_t index) const { return index < graphics_.size() ? graphics_[index] : 0xFF; }
-uint8_t Vga::sequencerRegister(uint8_t index) const { return index < sequencer_.size() ? sequencer_[index] : 0xFF; }
-uint8_t Vga::paletteRegister(uint8_t index) const { return index < palette_.size() ? palette_[index] : 0; }
+uint8_t Vga::crtcRegister(uint8_t index) const {
+    return index < registers_.crtc.size() ? registers_.crtc[index] : 0xFF;
+}
+uint8_t Vga::graphicsRegister(uint8_t index) const {
+    return index < registers_.graphics.size() ? registers_.graphics[index] : 0xFF;
+}
+uint8_t Vga::sequencerRegister(uint8_t index) const {
+    return index < registers_.sequencer.size() ? registers_.sequencer[index] : 0xFF;
+}
+uint8_t Vga::paletteRegister(uint8_t index) const {
+    return index < registers_.palette.size() ? registers_.palette[index] : 0;
+}
 
-uint32_t Vga::displayStart() const { return (uint32_t(crtc_[CRTC_START_HIGH]) << 8) | crtc_[CRTC_START_LOW]; }
+uint32_t Vga::displayStart() const {
+    return (uint32_t(registers_.crtc[CRTC_START_HIGH]) << 8) | registers_.crtc[CRTC_START_LOW];
+}
 
 // The offset register counts words in byte mode (as modes 12h and 03h use it).
-uint32_t Vga::bytesPerRow() const { return uint32_t(crtc_[CRTC_OFFSET]) * 2; }
+uint32_t Vga::bytesPerRow() const { return uint32_t(registers_.crtc[CRTC_OFFSET]) * 2; }
 
-uint32_t Vga::displayWidth_px() const { return (uint32_t(crtc_[CRTC_HDISPLAY_END]) + 1) * 8; }
+uint32_t Vga::displayWidth_px() const { return (uint32_t(registers_.crtc[CRTC_HDISPLAY_END]) + 1) * 8; }
 
 // Vertical display end has bit 8 in overflow bit 1 and bit 9 in overflow bit 6.
 uint32_t Vga::displayHeight_px() const {
-    const uint8_t overflow = crtc_[CRTC_OVERFLOW];
-    const uint32_t end = crtc_[CRTC_VDISPLAY_END] | (uint32_t((overflow >> 1) & 1) << 8) |
+    const uint8_t overflow = registers_.crtc[CRTC_OVERFLOW];
+    const uint32_t end = registers_.crtc[CRTC_VDISPLAY_END] | (uint32_t((overflow >> 1) & 1) << 8) |
                          (uint32_t((overflow >> 6) & 1) << 9);
     return end + 1;
 }

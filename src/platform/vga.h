@@ -59,8 +59,8 @@ public:
     // CPU access to the video window (offset 0..0xFFFF of segment A000h).
     uint8_t readMemory(uint16_t offset) {
         loadLatches(offset);
-        if (graphics_[vga::GC_MODE] & 0x08) return compareLatches();
-        return latch(graphics_[vga::GC_READ_MAP]);
+        if (registers_.graphics[vga::GC_MODE] & 0x08) return compareLatches();
+        return latch(registers_.graphics[vga::GC_READ_MAP]);
     }
     void writeMemory(uint16_t offset, uint8_t value) {
         if (plainWrite_) writePlain(offset, value);
@@ -72,8 +72,8 @@ public:
     // the byte to load the latches, and a write of value. Same registers, latches and planes.
     void writeThroughBitMask(uint16_t offset, uint8_t mask, uint8_t value) {
         if (coverage_) coverage_[offset] |= mask;
-        graphicsIndex_ = vga::GC_BIT_MASK;
-        graphics_[vga::GC_BIT_MASK] = mask;
+        registers_.graphicsIndex = vga::GC_BIT_MASK;
+        registers_.graphics[vga::GC_BIT_MASK] = mask;
         loadLatches(offset);
         writeMemory(offset, value);
     }
@@ -83,8 +83,8 @@ public:
     // Port I/O. A word write sends the low byte to port and the high byte to port + 1.
     void outByte(uint16_t port, uint8_t value) {
         switch (port) {
-            case vga::GRAPHICS_PORT: graphicsIndex_ = value; break;
-            case vga::GRAPHICS_DATA_PORT: writeGraphics(graphicsIndex_, value); break;
+            case vga::GRAPHICS_PORT: registers_.graphicsIndex = value; break;
+            case vga::GRAPHICS_DATA_PORT: writeGraphics(registers_.graphicsIndex, value); break;
             default: outOtherByte(port, value); break;
         }
     }
@@ -101,14 +101,14 @@ public:
     uint16_t biosTextRegenLength() const;                              // BIOS data word at 0040:004C
     // What the BIOS left in 0040:004C before the program started (8256 after an 8x8-font text
     // screen); tests set it to check the exit path.
-    void setBiosTextRegenLength(uint16_t bytes) { textRegenLength_ = bytes; }
+    void setBiosTextRegenLength(uint16_t bytes) { counts_.textRegenLength = bytes; }
     // How often the ROM 8x8 font was loaded (AX=1112h).
-    uint32_t romFontLoadCount() const { return romFontLoads_; }
+    uint32_t romFontLoadCount() const { return counts_.romFontLoads; }
     // Grows with every change that can alter the picture (memory, registers, mode); a presenter
     // compares it to skip redrawing an unchanged frame.
-    uint64_t changeCount() const { return changes_; }
+    uint64_t changeCount() const { return counts_.changes; }
     // Vertical retraces the program has waited for (clear-to-set transitions of 0x3DA bit 3).
-    uint32_t retraceCount() const { return retraces_; }
+    uint32_t retraceCount() const { return counts_.retraces; }
 
     // --- parallel draws: a worker's adapter draws a run of the list, its pixels are composed back ---
     // Everything but the back end and the coverage: memory, registers, latches, counts.
@@ -123,7 +123,7 @@ public:
     void takeRegisters(const Vga& worker);
 
     // Read-only views for the presenter and for tests.
-    uint8_t mode() const { return mode_; }
+    uint8_t mode() const { return registers_.mode; }
     PlaneView plane(int index) const { return PlaneView(memory_.data(), index); }
     // The four planes' bytes at offset: plane p in byte p.
     uint32_t planeBytes(uint16_t offset) const { return memory_[offset]; }
@@ -131,7 +131,7 @@ public:
     uint8_t graphicsRegister(uint8_t index) const;
     uint8_t paletteRegister(uint8_t index) const;  // 0..15, 16 = overscan
     uint8_t sequencerRegister(uint8_t index) const;
-    uint8_t latch(int plane) const { return uint8_t(latches_ >> (8 * (plane & 3))); }
+    uint8_t latch(int plane) const { return uint8_t(registers_.latches >> (8 * (plane & 3))); }
     // Start address, pitch and visible size as the CRT controller registers give them.
     uint32_t displayStart() const;
     uint32_t bytesPerRow() const;
@@ -142,23 +142,31 @@ public:
 
 private:
     Backend& backend_;
-    uint8_t mode_ = 0x03;
+    // The registers, their index ports and the latches: what a worker's draw leaves, taken whole.
+    struct Registers {
+        uint8_t mode = 0x03;
+        uint32_t latches = 0;  // byte p: the latch of plane p
+        std::array<uint8_t, vga::GC_REGISTER_COUNT> graphics{};
+        uint8_t graphicsIndex = 0;
+        std::array<uint8_t, vga::SEQ_REGISTER_COUNT> sequencer{};
+        uint8_t sequencerIndex = 0;
+        std::array<uint8_t, vga::CRTC_REGISTER_COUNT> crtc{};
+        uint8_t crtcIndex = 0;
+        std::array<uint8_t, 17> palette{};
+        bool attributeAddressPhase = true;  // 0x3C0 flip-flop: index next (reset by reading 0x3DA)
+        uint8_t attributeIndex = 0;
+    };
+    // The BIOS word, the retrace phase and the counts of what happened.
+    struct Counts {
+        uint16_t textRegenLength = 0x1000;
+        bool inRetrace = false;
+        uint32_t retraces = 0;
+        uint32_t romFontLoads = 0;
+        uint64_t changes = 0;
+    };
     std::array<uint32_t, PLANE_BYTES> memory_{};  // byte p of a word: plane p
-    uint32_t latches_ = 0;                        // byte p: the latch of plane p
-    std::array<uint8_t, vga::GC_REGISTER_COUNT> graphics_{};
-    uint8_t graphicsIndex_ = 0;
-    std::array<uint8_t, vga::SEQ_REGISTER_COUNT> sequencer_{};
-    uint8_t sequencerIndex_ = 0;
-    std::array<uint8_t, vga::CRTC_REGISTER_COUNT> crtc_{};
-    uint8_t crtcIndex_ = 0;
-    std::array<uint8_t, 17> palette_{};
-    bool attributeAddressPhase_ = true;  // 0x3C0 flip-flop: index next (reset by reading 0x3DA)
-    uint8_t attributeIndex_ = 0;
-    uint16_t textRegenLength_ = 0x1000;
-    bool inRetrace_ = false;
-    uint32_t retraces_ = 0;
-    uint32_t romFontLoads_ = 0;
-    uint64_t changes_ = 0;
+    Registers registers_;
+    Counts counts_;
     // Write mode 0 without rotation: the fast path applies. Per plane byte of the words: 0xFF
     // where Enable Set/Reset takes the plane from Set/Reset, and that plane's Set/Reset byte.
     // Also the Function Select, and 0xFF in the bytes of the planes the Map Mask enables.
@@ -171,8 +179,8 @@ private:
 
     // The fast path of writeMemory (see the overview above).
     void writePlain(uint16_t offset, uint8_t value) {
-        ++changes_;
-        const uint32_t latches = latches_;
+        ++counts_.changes;
+        const uint32_t latches = registers_.latches;
         const uint32_t data = (value * 0x01010101u & ~setResetEnabled_) | setResetBytes_;
         uint32_t result = data;
         switch (function_) {
@@ -181,7 +189,7 @@ private:
             case 3: result ^= latches; break;
             default: break;
         }
-        const uint32_t mask = graphics_[vga::GC_BIT_MASK] * 0x01010101u;
+        const uint32_t mask = registers_.graphics[vga::GC_BIT_MASK] * 0x01010101u;
         result = (result & mask) | (latches & ~mask);
         memory_[offset] = (memory_[offset] & ~planesWritten_) | (result & planesWritten_);
     }
@@ -191,12 +199,12 @@ private:
     }
     void writeGeneral(uint16_t offset, uint8_t value);
     // What every read does first: the four plane bytes into the latches.
-    void loadLatches(uint16_t offset) { latches_ = memory_[offset]; }
+    void loadLatches(uint16_t offset) { registers_.latches = memory_[offset]; }
     uint8_t compareLatches() const;
     void outOtherByte(uint16_t port, uint8_t value);
     void writeGraphics(uint8_t index, uint8_t value) {
-        if (index >= graphics_.size()) return;
-        graphics_[index] = value;
+        if (index >= registers_.graphics.size()) return;
+        registers_.graphics[index] = value;
         if (index != vga::GC_BIT_MASK) updateWritePath();
     }
     void updateWritePath();

@@ -86,6 +86,20 @@ void runPass(benchmark::State& state, LoadedView& v, render::RedrawMode mode, bo
     state.counters["records"] = double(v.renderer.recordsWalked - records0) / runs;
 }
 
+// The extents pass the opening runs, its progress counter shown: on one thread once a chunk,
+// split over threads once in all (the shows a redraw makes are a benchmark counter).
+void runCountedExtents(benchmark::State& state, LoadedView& v) {
+    uint64_t shown = 0;
+    const auto savedHook = v.renderer.progressHook;
+    void* const savedContext = v.renderer.progressContext;
+    v.renderer.progressHook = [](void* context, int16_t) { ++*static_cast<uint64_t*>(context); };
+    v.renderer.progressContext = &shown;
+    runPass(state, v, render::MODE_EXTENTS_COUNTER);
+    v.renderer.progressHook = savedHook;
+    v.renderer.progressContext = savedContext;
+    state.counters["counter_shown"] = double(shown) / double(state.iterations() + 1);
+}
+
 // A generated drawing: 20000 cells of lines, circles, arcs and a polyline, and a reference to a
 // two-level nested block in each.
 std::string generatedDrawing() {
@@ -145,6 +159,13 @@ int main(int argc, char** argv) {
             const std::string suffix = name + (cache ? "/cache" : "/file");
             benchmark::RegisterBenchmark(("extents/" + suffix).c_str(),
                                          [&v](benchmark::State& s) { runPass(s, v, render::MODE_EXTENTS); })
+                ->Unit(benchmark::kMillisecond)
+                ->ArgName("threads")
+                ->Arg(1)
+                ->Arg(2)
+                ->Arg(4);
+            benchmark::RegisterBenchmark(("extents_counter/" + suffix).c_str(),
+                                         [&v](benchmark::State& s) { runCountedExtents(s, v); })
                 ->Unit(benchmark::kMillisecond)
                 ->ArgName("threads")
                 ->Arg(1)

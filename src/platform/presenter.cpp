@@ -2,9 +2,30 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstring>
 #include <vector>
 
 namespace lum::platform {
+namespace {
+
+// A plane byte spread over the eight pixels it covers, leftmost (bit 7) first: one byte of 0 or
+// 1 a pixel, kept as the eight bytes a uint64_t holds. The four planes' spreads shifted by their
+// plane number and or-ed give the pixels' indexes; no bit crosses into the next byte, so the
+// bytes come out in the same order on any byte order.
+constexpr std::array<uint64_t, 256> spreadPlaneBytes() {
+    std::array<uint64_t, 256> table{};
+    for (uint32_t value = 0; value < 256; ++value) {
+        std::array<uint8_t, 8> pixels{};
+        for (uint32_t x = 0; x < 8; ++x) pixels[x] = uint8_t((value >> (7 - x)) & 1);
+        table[value] = std::bit_cast<uint64_t>(pixels);
+    }
+    return table;
+}
+
+constexpr std::array<uint64_t, 256> PLANE_BYTE_PIXELS = spreadPlaneBytes();
+
+}  // namespace
 
 bool presentIndexes(const Vga& vga, std::span<uint8_t> frame) {
     if (frame.size() != FRAME_PIXELS) return false;
@@ -21,12 +42,10 @@ bool presentIndexes(const Vga& vga, std::span<uint8_t> frame) {
         for (uint32_t column = 0; column < width / 8; ++column) {
             const uint32_t address = (start + y * pitch + column) & 0xFFFF;  // the window wraps
             const uint32_t bytes = vga.planeBytes(uint16_t(address));
-            const uint8_t b0 = uint8_t(bytes), b1 = uint8_t(bytes >> 8), b2 = uint8_t(bytes >> 16),
-                          b3 = uint8_t(bytes >> 24);
-            for (int bit = 7; bit >= 0; --bit) {
-                *out++ = uint8_t(((b0 >> bit) & 1) | (((b1 >> bit) & 1) << 1) | (((b2 >> bit) & 1) << 2) |
-                                 (((b3 >> bit) & 1) << 3));
-            }
+            const uint64_t pixels = PLANE_BYTE_PIXELS[bytes & 0xFF] | PLANE_BYTE_PIXELS[(bytes >> 8) & 0xFF] << 1 |
+                                    PLANE_BYTE_PIXELS[(bytes >> 16) & 0xFF] << 2 | PLANE_BYTE_PIXELS[bytes >> 24] << 3;
+            std::memcpy(out, &pixels, sizeof pixels);
+            out += sizeof pixels;
         }
     }
     return true;

@@ -18,6 +18,11 @@ namespace lum::render {
 
 inline constexpr int MAX_DEFAULT_THREADS = 8;
 inline constexpr int MAX_THREADS = 64;
+// Runs per thread of a pick: when its walk meets the block work budget, the run walked again
+// after the ones before it is then a small part of the list. The pool hands the runs out in
+// turn. Other passes keep one run per thread: more runs cost a draw more in setting up and
+// composing than they save.
+inline constexpr size_t PICK_RUNS_PER_THREAD = 4;
 
 int threadsFromEnvironment() {
     if (const char* text = std::getenv("LUM_THREADS")) {
@@ -179,7 +184,9 @@ bool ParallelPasses::split(Renderer& r, SplitPass pass) {
     }
     if (!readImage(*file)) return false;
     indexChunks(file->tell());
-    const size_t runs = std::min(workers_.size(), chunkStarts_.size());
+    const size_t runsPerThread = pass == SplitPass::Pick ? PICK_RUNS_PER_THREAD : 1;
+    const size_t runs = std::min(size_t(threads()) * runsPerThread, chunkStarts_.size());
+    while (workers_.size() < runs) workers_.push_back(std::make_unique<DrawWorker>());
     if (runs < 2) return false;
 
     // Runs of about equal bytes, in list order.
@@ -213,21 +220,26 @@ bool ParallelPasses::split(Renderer& r, SplitPass pass) {
 
     // The block work budget: a run walked without the work before it is the one-thread walk as
     // long as that work and its own stay below the budget (every test of it passed either way).
-    // The first run that may have met the budget is walked again after the one before it; once
-    // the work before a run has used the budget up, every test fails whatever that work is, so
-    // the runs after are walked again together.
+    // The first run that may have met the budget is walked again after the runs before it. Once
+    // the work before a run has used the budget up, every test fails whatever that work is: the
+    // runs after the first are walked again as if it were used up, at the same time as it, which
+    // is right when its work does use the budget up; else they are walked again one by one.
     const int64_t limit = r.walk.maxBlockWork;
+    const BlockWork usedUp{limit, 0};
     BlockWork before;
     for (size_t run = 0; run < used; ++run) {
-        if (!(before + own(run)).below(limit)) {
-            if (!before.below(limit)) {
-                pool_.run(int(used - run), [&](int k) { walk(run + size_t(k), before); });
-                for (; run < used; ++run) before = before + own(run);
-                break;
-            }
-            walk(run, before);
+        if ((before + own(run)).below(limit)) {
+            before = before + own(run);
+            continue;
         }
+        const BlockWork exact = before;
+        pool_.run(int(used - run), [&](int k) { walk(run + size_t(k), k == 0 ? exact : usedUp); });
         before = before + own(run);
+        const bool usedUpBefore = !before.below(limit);
+        for (++run; run < used; ++run) {
+            if (!usedUpBefore) walk(run, before);
+            before = before + own(run);
+        }
     }
 
     r.verticesOutput += before.vertices;

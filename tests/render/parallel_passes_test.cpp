@@ -264,11 +264,14 @@ TEST(ParallelPasses, EveryPassOnBig30k) {
         EXPECT_TRUE(one == v.pass(pass, 4)) << "pass " << int(pass);
         EXPECT_GT(one.records, 0u);
     }
+    // A pick splits into several runs a thread: the budget is met within a different run for
+    // each count of threads, and the runs after it are walked as if it were used up.
     const Rect16 clip = v.view.viewClip;
     for (const RedrawMode pass : {MODE_PICK, MODE_PICK_BLOCK}) {
         v.view.viewClip = clip;
         const PassOutcome one = v.pass(pass, 1);
-        EXPECT_TRUE(one == v.pass(pass, 4)) << "pass " << int(pass);
+        for (const int threads : {2, 3, 4, 7})
+            EXPECT_TRUE(one == v.pass(pass, threads)) << "pass " << int(pass) << " threads " << threads;
         EXPECT_EQ(one.result.found, 1);
     }
     v.view.viewClip = clip;

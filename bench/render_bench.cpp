@@ -141,6 +141,17 @@ std::string largestSharedDrawing() {
     return best.string();
 }
 
+// A benchmark in milliseconds at 1, 2 and 4 threads (its argument "threads").
+template <typename Run>
+void registerAtThreads(const std::string& name, Run run) {
+    benchmark::RegisterBenchmark(name.c_str(), run)
+        ->Unit(benchmark::kMillisecond)
+        ->ArgName("threads")
+        ->Arg(1)
+        ->Arg(2)
+        ->Arg(4);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -157,54 +168,19 @@ int main(int argc, char** argv) {
             views.push_back(std::make_unique<LoadedView>(path, cache, TextFont::Vector));
             LoadedView& v = *views.back();
             const std::string suffix = name + (cache ? "/cache" : "/file");
-            benchmark::RegisterBenchmark(("extents/" + suffix).c_str(),
-                                         [&v](benchmark::State& s) { runPass(s, v, render::MODE_EXTENTS); })
-                ->Unit(benchmark::kMillisecond)
-                ->ArgName("threads")
-                ->Arg(1)
-                ->Arg(2)
-                ->Arg(4);
-            benchmark::RegisterBenchmark(("extents_counter/" + suffix).c_str(),
-                                         [&v](benchmark::State& s) { runCountedExtents(s, v); })
-                ->Unit(benchmark::kMillisecond)
-                ->ArgName("threads")
-                ->Arg(1)
-                ->Arg(2)
-                ->Arg(4);
-            benchmark::RegisterBenchmark(("draw/" + suffix).c_str(),
-                                         [&v](benchmark::State& s) { runPass(s, v, render::MODE_DRAW); })
-                ->Unit(benchmark::kMillisecond)
-                ->ArgName("threads")
-                ->Arg(1)
-                ->Arg(2)
-                ->Arg(4);
-            benchmark::RegisterBenchmark(("draw_no_screen/" + suffix).c_str(),
-                                         [&v](benchmark::State& s) { runPass(s, v, render::MODE_DRAW, true); })
-                ->Unit(benchmark::kMillisecond)
-                ->ArgName("threads")
-                ->Arg(1)
-                ->Arg(2)
-                ->Arg(4);
-            benchmark::RegisterBenchmark(("pick/" + suffix).c_str(),
-                                         [&v](benchmark::State& s) { runPass(s, v, render::MODE_PICK); })
-                ->Unit(benchmark::kMillisecond)
-                ->ArgName("threads")
-                ->Arg(1)
-                ->Arg(2)
-                ->Arg(4);
+            registerAtThreads("extents/" + suffix, [&v](benchmark::State& s) { runPass(s, v, render::MODE_EXTENTS); });
+            registerAtThreads("extents_counter/" + suffix, [&v](benchmark::State& s) { runCountedExtents(s, v); });
+            registerAtThreads("draw/" + suffix, [&v](benchmark::State& s) { runPass(s, v, render::MODE_DRAW); });
+            registerAtThreads("draw_no_screen/" + suffix,
+                              [&v](benchmark::State& s) { runPass(s, v, render::MODE_DRAW, true); });
+            registerAtThreads("pick/" + suffix, [&v](benchmark::State& s) { runPass(s, v, render::MODE_PICK); });
         }
     }
     for (bool cache : {false, true}) {
         views.push_back(std::make_unique<LoadedView>(drawings[0].second, cache, TextFont::Shx));
         LoadedView& v = *views.back();
         const std::string suffix = drawings[0].first + (cache ? "/cache" : "/file");
-        benchmark::RegisterBenchmark(("draw_shx_text/" + suffix).c_str(),
-                                     [&v](benchmark::State& s) { runPass(s, v, render::MODE_DRAW); })
-            ->Unit(benchmark::kMillisecond)
-            ->ArgName("threads")
-            ->Arg(1)
-            ->Arg(2)
-            ->Arg(4);
+        registerAtThreads("draw_shx_text/" + suffix, [&v](benchmark::State& s) { runPass(s, v, render::MODE_DRAW); });
     }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -4,9 +4,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <map>
 #include <thread>
 
@@ -63,28 +61,24 @@ Batch:
 
 constexpr command_line::ProgramUsage PROGRAM_USAGE{"lum-export", USAGE, ""};
 
-// The resource directory (ending in '/') and lum.ini, found as the viewer finds them: beside the
-// program in a build tree, in ../share/lum and the user's configuration directory once installed.
+// The resource directory (ending in '/') and the SHX font directory, found as the viewer finds
+// them: the resources beside the program in a build tree or in ../share/lum once installed, the
+// fonts of lum.ini (read as the viewer reads it), else fonts/ of the resources.
 struct ProgramFiles {
     std::string resources;
-    std::string settings;
+    std::string fontDirectory;
 };
 ProgramFiles programFiles() {
     platform::FakeBackend backend;  // the host file system seen through Dos needs a back end
     platform::Dos dos(backend);
     const std::string program = dos.programPath();
-    return {shell::resourceDirectory(dos, program), shell::settingsFilePath(dos, program)};
-}
-
-// The SHX font directory of lum.ini, or fonts/ of the resources.
-std::string defaultFontDirectory(const ProgramFiles& files) {
+    ProgramFiles files{shell::resourceDirectory(dos, program), {}};
     const std::string fallback = files.resources + "fonts/";
-    std::ifstream file(files.settings, std::ios::binary);
-    if (!file) return fallback;
-    const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    const shell::SettingsBlock settings = shell::decodeSettings(bytes);
+    shell::SettingsBlock settings;
+    shell::readSettings(dos, shell::settingsFilePath(dos, program), settings, fallback);
     const std::string_view fonts = settings.fontDirectoryText();
-    return fonts.empty() ? fallback : std::string(fonts);
+    files.fontDirectory = fonts.empty() ? fallback : std::string(fonts);
+    return files;
 }
 
 std::string drawingStem(const std::string& drawing) { return fs::path(drawing).stem().string(); }
@@ -102,7 +96,7 @@ int main(int argc, char** argv) {
     programs::ExportRequest request = std::get<programs::ExportRequest>(parsed);
 
     const ProgramFiles files = programFiles();
-    if (request.options.fontDirectory.empty()) request.options.fontDirectory = defaultFontDirectory(files);
+    if (request.options.fontDirectory.empty()) request.options.fontDirectory = files.fontDirectory;
     const std::vector<uint8_t> vectorFont = exporting::readVectorFontFile(files.resources + "lum.vf");
 
     std::vector<programs::BatchJob> jobs;

@@ -20,22 +20,10 @@ constexpr double PIXEL_RESOLUTION = 0.25;
 constexpr double PDF_RESOLUTION_PT = 0.125;
 // How much a measuring walk may enlarge the picture.
 constexpr double MAX_REFIT = 1000.0;
-// The viewer's tilted view of a 3D drawing.
-constexpr float ISO_ELEVATION = 0.78f, ISO_AZIMUTH = 0.5f;
-constexpr float HALF_PI = 1.5707964f, PI_F = 3.1415927f, THREE_HALF_PI = 4.712389f;
-
-struct ViewAngles {
-    float elevation, azimuth;
-};
-ViewAngles presetAngles(ViewChoice view) {
-    switch (view) {
-        case ViewChoice::Back: return {0, PI_F};
-        case ViewChoice::Left: return {0, HALF_PI};
-        case ViewChoice::Front: return {0, 0};
-        case ViewChoice::Right: return {0, THREE_HALF_PI};
-        case ViewChoice::Iso: return {ISO_ELEVATION, ISO_AZIMUTH};
-        default: return {HALF_PI, 0};
-    }
+// --view: the viewer's presets (Top .. Right are its presets 1 to 5) and its tilted 3D view.
+static_assert(uint8_t(ViewChoice::Top) == 1 && uint8_t(ViewChoice::Right) == render::VIEW_PRESET_COUNT);
+render::ViewAngles viewAngles(ViewChoice view) {
+    return view == ViewChoice::Iso ? render::TILTED_VIEW : render::presetAngles(uint8_t(view));
 }
 
 // Width and height of the extents box seen at the view's angles, at scale 1.
@@ -126,7 +114,7 @@ ListPlacement placeList(render::Renderer& renderer, render::RenderView& view, Ca
     render::redrawView(renderer, view, render::MODE_ZOOM_EXTENTS);
     auto applyViewChoice = [&] {
         if (options.view == ViewChoice::AsOpened) return;
-        const ViewAngles angles = presetAngles(options.view);
+        const render::ViewAngles angles = viewAngles(options.view);
         view.elevationAngle = angles.elevation;
         view.azimuthAngle = angles.azimuth;
     };

@@ -2,6 +2,7 @@
 // that refuses a view whose numbers would overflow, the per-point projection and zoom to
 // extents.
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "render/project_point.h"
@@ -14,16 +15,27 @@ constexpr float HALF_PI = 1.5707964f;
 constexpr float PI_F = 3.1415927f;
 constexpr float THREE_HALF_PI = 4.712389f;
 
+constexpr std::array<ViewAngles, VIEW_PRESET_COUNT> PRESET_ANGLES = {{
+    {HALF_PI, 0},
+    {0, PI_F},
+    {0, HALF_PI},
+    {0, 0},
+    {0, THREE_HALF_PI},
+}};
+
 void applyPreset(RenderView& v) {
-    static constexpr float ELEVATION[5] = {HALF_PI, 0, 0, 0, 0};
-    static constexpr float AZIMUTH[5] = {0, PI_F, HALF_PI, 0, THREE_HALF_PI};
-    if (v.viewPreset < 1 || v.viewPreset > 5) return;
-    v.elevationAngle = ELEVATION[v.viewPreset - 1];
-    v.azimuthAngle = AZIMUTH[v.viewPreset - 1];
+    if (v.viewPreset < 1 || v.viewPreset > VIEW_PRESET_COUNT) return;
+    const ViewAngles angles = presetAngles(v.viewPreset);
+    v.elevationAngle = angles.elevation;
+    v.azimuthAngle = angles.azimuth;
     v.panMode = 1;
 }
 
 }  // namespace
+
+ViewAngles presetAngles(uint8_t preset) {
+    return preset >= 1 && preset <= VIEW_PRESET_COUNT ? PRESET_ANGLES[preset - 1] : PRESET_ANGLES[0];
+}
 
 void computeViewTransform(Renderer& r) {
     RenderView& v = *r.view;
@@ -113,8 +125,8 @@ void zoomToExtents(Renderer& r) {
     }
     v.scale = std::min(s1, s2) * 0.92f;
     if (tilted) {
-        v.elevationAngle = 0.78f;
-        v.azimuthAngle = 0.5f;
+        v.elevationAngle = TILTED_VIEW.elevation;
+        v.azimuthAngle = TILTED_VIEW.azimuth;
     } else {
         v.azimuthAngle = 0.0f;
         v.elevationAngle = HALF_PI;

@@ -507,6 +507,15 @@ void setTextHandler(Renderer& r, RecordHandler handler);
 const uint8_t* skipCountDwords(Renderer& r, const uint8_t* body);
 
 // --- projection (projection.cpp) ---
+// The elevation and azimuth of a view.
+struct ViewAngles {
+    float elevation, azimuth;
+};
+// The view zoom to extents gives a 3D drawing.
+inline constexpr ViewAngles TILTED_VIEW{0.78f, 0.5f};
+inline constexpr uint8_t VIEW_PRESET_COUNT = 5;  // 1 plan, 2 back, 3 left, 4 front, 5 right
+// The angles of preset 1 .. VIEW_PRESET_COUNT (plan for any other).
+ViewAngles presetAngles(uint8_t preset);
 void computeViewTransform(Renderer& r);
 void projectPoint(Renderer& r, float x, float y, float z, uint32_t slot);
 void zoomToExtents(Renderer& r);

@@ -14,8 +14,15 @@ constexpr uint32_t MAX_PATH_SEGMENTS = 8192;
 // A polyline whose vertices all lie within this (output units: a pixel, a point) of each other
 // is drawn as a dot at its middle when the output is rounded.
 constexpr double OUTPUT_UNIT = 1.0;
-// Dots of one path closer than this (a cell of this size, output units) are drawn once.
+// Dots of one group closer than this (a cell of this size, output units) are drawn once.
 constexpr double DOT_CELL = 0.5;
+// How far past half its width a stroke may ink (output units): its anti-aliased edge, with room
+// for rounding.
+constexpr double INK_FRINGE = 1.5;
+// How near (in line widths) a round dot must be to the last of a row of dots to go on it.
+constexpr double DOT_ROW_REACH = 0.75;
+// How far (in line widths) a row of dots may pass by a dot that it stands for.
+constexpr double DOT_ROW_TOLERANCE = 0.25;
 
 }  // namespace
 
@@ -33,9 +40,38 @@ void GridBox::add(int32_t x, int32_t y) {
 void CairoSink::start(cairo_t* context, const GridMapping& mapping) {
     context_ = context;
     mapping_ = mapping;
-    pathSegments_ = 0;
-    havePoint_ = haveDot_ = false;
+    haveDot_ = false;
     measured_ = {};
+    groups_.reset();
+    if (context_) newGroups();
+}
+
+void CairoSink::newGroups() {
+    const double lineWidth = cairo_get_line_width(context_);
+    // Rows of round dots where the output is rounded (a rasterised output's dots are squares).
+    DotRows rows;
+    if (mapping_.resolution > 0 && mapping_.dotLength == 0)
+        rows = {DOT_ROW_REACH * lineWidth, std::max(mapping_.resolution / 2, DOT_ROW_TOLERANCE * lineWidth)};
+    // A stroke inks half its width from its line, and its anti-aliased edge past that.
+    groups_.emplace(mapping_.width, mapping_.height, lineWidth / 2 + INK_FRINGE, rows);
+    painted_ = 0;
+}
+
+// Drawn in order, every group but the latest is finished: they are stroked at once, and the
+// latest when it grows long, so that little is held.
+void CairoSink::paintFinished() {
+    const std::vector<StrokeGroup>& groups = groups_->groups();
+    bool painted = false;
+    for (; painted_ + 1 < groups.size(); ++painted_, painted = true) {
+        paint(groups[painted_]);
+        groups_->release(painted_);
+    }
+    if (!groups.empty() && groups.back().vertexCount() >= MAX_PATH_SEGMENTS) {
+        paint(groups.back());
+        groups_->release(groups.size() - 1);
+        painted = true;
+    }
+    if (painted) groups_->forgetDots();
 }
 
 void CairoSink::add(std::span<const int16_t> words, uint16_t count, uint16_t strideBytes) {
@@ -46,11 +82,7 @@ void CairoSink::add(std::span<const int16_t> words, uint16_t count, uint16_t str
             measured_.add(words[k * step], words[k * step + 1]);
         return;
     }
-    const uint16_t layer = layerSource_ ? *layerSource_ : 0;
-    if (layer != pathLayer_) {
-        flush();
-        pathLayer_ = layer;
-    }
+    const Paint paint{layer(), colour_, PaintKind::Stroke};
     // A grid point stands for the middle of its cell, as a pixel of the screen does.
     const double scale = 1.0 / mapping_.gridScale;
     const double snap = mapping_.resolution;
@@ -88,39 +120,18 @@ void CairoSink::add(std::span<const int16_t> words, uint16_t count, uint16_t str
         if (haveDot_ && dotX_ == x0 && dotY_ == y0) return;
         haveDot_ = true;
         dotX_ = x0, dotY_ = y0;
-        // One dot per half output unit in a path: a dot a line wide covers its neighbours.
-        if (snap > 0) {
-            const auto cellX = int64_t(std::floor(x0 / DOT_CELL)), cellY = int64_t(std::floor(y0 / DOT_CELL));
-            if (!dotCells_.insert(uint64_t(cellX) << 32 ^ uint64_t(cellY & 0xFFFFFFFF)).second) return;
-        }
-    }
-
-    const double half = mapping_.dotLength / 2;
-    if (onePoint && half > 0) {
-        cairo_move_to(context_, x0 - half, y0);
-        cairo_line_to(context_, x0 + half, y0);
-        havePoint_ = false;
-        ++pathSegments_;
-        ++segments_;
+        // A dot: a segment of no length, which round caps draw as a disc, or a segment as long
+        // as the line is wide, which butt caps draw as a square.
+        const double half = mapping_.dotLength / 2;
+        const std::array<OutputPoint, 2> dot = {OutputPoint{x0 - half, y0}, OutputPoint{x0 + half, y0}};
+        const DotCell cell{int64_t(std::floor(x0 / DOT_CELL)), int64_t(std::floor(y0 / DOT_CELL))};
+        if (groups_->addDot(paint, dot, snap > 0 ? &cell : nullptr)) ++segments_;
+        if (inOrder()) paintFinished();
         return;
     }
-    if (onePoint) {
-        // A dot: a segment of no length, which the round caps draw as a disc.
-        cairo_move_to(context_, x0, y0);
-        cairo_line_to(context_, x0, y0);
-        havePoint_ = false;
-        ++pathSegments_;
-        ++segments_;
-        return;
-    }
-    if (!havePoint_ || lastX_ != x0 || lastY_ != y0) cairo_move_to(context_, x0, y0);
-    OutputPoint last = first;
-    uint32_t added = 0;
-    auto emit = [&](OutputPoint q) {
-        cairo_line_to(context_, q.x, q.y);
-        last = q;
-        ++added;
-    };
+    kept_.clear();
+    kept_.push_back(first);
+    auto emit = [&](OutputPoint q) { kept_.push_back(q); };
     // Vertices closer to the line through their neighbours than half of what the output
     // resolves are left out; unrounded output keeps every vertex.
     PolylineThinner thinner(snap / 2);
@@ -134,11 +145,8 @@ void CairoSink::add(std::span<const int16_t> words, uint16_t count, uint16_t str
             emit(points_[k]);
     }
     thinner.end(emit);
-    havePoint_ = true;
-    lastX_ = last.x, lastY_ = last.y;
-    pathSegments_ += added;
-    segments_ += added;
-    if (pathSegments_ >= MAX_PATH_SEGMENTS) flush();
+    if (groups_->add(paint, kept_)) segments_ += kept_.size() - 1;
+    if (inOrder()) paintFinished();
 }
 
 // A solid's or trace's outline: the quad handler's closed run of five vertices.
@@ -150,21 +158,14 @@ bool CairoSink::fillsThis(std::span<const int16_t> words, uint16_t count, uint16
 }
 
 void CairoSink::fill(std::span<const int16_t> words, uint16_t count, uint16_t strideBytes) {
-    flush();
     const size_t step = strideBytes / 2;
     const double scale = 1.0 / mapping_.gridScale;
-    for (size_t k = 0; k < count; ++k) {
-        const double x = (words[k * step] + 0.5) * scale + mapping_.offsetX;
-        const double y = (words[k * step + 1] + 0.5) * scale + mapping_.offsetY;
-        if (k == 0) cairo_move_to(context_, x, y);
-        else
-            cairo_line_to(context_, x, y);
-    }
-    cairo_close_path(context_);
-    const Rgb c = colours_[colour_];
-    cairo_set_source_rgb(context_, c.r / 255.0, c.g / 255.0, c.b / 255.0);
-    cairo_fill(context_);
-    // The outline is stroked as ever, in a path of its own.
+    points_.resize(count);
+    for (size_t k = 0; k < count; ++k)
+        points_[k] = {(words[k * step] + 0.5) * scale + mapping_.offsetX,
+                      (words[k * step + 1] + 0.5) * scale + mapping_.offsetY};
+    groups_->add({layer(), colour_, PaintKind::Fill}, points_);
+    // The outline is stroked as ever, over the fill.
     add(words, count, strideBytes);
 }
 
@@ -180,21 +181,55 @@ void CairoSink::polylineClipped(std::span<const int16_t> words, uint16_t count, 
     polyline(words, count, strideBytes);
 }
 
-void CairoSink::setColour(uint8_t colour) {
-    if (colour == colour_) return;
-    flush();
-    colour_ = colour;
+void CairoSink::setColour(uint8_t colour) { colour_ = colour; }
+
+// One group's subpaths, in paths of at most MAX_PATH_SEGMENTS segments.
+void CairoSink::paint(const StrokeGroup& group) {
+    const Rgb c = colours_[group.paint.colour];
+    const bool fills = group.paint.kind == PaintKind::Fill;
+    uint32_t segments = 0;
+    auto draw = [&] {
+        cairo_set_source_rgb(context_, c.r / 255.0, c.g / 255.0, c.b / 255.0);
+        if (fills) cairo_fill(context_);
+        else
+            cairo_stroke(context_);
+        pathLayers_.push_back(group.paint.layer);
+        segments = 0;
+    };
+    const uint32_t vertices = group.vertexCount();
+    for (size_t s = 0; s < group.subpathStarts.size(); ++s) {
+        const uint32_t from = group.subpathStarts[s];
+        const uint32_t to = s + 1 < group.subpathStarts.size() ? group.subpathStarts[s + 1] : vertices;
+        if (from >= to) continue;
+        cairo_move_to(context_, group.xy[2 * from], group.xy[2 * from + 1]);
+        if (to - from == 1) cairo_line_to(context_, group.xy[2 * from], group.xy[2 * from + 1]);
+        for (uint32_t k = from + 1; k < to; ++k) cairo_line_to(context_, group.xy[2 * k], group.xy[2 * k + 1]);
+        if (fills) cairo_close_path(context_);
+        segments += std::max(to - from - 1, 1u);
+        if (segments >= MAX_PATH_SEGMENTS) draw();
+    }
+    if (segments > 0) draw();
 }
 
 void CairoSink::flush() {
-    if (!context_ || pathSegments_ == 0) return;
-    const Rgb c = colours_[colour_];
-    cairo_set_source_rgb(context_, c.r / 255.0, c.g / 255.0, c.b / 255.0);
-    cairo_stroke(context_);
-    pathLayers_.push_back(pathLayer_);
-    dotCells_.clear();
-    pathSegments_ = 0;
-    havePoint_ = false;
+    if (!context_ || !groups_) return;
+    const std::vector<StrokeGroup>& groups = groups_->groups();
+    std::vector<size_t> order;
+    for (size_t i = painted_; i < groups.size(); ++i) order.push_back(i);
+    if (layerByLayer_) {
+        // Each layer's rank: the order in which layers first drew.
+        std::vector<uint32_t> rank(65536, UINT32_MAX);
+        uint32_t next = 0;
+        for (const StrokeGroup& g : groups)
+            if (rank[g.paint.layer] == UINT32_MAX) rank[g.paint.layer] = next++;
+        std::stable_sort(order.begin(), order.end(),
+                         [&](size_t a, size_t b) { return rank[groups[a].paint.layer] < rank[groups[b].paint.layer]; });
+    }
+    for (const size_t i : order) {
+        paint(groups[i]);
+        groups_->release(i);
+    }
+    newGroups();
 }
 
 }  // namespace lum::exporting

@@ -1,17 +1,19 @@
 // The renderer's polylines drawn into a cairo context: vertices on the renderer's integer grid
 // mapped to the output (a grid of `gridScale` steps per output unit, placed at an offset),
-// consecutive polylines of one colour gathered into one path and stroked when the colour changes
-// or the path grows long.
+// gathered by colour and layer into as few paths as keep the picture (StrokeGroups) and stroked
+// when the page is done.
 #pragma once
 
 #include <cairo.h>
 
+#include <array>
 #include <cstdint>
-#include <unordered_set>
+#include <optional>
 #include <vector>
 
 #include "export/colour_table.h"
 #include "export/polyline_thinning.h"
+#include "export/stroke_groups.h"
 #include "render/sink.h"
 
 namespace lum::exporting {
@@ -33,6 +35,9 @@ struct GridMapping {
     // 0: strokes have round caps and a dot is a segment of no length (a disc); else butt caps
     // (cheaper to rasterise) and a dot is a segment this long (a square of the line width).
     double dotLength = 0.0;
+    // The output's size in its units, where the strokes may be gathered out of their order
+    // (0: only strokes that follow one another are gathered).
+    double width = 0.0, height = 0.0;
 };
 
 class CairoSink final : public render::Sink {
@@ -53,14 +58,17 @@ public:
 
     // Strokes what is gathered; call once the walk is done.
     void flush();
+    // Whether flush strokes the groups layer by layer (layers in the order they first drew,
+    // each in its own order), as an SVG's layer groups hold them; else in drawing order.
+    void strokeLayerByLayer(bool byLayer) { layerByLayer_ = byLayer; }
 
     // Where the layer of the record being drawn is read (the renderer's record header); null:
-    // every stroke on layer 0. Polylines of another layer begin a new path.
+    // every stroke on layer 0. Polylines of another layer go to another path.
     void readLayerFrom(const uint16_t* layer) { layerSource_ = layer; }
     // Where the type of the record being drawn is read, and whether solids and traces (their
     // closed four-sided runs) are filled; null: nothing filled.
     void fillQuadsFrom(const uint8_t* recordType) { recordType_ = recordType; }
-    // The layer of each path stroked so far, in order.
+    // The layer of each path stroked or filled so far, in order.
     const std::vector<uint16_t>& pathLayers() const { return pathLayers_; }
 
     uint64_t segments() const { return segments_; }
@@ -70,6 +78,12 @@ private:
     bool fillsThis(std::span<const int16_t> words, uint16_t count, uint16_t strideBytes) const;
     void fill(std::span<const int16_t> words, uint16_t count, uint16_t strideBytes);
     void add(std::span<const int16_t> words, uint16_t count, uint16_t strideBytes);
+    void paint(const StrokeGroup& group);
+    void newGroups();
+    void paintFinished();
+    // Drawing in order (no output size to gather strokes over): groups are stroked as they end.
+    bool inOrder() const { return mapping_.width <= 0 || mapping_.height <= 0; }
+    uint16_t layer() const { return layerSource_ ? *layerSource_ : 0; }
 
     cairo_t* context_ = nullptr;
     const ColourTable& colours_;
@@ -77,20 +91,19 @@ private:
     uint8_t colour_ = 0;
     render::Rect16 clip_{};
     screen::HitTestState pickState_ = screen::HIT_OFF;
-    uint32_t pathSegments_ = 0;
-    // The path's current point, and the place of the last polyline that fell on one point.
-    bool havePoint_ = false;
-    double lastX_ = 0, lastY_ = 0;
+    // The place of the last polyline that fell on one point.
     bool haveDot_ = false;
     double dotX_ = 0, dotY_ = 0;
     uint64_t segments_ = 0;
     GridBox measured_;
     const uint16_t* layerSource_ = nullptr;
     const uint8_t* recordType_ = nullptr;
-    uint16_t pathLayer_ = 0;
+    bool layerByLayer_ = false;
     std::vector<uint16_t> pathLayers_;
-    std::unordered_set<uint64_t> dotCells_;  // the cells of the path's dots
-    std::vector<OutputPoint> points_;        // the polyline being added, placed on the output
+    std::optional<StrokeGroups> groups_;  // the page's strokes until flushed
+    size_t painted_ = 0;                  // groups before this one are stroked
+    std::vector<OutputPoint> points_;     // the polyline being added, placed on the output
+    std::vector<OutputPoint> kept_;       // its vertices left after thinning
 };
 
 }  // namespace lum::exporting

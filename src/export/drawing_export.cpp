@@ -3,7 +3,6 @@
 #include <cairo-pdf.h>
 #include <cairo-svg.h>
 #include <cairo.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -106,22 +105,19 @@ struct ContextDeleter {
 using Surface = std::unique_ptr<cairo_surface_t, SurfaceDeleter>;
 using Context = std::unique_ptr<cairo_t, ContextDeleter>;
 
-cairo_status_t appendToFile(void* closure, const unsigned char* data, unsigned int length) {
-    return std::fwrite(data, 1, length, static_cast<std::FILE*>(closure)) == length ? CAIRO_STATUS_SUCCESS
-                                                                                    : CAIRO_STATUS_WRITE_ERROR;
+cairo_status_t writeThroughLayerFilter(void* closure, const unsigned char* data, unsigned int length) {
+    auto* filter = static_cast<SvgLayerFilter*>(closure);
+    filter->write(std::string_view(reinterpret_cast<const char*>(data), length));
+    return filter->failed() ? CAIRO_STATUS_WRITE_ERROR : CAIRO_STATUS_SUCCESS;
 }
 
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using Spool = std::unique_ptr<std::FILE, FileCloser>;
-
-// The SVG goes to an unnamed temporary file (its paths are grouped by layer when it is copied
-// to the output, once cairo has let go of its own copy), sized in px.
-Surface createSurface(const ExportOptions& options, const Canvas& canvas, const std::string& path, std::FILE* svg) {
+// The SVG passes through the filter that groups its paths by layer on its way to the file,
+// sized in px.
+Surface createSurface(const ExportOptions& options, const Canvas& canvas, const std::string& path,
+                      SvgLayerFilter* svg) {
     switch (options.format) {
         case OutputFormat::Svg: {
-            Surface s(cairo_svg_surface_create_for_stream(appendToFile, svg, canvas.width, canvas.height));
+            Surface s(cairo_svg_surface_create_for_stream(writeThroughLayerFilter, svg, canvas.width, canvas.height));
             cairo_svg_surface_set_document_unit(s.get(), CAIRO_SVG_UNIT_PX);
             return s;
         }
@@ -177,24 +173,6 @@ std::vector<std::string> layerNames(const render::RenderView& view) {
     for (int i = 0; i < view.layerCount; ++i)
         names.emplace_back(display_list::nameRecordAt(directory.layerNameRecords, i));
     return names;
-}
-
-// The spooled SVG, mapped, written to path with its paths grouped by layer. The reason on
-// failure, empty on success.
-std::string copyGroupedSvg(std::FILE* spool, const std::string& path, const std::vector<uint16_t>& pathLayers,
-                           const std::vector<std::string>& names) {
-    if (std::fflush(spool) != 0) return std::strerror(errno);
-    struct stat info {};
-    if (::fstat(::fileno(spool), &info) != 0) return std::strerror(errno);
-    const auto size = size_t(info.st_size);
-    void* mapped = size ? ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, ::fileno(spool), 0) : nullptr;
-    if (size && mapped == MAP_FAILED) return std::strerror(errno);
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    writeGroupedByLayer(file, std::string_view(static_cast<const char*>(mapped), size), pathLayers, names);
-    file.close();
-    const int error = errno;
-    if (size) ::munmap(mapped, size);
-    return file ? std::string() : std::strerror(error);
 }
 
 // One load and its renderer: what an export holds while it walks the drawing.
@@ -268,12 +246,18 @@ ExportOutcome exportDrawing(const std::string& drawingPath, const std::string& o
     }
 
     const ListPlacement main = placeList(renderer, view, sink, s.listStart, options, 0.0);
-    const Spool svg(options.format == OutputFormat::Svg ? std::tmpfile() : nullptr);
-    if (options.format == OutputFormat::Svg && !svg) {
-        outcome.message = std::string("cannot write ") + outputPath + ": no temporary file: " + std::strerror(errno);
-        return outcome;
+    std::ofstream svgFile;
+    std::vector<std::string> svgLayerNames;
+    SvgLayerFilter svg(svgFile, sink.pathLayers(), svgLayerNames);
+    if (options.format == OutputFormat::Svg) {
+        sink.strokeLayerByLayer(true);
+        svgFile.open(outputPath, std::ios::binary | std::ios::trunc);
+        if (!svgFile) {
+            outcome.message = "cannot write " + outputPath + ": " + std::strerror(errno);
+            return outcome;
+        }
     }
-    Surface surface = createSurface(options, main.canvas, outputPath, svg.get());
+    Surface surface = createSurface(options, main.canvas, outputPath, &svg);
     if (!surface || cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) {
         outcome.message = "cannot write " + outputPath + ": " +
                           cairo_status_to_string(surface ? cairo_surface_status(surface.get())
@@ -313,20 +297,19 @@ ExportOutcome exportDrawing(const std::string& drawingPath, const std::string& o
             return outcome;
         }
     }
+    if (options.format == OutputFormat::Svg) svgLayerNames = layerNames(view);
     cairo_surface_finish(surface.get());
     if (status == CAIRO_STATUS_SUCCESS) status = cairo_surface_status(surface.get());
+    if (options.format == OutputFormat::Svg) {
+        svg.finish();
+        svgFile.close();
+        if (status == CAIRO_STATUS_SUCCESS && !svgFile) status = CAIRO_STATUS_WRITE_ERROR;
+    }
     if (status != CAIRO_STATUS_SUCCESS) {
         outcome.message = "cannot write " + outputPath + ": " + cairo_status_to_string(status);
         return outcome;
     }
     surface.reset();
-    if (options.format == OutputFormat::Svg) {
-        if (const std::string reason = copyGroupedSvg(svg.get(), outputPath, sink.pathLayers(), layerNames(view));
-            !reason.empty()) {
-            outcome.message = "cannot write " + outputPath + ": " + reason;
-            return outcome;
-        }
-    }
     outcome.status = s.drawing.damaged ? ExportStatus::ConvertedInPart : ExportStatus::Converted;
     if (s.drawing.damaged) outcome.message = "damaged drawing, converted in part";
     return outcome;

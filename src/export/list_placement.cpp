@@ -146,6 +146,12 @@ ListPlacement placeList(render::Renderer& renderer, render::RenderView& view, Ca
     p.mapping.gridScale = gridScale;
     p.mapping.offsetX = p.canvas.areaX;
     p.mapping.offsetY = p.canvas.areaY;
+    // A vector output keeps each path it is handed: its strokes are gathered over the page. A
+    // rasterised one draws them as they come.
+    if (options.format != OutputFormat::Png) {
+        p.mapping.width = p.canvas.width;
+        p.mapping.height = p.canvas.height;
+    }
     p.mapping.resolution = options.viewerFrame                   ? 0.0
                            : options.format == OutputFormat::Pdf ? PDF_RESOLUTION_PT
                                                                  : PIXEL_RESOLUTION;

@@ -1,17 +1,16 @@
 #include "export/svg_layers.h"
 
+#include <algorithm>
 #include <cstdio>
-#include <map>
 
 namespace lum::exporting {
 namespace {
 
 constexpr std::string_view PATH_OPEN = "<path ";
-constexpr std::string_view ELEMENT_CLOSE = "/>";
-
-struct Span {
-    size_t begin, end;  // the element, its line end included
-};
+constexpr std::string_view DEFINITIONS_OPEN = "<defs";
+constexpr std::string_view DEFINITIONS_CLOSE = "</defs";
+constexpr std::string_view CLIP_OPEN = "<clipPath";
+constexpr std::string_view CLIP_CLOSE = "</clipPath";
 
 }  // namespace
 
@@ -42,44 +41,90 @@ std::string xmlEscaped(std::string_view text) {
     return out;
 }
 
-bool writeGroupedByLayer(std::ostream& out, std::string_view svg, std::span<const uint16_t> pathLayers,
-                         const std::vector<std::string>& layerNames) {
-    auto unchanged = [&] {
-        out.write(svg.data(), std::streamsize(svg.size()));
-        return false;
-    };
-    std::vector<Span> paths;
-    for (size_t at = svg.find(PATH_OPEN); at != std::string_view::npos; at = svg.find(PATH_OPEN, at)) {
-        const size_t close = svg.find(ELEMENT_CLOSE, at);
-        if (close == std::string_view::npos) return unchanged();
-        size_t end = close + ELEMENT_CLOSE.size();
-        if (end < svg.size() && svg[end] == '\n') ++end;
-        paths.push_back({at, end});
-        at = end;
+void SvgLayerFilter::write(std::string_view piece) {
+    pending_.append(piece);
+    const std::string_view text = pending_;
+    size_t at = 0;
+    while (at < text.size()) {
+        const size_t lt = text.find('<', at);
+        if (lt == std::string_view::npos) {
+            passText(text.substr(at));
+            at = text.size();
+            break;
+        }
+        passText(text.substr(at, lt - at));
+        at = lt;
+        const size_t gt = text.find('>', lt);
+        if (gt == std::string_view::npos) break;
+        pass(text.substr(lt, gt + 1 - lt));
+        at = gt + 1;
     }
-    if (paths.empty() || paths.size() != pathLayers.size()) return unchanged();
-    // Anything between the paths but line ends would be moved out of its place: leave it be.
-    for (size_t i = 1; i < paths.size(); ++i)
-        if (paths[i].begin != paths[i - 1].end) return unchanged();
+    pending_.erase(0, at);
+}
 
-    std::vector<uint16_t> order;
-    std::map<uint16_t, std::vector<size_t>> byLayer;
-    for (size_t i = 0; i < paths.size(); ++i) {
-        auto& list = byLayer[pathLayers[i]];
-        if (list.empty()) order.push_back(pathLayers[i]);
-        list.push_back(i);
+void SvgLayerFilter::endDocument(bool last) {
+    passText(pending_);
+    pending_.clear();
+    if (last) writeHeldClosing();
+    else
+        held_.erase(std::min(held_.find('<'), held_.size()));  // the tail; its white space stays
+
+    if (!inHead_) firstDocument_ = false;
+    inHead_ = true;
+}
+
+// Text or a tag other than a stroke's path: the head's is written in the first document only,
+// and what follows a path is held until it is known to lie between paths.
+void SvgLayerFilter::passText(std::string_view text) {
+    if (text.empty()) return;
+    if (inHead_) {
+        if (firstDocument_) out_.write(text.data(), std::streamsize(text.size()));
+    } else {
+        held_.append(text);
     }
-    auto write = [&](std::string_view text) { out.write(text.data(), std::streamsize(text.size())); };
-    write(svg.substr(0, paths.front().begin));
-    for (const uint16_t layer : order) {
-        const std::string name = layer < layerNames.size() ? layerNames[layer] : std::to_string(layer);
-        write("<g id=\"layer-" + std::to_string(layer) + "\" class=\"layer\"><title>" + xmlEscaped(name) +
-              "</title>\n");
-        for (const size_t i : byLayer[layer]) write(svg.substr(paths[i].begin, paths[i].end - paths[i].begin));
-        write("</g>\n");
+}
+
+void SvgLayerFilter::pass(std::string_view tag) {
+    const bool selfClosed = tag.ends_with("/>");
+    if (tag.starts_with(DEFINITIONS_OPEN) || tag.starts_with(CLIP_OPEN)) {
+        if (!selfClosed) ++definitions_;
+    } else if (tag.starts_with(DEFINITIONS_CLOSE) || tag.starts_with(CLIP_CLOSE)) {
+        if (definitions_ > 0) --definitions_;
+    } else if (definitions_ == 0 && tag.starts_with(PATH_OPEN)) {
+        const uint16_t layer = paths_ < pathLayers_.size() ? pathLayers_[paths_] : openLayer_;
+        ++paths_;
+        inHead_ = false;
+        // Anything but white space between two paths ends the group.
+        if (held_.find('<') != std::string::npos) writeHeldClosing();
+        out_.write(held_.data(), std::streamsize(held_.size()));
+        held_.clear();
+        if (!groupOpen_ || layer != openLayer_) open(layer);
+        out_.write(tag.data(), std::streamsize(tag.size()));
+        return;
     }
-    write(svg.substr(paths.back().end));
-    return true;
+    passText(tag);
+}
+
+// What is held, the open group closed after its leading white space.
+void SvgLayerFilter::writeHeldClosing() {
+    const size_t tag = std::min(held_.find('<'), held_.size());
+    out_.write(held_.data(), std::streamsize(tag));
+    close();
+    out_.write(held_.data() + tag, std::streamsize(held_.size() - tag));
+    held_.clear();
+}
+
+void SvgLayerFilter::open(uint16_t layer) {
+    close();
+    const std::string name = layer < layerNames_.size() ? layerNames_[layer] : std::to_string(layer);
+    out_ << "<g id=\"layer-" << layer << "\" class=\"layer\"><title>" << xmlEscaped(name) << "</title>\n";
+    groupOpen_ = true;
+    openLayer_ = layer;
+}
+
+void SvgLayerFilter::close() {
+    if (groupOpen_) out_ << "</g>\n";
+    groupOpen_ = false;
 }
 
 }  // namespace lum::exporting

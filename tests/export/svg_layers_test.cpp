@@ -1,5 +1,6 @@
-// The SVG's paths grouped by layer: on a small document of cairo's shape, and on the demo
-// drawing's export, whose layers each get their titled group.
+// The SVG's paths grouped by layer as cairo writes them: on small documents of cairo's shape,
+// cut in pieces of every size, and on the demo drawing's export, whose layers each get one
+// titled group.
 
 #include <gtest/gtest.h>
 
@@ -23,37 +24,81 @@ std::string document(std::initializer_list<std::string_view> paths) {
     return s + std::string(TAIL);
 }
 
-TEST(SvgLayers, PathsGoToTheirLayersGroupInFirstDrawnOrder) {
-    const std::string svg = document({"a", "b", "c", "d"});
-    const std::vector<uint16_t> layers = {2, 0, 2, 5};
-    std::ostringstream out;
-    EXPECT_TRUE(writeGroupedByLayer(out, svg, layers, {"0", "ONE", "R&D <old>"}));
-    EXPECT_EQ(out.str(), std::string(HEAD) +
-                             "<g id=\"layer-2\" class=\"layer\"><title>R&amp;D &lt;old&gt;</title>\n"
-                             "<path d=\"a\"/>\n<path d=\"c\"/>\n</g>\n"
-                             "<g id=\"layer-0\" class=\"layer\"><title>0</title>\n<path d=\"b\"/>\n</g>\n"
-                             "<g id=\"layer-5\" class=\"layer\"><title>5</title>\n<path d=\"d\"/>\n</g>\n" +
-                             std::string(TAIL));
+// The document through the filter in pieces of every size from one byte up.
+std::vector<std::string> filtered(const std::string& svg, const std::vector<uint16_t>& layers,
+                                  const std::vector<std::string>& names) {
+    std::vector<std::string> outs;
+    for (size_t piece = 1; piece <= svg.size(); piece = piece * 2 + 1) {
+        std::ostringstream out;
+        SvgLayerFilter filter(out, layers, names);
+        for (size_t at = 0; at < svg.size(); at += piece) filter.write(std::string_view(svg).substr(at, piece));
+        filter.finish();
+        outs.push_back(out.str());
+    }
+    return outs;
 }
 
-TEST(SvgLayers, ADocumentThatDoesNotMatchIsLeftAsItIs) {
-    const std::string svg = document({"a", "b"});
-    const std::string interleaved = std::string(HEAD) + "<path d=\"a\"/>\n<g/>\n<path d=\"b\"/>\n" + std::string(TAIL);
+TEST(SvgLayers, EachRunOfALayersPathsGetsItsTitledGroup) {
+    const std::string svg = document({"a", "b", "c", "d"});
+    const std::vector<uint16_t> layers = {2, 2, 0, 5};
+    for (const std::string& out : filtered(svg, layers, {"0", "ONE", "R&D <old>"}))
+        EXPECT_EQ(out, std::string(HEAD) +
+                           "<g id=\"layer-2\" class=\"layer\"><title>R&amp;D &lt;old&gt;</title>\n"
+                           "<path d=\"a\"/>\n<path d=\"b\"/>\n</g>\n"
+                           "<g id=\"layer-0\" class=\"layer\"><title>0</title>\n<path d=\"c\"/>\n</g>\n"
+                           "<g id=\"layer-5\" class=\"layer\"><title>5</title>\n<path d=\"d\"/>\n</g>\n" +
+                           std::string(TAIL));
+}
+
+TEST(SvgLayers, DocumentsWrittenOneAfterAnotherJoinIntoOne) {
+    const std::string first = document({"a", "b"});
+    const std::string second = "<?xml?>\n<svg>\n<g id=\"surface1\">\n<path d=\"c\"/>\n" + std::string(TAIL);
+    const std::string third = "<?xml?>\n<svg>\n<g id=\"surface1\">\n<path d=\"d\"/>\n" + std::string(TAIL);
+    std::ostringstream out;
+    const std::vector<uint16_t> layers = {0, 1, 1, 3};
+    const std::vector<std::string> unnamed;
+    SvgLayerFilter filter(out, layers, unnamed);
+    for (const std::string* d : {&first, &second, &third}) {
+        for (size_t at = 0; at < d->size(); at += 7) filter.write(std::string_view(*d).substr(at, 7));
+        filter.endDocument(d == &third);
+    }
+    EXPECT_EQ(out.str(),
+              std::string(HEAD) +
+                  "<g id=\"layer-0\" class=\"layer\"><title>0</title>\n<path d=\"a\"/>\n</g>\n"
+                  "<g id=\"layer-1\" class=\"layer\"><title>1</title>\n<path d=\"b\"/>\n<path d=\"c\"/>\n</g>\n"
+                  "<g id=\"layer-3\" class=\"layer\"><title>3</title>\n<path d=\"d\"/>\n</g>\n" +
+                  std::string(TAIL));
+}
+
+TEST(SvgLayers, ClipPathsStayAndEveryGroupIsClosed) {
     struct Case {
+        const char* what;
         std::string svg;
         std::vector<uint16_t> layers;
+        std::string expected;
     };
+    const std::string g0 = "<g id=\"layer-0\" class=\"layer\"><title>0</title>\n";
+    const std::string g1 = "<g id=\"layer-1\" class=\"layer\"><title>1</title>\n";
     const Case cases[] = {
-        {svg, {0}},                                  // fewer strokes than paths
-        {svg, {0, 1, 2}},                            // more
-        {interleaved, {0, 1}},                       // something between the paths
-        {std::string(HEAD) + "<path d=\"a\"", {0}},  // cut short
+        {"a clip path is not a stroke",
+         "<svg><defs><clipPath id=\"c\"><path d=\"clip\"/></clipPath></defs><path d=\"a\"/></svg>",
+         {1},
+         "<svg><defs><clipPath id=\"c\"><path d=\"clip\"/></clipPath></defs>" + g1 + "<path d=\"a\"/></g>\n</svg>"},
+        {"more paths than layers: the last layer goes on",
+         "<svg><path d=\"a\"/><path d=\"b\"/></svg>",
+         {1},
+         "<svg>" + g1 + "<path d=\"a\"/><path d=\"b\"/></g>\n</svg>"},
+        {"something between the paths ends the group",
+         "<svg><path d=\"a\"/><g/><path d=\"b\"/></svg>",
+         {0, 0},
+         "<svg>" + g0 + "<path d=\"a\"/></g>\n<g/>" + g0 + "<path d=\"b\"/></g>\n</svg>"},
+        {"a document cut short still closes its group",
+         "<svg><path d=\"a\"/><path d=\"b",
+         {0},
+         "<svg>" + g0 + "<path d=\"a\"/></g>\n<path d=\"b"},
     };
-    for (const Case& c : cases) {
-        std::ostringstream out;
-        EXPECT_FALSE(writeGroupedByLayer(out, c.svg, c.layers, {}));
-        EXPECT_EQ(out.str(), c.svg);
-    }
+    for (const Case& c : cases)
+        for (const std::string& out : filtered(c.svg, c.layers, {})) EXPECT_EQ(out, c.expected) << c.what;
 }
 
 TEST(SvgLayers, NamesAreEscapedForXml) {

@@ -1,0 +1,43 @@
+// Which group of strokes last inked each place of the output: a grid of square cells over the
+// output, each holding the index of the latest group whose strokes come near it (within a
+// margin for the line's width and its anti-aliased edge). A stroke may be drawn earlier, in an
+// older group, when no group after that one comes near it: what lies on top of it is unchanged.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "export/polyline_thinning.h"
+
+namespace lum::exporting {
+
+class InkGrid {
+public:
+    static constexpr int32_t NO_GROUP = -1;
+
+    // An output of width x height units, strokes inking up to margin units from their line.
+    InkGrid(double width, double height, double margin);
+
+    // Whether the grid is one cell: every stroke is near every other.
+    bool oneCell() const { return cells_.size() == 1; }
+    // The latest group near the polyline (NO_GROUP if none); gathers the cells it comes near.
+    int32_t latestNear(std::span<const OutputPoint> points);
+    // Marks the cells gathered by the last latestNear as inked by group.
+    void mark(int32_t group);
+
+private:
+    void gatherBox(double x0, double y0, double x1, double y1);
+    int32_t latestOfGathered() const;
+    int32_t column(double x) const;
+    int32_t row(double y) const;
+
+    double cell_ = 1.0;
+    double margin_ = 0.0;
+    int32_t columns_ = 1, rows_ = 1;
+    std::vector<int32_t> cells_;
+    std::vector<uint32_t> near_;  // the cells of the polyline asked about last
+};
+
+}  // namespace lum::exporting

@@ -194,6 +194,7 @@ void CairoSink::paint(const StrokeGroup& group) {
         else
             cairo_stroke(context_);
         pathLayers_.push_back(group.paint.layer);
+        verticesInDocument_ += segments;
         segments = 0;
     };
     const uint32_t vertices = group.vertexCount();
@@ -201,6 +202,11 @@ void CairoSink::paint(const StrokeGroup& group) {
         const uint32_t from = group.subpathStarts[s];
         const uint32_t to = s + 1 < group.subpathStarts.size() ? group.subpathStarts[s + 1] : vertices;
         if (from >= to) continue;
+        // A new path goes to the next document once this one is full.
+        if (segments == 0 && cutEvery_ > 0 && verticesInDocument_ >= cutEvery_ && nextDocument_) {
+            context_ = nextDocument_();
+            verticesInDocument_ = 0;
+        }
         cairo_move_to(context_, group.xy[2 * from], group.xy[2 * from + 1]);
         if (to - from == 1) cairo_line_to(context_, group.xy[2 * from], group.xy[2 * from + 1]);
         for (uint32_t k = from + 1; k < to; ++k) cairo_line_to(context_, group.xy[2 * k], group.xy[2 * k + 1]);

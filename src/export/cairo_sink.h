@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -61,6 +62,12 @@ public:
     // Whether flush strokes the groups layer by layer (layers in the order they first drew,
     // each in its own order), as an SVG's layer groups hold them; else in drawing order.
     void strokeLayerByLayer(bool byLayer) { layerByLayer_ = byLayer; }
+    // A vector document that cairo holds whole until it is finished is cut when about this
+    // many vertices are drawn into it: next() finishes it and gives the next one's context.
+    void cutDocumentsEvery(uint32_t vertices, std::function<cairo_t*()> next) {
+        cutEvery_ = vertices;
+        nextDocument_ = std::move(next);
+    }
 
     // Where the layer of the record being drawn is read (the renderer's record header); null:
     // every stroke on layer 0. Polylines of another layer go to another path.
@@ -102,8 +109,11 @@ private:
     std::vector<uint16_t> pathLayers_;
     std::optional<StrokeGroups> groups_;  // the page's strokes until flushed
     size_t painted_ = 0;                  // groups before this one are stroked
-    std::vector<OutputPoint> points_;     // the polyline being added, placed on the output
-    std::vector<OutputPoint> kept_;       // its vertices left after thinning
+    uint32_t cutEvery_ = 0;
+    uint32_t verticesInDocument_ = 0;
+    std::function<cairo_t*()> nextDocument_;
+    std::vector<OutputPoint> points_;  // the polyline being added, placed on the output
+    std::vector<OutputPoint> kept_;    // its vertices left after thinning
 };
 
 }  // namespace lum::exporting

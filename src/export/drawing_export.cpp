@@ -96,6 +96,9 @@ uint8_t screenBackground(Background background) {
     }
 }
 
+// About 8 MB of SVG text, and as much of cairo's own copy of the paths.
+constexpr uint32_t SVG_DOCUMENT_VERTICES = 1u << 18;
+
 struct SurfaceDeleter {
     void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
 };
@@ -145,11 +148,9 @@ void paintBackground(cairo_t* cr, const ExportOptions& options) {
     cairo_paint(cr);
 }
 
-// Paints the page's background and strokes the list placed on it, clipped to its area.
-void drawPage(render::Renderer& renderer, render::RenderView& view, CairoSink& sink, cairo_t* target,
-              int64_t listOffset, const ListPlacement& p, const ExportOptions& options) {
+// How a page's strokes are drawn: clipped to its area, the line's width, caps and joins.
+void prepareContext(cairo_t* target, const ListPlacement& p, const ExportOptions& options) {
     cairo_reset_clip(target);
-    paintBackground(target, options);
     cairo_rectangle(target, p.canvas.areaX, p.canvas.areaY, p.canvas.areaW, p.canvas.areaH);
     cairo_clip(target);
     // cairo's fast anti-aliasing: for hairlines it looks the same as its default, and big30k's
@@ -159,6 +160,14 @@ void drawPage(render::Renderer& renderer, render::RenderView& view, CairoSink& s
     const bool raster = options.format == OutputFormat::Png;
     cairo_set_line_cap(target, raster ? CAIRO_LINE_CAP_BUTT : CAIRO_LINE_CAP_ROUND);
     cairo_set_line_join(target, raster ? CAIRO_LINE_JOIN_BEVEL : CAIRO_LINE_JOIN_ROUND);
+}
+
+// Paints the page's background and strokes the list placed on it, clipped to its area.
+void drawPage(render::Renderer& renderer, render::RenderView& view, CairoSink& sink, cairo_t* target,
+              int64_t listOffset, const ListPlacement& p, const ExportOptions& options) {
+    cairo_reset_clip(target);
+    paintBackground(target, options);
+    prepareContext(target, p, options);
     sink.start(target, p.mapping);
     view.listFile->seek(listOffset);
     render::redrawView(renderer, view, render::MODE_DRAW);
@@ -235,6 +244,9 @@ ExportOutcome exportDrawing(const std::string& drawingPath, const std::string& o
     sink.readLayerFrom(&renderer.record.header.layer);
     if (options.fillSolids) sink.fillQuadsFrom(&renderer.record.header.type);
     renderer.shxTextOn = options.shxText;
+    // One drawing per process, a batch running as many as there are cores: the passes stay on
+    // this thread (worker renderers and a copy of the list would cost memory and no time).
+    renderer.passThreads = 1;
     // Curves get the segments of the output's size, past the screen's cap (the viewer's own
     // frame keeps it, to draw what the viewer draws).
     if (!options.viewerFrame) renderer.maxCurveSegments = render::MAX_FINE_SEGMENTS;
@@ -266,7 +278,25 @@ ExportOutcome exportDrawing(const std::string& drawingPath, const std::string& o
     }
     Context context(cairo_create(surface.get()));
     cairo_t* target = context.get();
+    cairo_status_t status = CAIRO_STATUS_SUCCESS;
+    if (options.format == OutputFormat::Svg) {
+        svgLayerNames = layerNames(view);
+        // cairo holds an SVG document whole until it is finished: a large drawing is written
+        // as documents of a bounded size, which the filter joins into one.
+        sink.cutDocumentsEvery(SVG_DOCUMENT_VERTICES, [&]() -> cairo_t* {
+            if (status == CAIRO_STATUS_SUCCESS) status = cairo_status(context.get());
+            context.reset();
+            cairo_surface_finish(surface.get());
+            if (status == CAIRO_STATUS_SUCCESS) status = cairo_surface_status(surface.get());
+            svg.endDocument(false);
+            surface = createSurface(options, main.canvas, outputPath, &svg);
+            context.reset(cairo_create(surface.get()));
+            prepareContext(context.get(), main, options);
+            return context.get();
+        });
+    }
     drawPage(renderer, view, sink, target, s.listStart, main, options);
+    target = context.get();
     outcome.segments = sink.segments();
 
     if (options.blockPages && options.format == OutputFormat::Pdf) {
@@ -289,7 +319,7 @@ ExportOutcome exportDrawing(const std::string& drawingPath, const std::string& o
     }
     render::shutdownRenderer(renderer);
 
-    cairo_status_t status = cairo_status(target);
+    if (status == CAIRO_STATUS_SUCCESS) status = cairo_status(target);
     context.reset();
     if (status == CAIRO_STATUS_SUCCESS && options.format == OutputFormat::Png) {
         if (const std::string reason = writePngFile(surface.get(), outputPath); !reason.empty()) {
@@ -297,7 +327,6 @@ ExportOutcome exportDrawing(const std::string& drawingPath, const std::string& o
             return outcome;
         }
     }
-    if (options.format == OutputFormat::Svg) svgLayerNames = layerNames(view);
     cairo_surface_finish(surface.get());
     if (status == CAIRO_STATUS_SUCCESS) status = cairo_surface_status(surface.get());
     if (options.format == OutputFormat::Svg) {

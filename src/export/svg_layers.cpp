@@ -65,10 +65,18 @@ void SvgLayerFilter::write(std::string_view piece) {
 void SvgLayerFilter::endDocument(bool last) {
     passText(pending_);
     pending_.clear();
-    if (last) writeHeldClosing();
-    else
-        held_.erase(std::min(held_.find('<'), held_.size()));  // the tail; its white space stays
-
+    const size_t tail = std::min(held_.find('<'), held_.size());
+    if (!last) {
+        if (!inHead_) tail_ = held_.substr(tail);
+        held_.erase(tail);  // the tail; its white space stays
+    } else if (!inHead_ || firstDocument_) {
+        writeHeldClosing();
+    } else {
+        // A last document without a path: its tail went with its head; the one before's ends it.
+        out_.write(held_.data(), std::streamsize(held_.size()));
+        close();
+        out_.write(tail_.data(), std::streamsize(tail_.size()));
+    }
     if (!inHead_) firstDocument_ = false;
     inHead_ = true;
 }

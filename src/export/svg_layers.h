@@ -48,6 +48,7 @@ private:
     const std::vector<std::string>& layerNames_;
     std::string pending_;  // a tag cut by the end of a piece
     std::string held_;     // what follows the last path so far: between paths, or the tail
+    std::string tail_;     // the last document's tail but one
     bool firstDocument_ = true;
     bool inHead_ = true;  // before the document's first path
     size_t paths_ = 0;

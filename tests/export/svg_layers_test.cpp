@@ -52,22 +52,29 @@ TEST(SvgLayers, EachRunOfALayersPathsGetsItsTitledGroup) {
 
 TEST(SvgLayers, DocumentsWrittenOneAfterAnotherJoinIntoOne) {
     const std::string first = document({"a", "b"});
-    const std::string second = "<?xml?>\n<svg>\n<g id=\"surface1\">\n<path d=\"c\"/>\n" + std::string(TAIL);
-    const std::string third = "<?xml?>\n<svg>\n<g id=\"surface1\">\n<path d=\"d\"/>\n" + std::string(TAIL);
-    std::ostringstream out;
+    auto later = [](std::string_view path) {
+        return "<?xml?>\n<svg>\n<g id=\"surface1\">\n" + std::string(path) + std::string(TAIL);
+    };
+    const std::string joined =
+        std::string(HEAD) +
+        "<g id=\"layer-0\" class=\"layer\"><title>0</title>\n<path d=\"a\"/>\n</g>\n"
+        "<g id=\"layer-1\" class=\"layer\"><title>1</title>\n<path d=\"b\"/>\n<path d=\"c\"/>\n</g>\n"
+        "<g id=\"layer-3\" class=\"layer\"><title>3</title>\n<path d=\"d\"/>\n</g>\n" +
+        std::string(TAIL);
     const std::vector<uint16_t> layers = {0, 1, 1, 3};
     const std::vector<std::string> unnamed;
-    SvgLayerFilter filter(out, layers, unnamed);
-    for (const std::string* d : {&first, &second, &third}) {
-        for (size_t at = 0; at < d->size(); at += 7) filter.write(std::string_view(*d).substr(at, 7));
-        filter.endDocument(d == &third);
+    const std::vector<std::string> withPaths = {first, later("<path d=\"c\"/>\n"), later("<path d=\"d\"/>\n")};
+    const std::vector<std::string> endingEmpty = {withPaths[0], withPaths[1], withPaths[2], later("")};
+    for (const auto* documents : {&withPaths, &endingEmpty}) {
+        std::ostringstream out;
+        SvgLayerFilter filter(out, layers, unnamed);
+        for (size_t i = 0; i < documents->size(); ++i) {
+            const std::string& d = (*documents)[i];
+            for (size_t at = 0; at < d.size(); at += 7) filter.write(std::string_view(d).substr(at, 7));
+            filter.endDocument(i + 1 == documents->size());
+        }
+        EXPECT_EQ(out.str(), joined) << documents->size() << " documents";
     }
-    EXPECT_EQ(out.str(),
-              std::string(HEAD) +
-                  "<g id=\"layer-0\" class=\"layer\"><title>0</title>\n<path d=\"a\"/>\n</g>\n"
-                  "<g id=\"layer-1\" class=\"layer\"><title>1</title>\n<path d=\"b\"/>\n<path d=\"c\"/>\n</g>\n"
-                  "<g id=\"layer-3\" class=\"layer\"><title>3</title>\n<path d=\"d\"/>\n</g>\n" +
-                  std::string(TAIL));
 }
 
 TEST(SvgLayers, ClipPathsStayAndEveryGroupIsClosed) {

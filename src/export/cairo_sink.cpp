@@ -24,6 +24,18 @@ constexpr double DOT_ROW_REACH = 0.75;
 // How far (in line widths) a row of dots may pass by a dot that it stands for.
 constexpr double DOT_ROW_TOLERANCE = 0.25;
 
+// std::round and std::floor without a call (a large drawing rounds millions of coordinates);
+// |v| < 2^52, as every coordinate here is.
+double roundedHalfAway(double v) {
+    const auto whole = double(int64_t(v));
+    const double fraction = v - whole;
+    return fraction >= 0.5 ? whole + 1 : fraction <= -0.5 ? whole - 1 : whole;
+}
+int64_t floored(double v) {
+    const auto whole = int64_t(v);
+    return double(whole) > v ? whole - 1 : whole;
+}
+
 }  // namespace
 
 void GridBox::add(int32_t x, int32_t y) {
@@ -90,8 +102,8 @@ void CairoSink::add(std::span<const int16_t> words, uint16_t count, uint16_t str
         x = (words[k * step] + 0.5) * scale + mapping_.offsetX;
         y = (words[k * step + 1] + 0.5) * scale + mapping_.offsetY;
         if (snap > 0) {
-            x = std::round(x / snap) * snap;
-            y = std::round(y / snap) * snap;
+            x = roundedHalfAway(x / snap) * snap;
+            y = roundedHalfAway(y / snap) * snap;
         }
     };
     size_t n = 0;
@@ -113,8 +125,8 @@ void CairoSink::add(std::span<const int16_t> words, uint16_t count, uint16_t str
     double x0 = first.x, y0 = first.y;
     if (!onePoint && snap > 0 && high.x - low.x < OUTPUT_UNIT && high.y - low.y < OUTPUT_UNIT) {
         onePoint = true;
-        x0 = std::round((low.x + high.x) / 2 / snap) * snap;
-        y0 = std::round((low.y + high.y) / 2 / snap) * snap;
+        x0 = roundedHalfAway((low.x + high.x) / 2 / snap) * snap;
+        y0 = roundedHalfAway((low.y + high.y) / 2 / snap) * snap;
     }
     if (onePoint) {
         if (haveDot_ && dotX_ == x0 && dotY_ == y0) return;
@@ -124,7 +136,7 @@ void CairoSink::add(std::span<const int16_t> words, uint16_t count, uint16_t str
         // as the line is wide, which butt caps draw as a square.
         const double half = mapping_.dotLength / 2;
         const std::array<OutputPoint, 2> dot = {OutputPoint{x0 - half, y0}, OutputPoint{x0 + half, y0}};
-        const DotCell cell{int64_t(std::floor(x0 / DOT_CELL)), int64_t(std::floor(y0 / DOT_CELL))};
+        const DotCell cell{floored(x0 / DOT_CELL), floored(y0 / DOT_CELL)};
         if (groups_->addDot(paint, dot, snap > 0 ? &cell : nullptr)) ++segments_;
         if (inOrder()) paintFinished();
         return;

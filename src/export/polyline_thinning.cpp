@@ -5,12 +5,17 @@
 
 namespace lum::exporting {
 
-double distanceToSegment(OutputPoint p, OutputPoint a, OutputPoint b) {
+double squaredDistanceToSegment(OutputPoint p, OutputPoint a, OutputPoint b) {
     const double dx = b.x - a.x, dy = b.y - a.y;
     const double length2 = dx * dx + dy * dy;
     double t = length2 > 0 ? ((p.x - a.x) * dx + (p.y - a.y) * dy) / length2 : 0.0;
     t = std::clamp(t, 0.0, 1.0);
-    return std::hypot(p.x - (a.x + t * dx), p.y - (a.y + t * dy));
+    const double ex = p.x - (a.x + t * dx), ey = p.y - (a.y + t * dy);
+    return ex * ex + ey * ey;
+}
+
+double distanceToSegment(OutputPoint p, OutputPoint a, OutputPoint b) {
+    return std::sqrt(squaredDistanceToSegment(p, a, b));
 }
 
 void PolylineThinner::begin(OutputPoint first) {
@@ -20,9 +25,9 @@ void PolylineThinner::begin(OutputPoint first) {
 }
 
 bool PolylineThinner::coversSkipped(OutputPoint p) const {
-    if (distanceToSegment(candidate_, anchor_, p) > tolerance_) return false;
+    if (squaredDistanceToSegment(candidate_, anchor_, p) > squaredTolerance_) return false;
     for (size_t i = 0; i < skippedCount_; ++i)
-        if (distanceToSegment(skipped_[i], anchor_, p) > tolerance_) return false;
+        if (squaredDistanceToSegment(skipped_[i], anchor_, p) > squaredTolerance_) return false;
     return true;
 }
 

@@ -13,12 +13,13 @@ struct OutputPoint {
     bool operator==(const OutputPoint&) const = default;
 };
 
-// Distance of p from the segment a-b (from a when the segment has no length).
+// Distance of p from the segment a-b (from a when the segment has no length), and its square.
 double distanceToSegment(OutputPoint p, OutputPoint a, OutputPoint b);
+double squaredDistanceToSegment(OutputPoint p, OutputPoint a, OutputPoint b);
 
 class PolylineThinner {
 public:
-    explicit PolylineThinner(double tolerance) : tolerance_(tolerance) {}
+    explicit PolylineThinner(double tolerance) : squaredTolerance_(tolerance * tolerance) {}
 
     // The polyline's first vertex: always kept (the caller has drawn it).
     void begin(OutputPoint first);
@@ -55,7 +56,7 @@ private:
     // A bound on the vertices one segment stands for: each is checked at every step.
     static constexpr size_t MAX_SKIPPED = 32;
 
-    double tolerance_;
+    double squaredTolerance_;
     OutputPoint anchor_;
     bool haveCandidate_ = false;
     OutputPoint candidate_;

@@ -102,17 +102,19 @@ bool StrokeGroups::add(const Paint& paint, std::span<const OutputPoint> points, 
 bool StrokeGroups::goesOnRow(StrokeGroup& g, OutputPoint dot) const {
     const size_t n = g.xy.size();
     const OutputPoint last{g.xy[n - 2], g.xy[n - 1]};
-    if (std::hypot(dot.x - last.x, dot.y - last.y) > rows_.reach) return false;
+    const double dx = dot.x - last.x, dy = dot.y - last.y;
+    if (dx * dx + dy * dy > rows_.reach * rows_.reach) return false;
     const uint32_t vertices = g.vertexCount() - g.subpathStarts.back();
     const OutputPoint before{g.xy[n - 4], g.xy[n - 3]};
     // A lone dot is a segment of no length: its end moves. So does the end of a row the dot
     // goes straight on from.
     const bool lone = vertices == 2 && before == last;
     // A dot the row's last segment passes over is drawn already.
-    if (!lone && distanceToSegment(dot, before, last) <= rows_.tolerance) return true;
+    const double tolerance2 = rows_.tolerance * rows_.tolerance;
+    if (!lone && squaredDistanceToSegment(dot, before, last) <= tolerance2) return true;
     const bool straightOn = !lone && vertices >= 2 &&
                             (dot.x - last.x) * (last.x - before.x) + (dot.y - last.y) * (last.y - before.y) > 0 &&
-                            distanceToSegment(last, before, dot) <= rows_.tolerance;
+                            squaredDistanceToSegment(last, before, dot) <= tolerance2;
     if (!lone && !straightOn) {
         g.xy.push_back(float(dot.x));
         g.xy.push_back(float(dot.y));

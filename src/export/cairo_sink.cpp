@@ -98,12 +98,14 @@ void CairoSink::add(std::span<const int16_t> words, uint16_t count, uint16_t str
     // A grid point stands for the middle of its cell, as a pixel of the screen does.
     const double scale = 1.0 / mapping_.gridScale;
     const double snap = mapping_.resolution;
+    // The resolutions are powers of two: multiplying by the inverse is dividing, exactly.
+    const double perSnap = snap > 0 ? 1.0 / snap : 0.0;
     auto place = [&](size_t k, double& x, double& y) {
         x = (words[k * step] + 0.5) * scale + mapping_.offsetX;
         y = (words[k * step + 1] + 0.5) * scale + mapping_.offsetY;
         if (snap > 0) {
-            x = roundedHalfAway(x / snap) * snap;
-            y = roundedHalfAway(y / snap) * snap;
+            x = roundedHalfAway(x * perSnap) * snap;
+            y = roundedHalfAway(y * perSnap) * snap;
         }
     };
     size_t n = 0;
@@ -111,7 +113,10 @@ void CairoSink::add(std::span<const int16_t> words, uint16_t count, uint16_t str
     if (n == 0) return;
 
     points_.resize(n);
-    for (size_t k = 0; k < n; ++k) place(k, points_[k].x, points_[k].y);
+    for (size_t k = 0; k < n; ++k) {
+        measured_.add(words[k * step], words[k * step + 1]);
+        place(k, points_[k].x, points_[k].y);
+    }
     const OutputPoint first = points_[0];
     // Is the whole polyline on its first point, or (when the output is rounded) within one
     // output unit? Then it is a dot, drawn once per place.
@@ -125,8 +130,8 @@ void CairoSink::add(std::span<const int16_t> words, uint16_t count, uint16_t str
     double x0 = first.x, y0 = first.y;
     if (!onePoint && snap > 0 && high.x - low.x < OUTPUT_UNIT && high.y - low.y < OUTPUT_UNIT) {
         onePoint = true;
-        x0 = roundedHalfAway((low.x + high.x) / 2 / snap) * snap;
-        y0 = roundedHalfAway((low.y + high.y) / 2 / snap) * snap;
+        x0 = roundedHalfAway((low.x + high.x) / 2 * perSnap) * snap;
+        y0 = roundedHalfAway((low.y + high.y) / 2 * perSnap) * snap;
     }
     if (onePoint) {
         if (haveDot_ && dotX_ == x0 && dotY_ == y0) return;

@@ -45,8 +45,8 @@ class CairoSink final : public render::Sink {
 public:
     explicit CairoSink(const ColourTable& colours) : colours_(colours) {}
 
-    // Draws into context from now on with this mapping; null: draws nothing and measures the
-    // box of the vertices instead (measured()).
+    // Draws into context from now on with this mapping, what was gathered and not stroked
+    // dropped; null: draws nothing. Either way measures the box of the vertices (measured()).
     void start(cairo_t* context, const GridMapping& mapping);
 
     void polyline(std::span<const int16_t> words, uint16_t count, uint16_t strideBytes) override;

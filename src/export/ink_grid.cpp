@@ -19,6 +19,7 @@ InkGrid::InkGrid(double width, double height, double margin) : margin_(margin) {
         return;
     }
     cell_ = std::max(MIN_CELL, std::sqrt(width * height / MAX_CELLS));
+    perCell_ = 1.0 / cell_;
     columns_ = int32_t(std::ceil(width / cell_)) + 1;
     rows_ = int32_t(std::ceil(height / cell_)) + 1;
     cells_.assign(size_t(columns_) * size_t(rows_), NO_GROUP);
@@ -26,21 +27,21 @@ InkGrid::InkGrid(double width, double height, double margin) : margin_(margin) {
 
 // Places off the output fall into its edge cells: nearer together than they are, never apart.
 int32_t InkGrid::column(double x) const {
-    return std::isfinite(x) ? int32_t(std::clamp(std::floor(x / cell_), 0.0, double(columns_ - 1))) : 0;
+    const double c = x * perCell_;
+    return c > 0 ? (c < columns_ - 1 ? int32_t(c) : columns_ - 1) : 0;
 }
 int32_t InkGrid::row(double y) const {
-    return std::isfinite(y) ? int32_t(std::clamp(std::floor(y / cell_), 0.0, double(rows_ - 1))) : 0;
+    const double r = y * perCell_;
+    return r > 0 ? (r < rows_ - 1 ? int32_t(r) : rows_ - 1) : 0;
 }
 
 void InkGrid::gatherBox(double x0, double y0, double x1, double y1) {
-    const int32_t c0 = column(std::min(x0, x1) - margin_), c1 = column(std::max(x0, x1) + margin_);
-    const int32_t r0 = row(std::min(y0, y1) - margin_), r1 = row(std::max(y0, y1) + margin_);
-    for (int32_t r = r0; r <= r1; ++r)
-        for (int32_t c = c0; c <= c1; ++c) near_.push_back(uint32_t(r) * uint32_t(columns_) + uint32_t(c));
+    boxes_.push_back({column(std::min(x0, x1) - margin_), column(std::max(x0, x1) + margin_),
+                      row(std::min(y0, y1) - margin_), row(std::max(y0, y1) + margin_)});
 }
 
 int32_t InkGrid::latestNear(std::span<const OutputPoint> points) {
-    near_.clear();
+    boxes_.clear();
     if (points.empty()) return NO_GROUP;
     // A small polyline (most of a dense drawing's are) in one box.
     OutputPoint low = points[0], high = points[0];
@@ -50,30 +51,35 @@ int32_t InkGrid::latestNear(std::span<const OutputPoint> points) {
     }
     if (high.x - low.x <= 2 * cell_ && high.y - low.y <= 2 * cell_) {
         gatherBox(low.x, low.y, high.x, high.y);
-        return latestOfGathered();
-    }
-    for (size_t k = 1; k < points.size(); ++k) {
-        const OutputPoint a = points[k - 1], b = points[k];
-        // A long segment in pieces about a cell long: the boxes of the pieces follow a slanted
-        // line where the box of the whole would cover a square.
-        const double length = std::max(std::fabs(b.x - a.x), std::fabs(b.y - a.y));
-        const auto pieces = std::isfinite(length) ? size_t(std::clamp(std::ceil(length / cell_), 1.0, 1e6)) : 1;
-        for (size_t i = 0; i < pieces; ++i) {
-            const double t0 = double(i) / double(pieces), t1 = double(i + 1) / double(pieces);
-            gatherBox(a.x + (b.x - a.x) * t0, a.y + (b.y - a.y) * t0, a.x + (b.x - a.x) * t1, a.y + (b.y - a.y) * t1);
+    } else {
+        for (size_t k = 1; k < points.size(); ++k) {
+            const OutputPoint a = points[k - 1], b = points[k];
+            // A long segment in pieces about a cell long: the boxes of the pieces follow a
+            // slanted line where the box of the whole would cover a square.
+            const double length = std::max(std::fabs(b.x - a.x), std::fabs(b.y - a.y));
+            const auto pieces = std::isfinite(length) ? size_t(std::clamp(std::ceil(length / cell_), 1.0, 1e6)) : 1;
+            for (size_t i = 0; i < pieces; ++i) {
+                const double t0 = double(i) / double(pieces), t1 = double(i + 1) / double(pieces);
+                gatherBox(a.x + (b.x - a.x) * t0, a.y + (b.y - a.y) * t0, a.x + (b.x - a.x) * t1,
+                          a.y + (b.y - a.y) * t1);
+            }
         }
     }
-    return latestOfGathered();
-}
-
-int32_t InkGrid::latestOfGathered() const {
     int32_t latest = NO_GROUP;
-    for (const uint32_t c : near_) latest = std::max(latest, cells_[c]);
+    for (const Box& box : boxes_)
+        for (int32_t r = box.r0; r <= box.r1; ++r) {
+            const int32_t* row = &cells_[size_t(r) * size_t(columns_)];
+            for (int32_t c = box.c0; c <= box.c1; ++c) latest = std::max(latest, row[c]);
+        }
     return latest;
 }
 
 void InkGrid::mark(int32_t group) {
-    for (const uint32_t c : near_) cells_[c] = std::max(cells_[c], group);
+    for (const Box& box : boxes_)
+        for (int32_t r = box.r0; r <= box.r1; ++r) {
+            int32_t* row = &cells_[size_t(r) * size_t(columns_)];
+            for (int32_t c = box.c0; c <= box.c1; ++c) row[c] = std::max(row[c], group);
+        }
 }
 
 }  // namespace lum::exporting

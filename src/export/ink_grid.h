@@ -29,15 +29,18 @@ public:
 
 private:
     void gatherBox(double x0, double y0, double x1, double y1);
-    int32_t latestOfGathered() const;
     int32_t column(double x) const;
     int32_t row(double y) const;
 
-    double cell_ = 1.0;
+    struct Box {
+        int32_t c0, c1, r0, r1;  // columns and rows, both ends in
+    };
+
+    double cell_ = 1.0, perCell_ = 1.0;
     double margin_ = 0.0;
     int32_t columns_ = 1, rows_ = 1;
     std::vector<int32_t> cells_;
-    std::vector<uint32_t> near_;  // the cells of the polyline asked about last
+    std::vector<Box> boxes_;  // the cells of the polyline asked about last
 };
 
 }  // namespace lum::exporting

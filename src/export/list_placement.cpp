@@ -66,34 +66,53 @@ Canvas canvasFor(const ExportOptions& options, double aspect) {
 
 // Scales and places the view so that what it draws fills the tile, one output unit kept free at
 // each side for the strokes' width: first by the extents box seen at the view's angles, then by
-// the box a measuring walk finds (the projected extents box of a 3D drawing is larger than its
+// the box of what it draws (the projected extents box of a 3D drawing is larger than its
 // picture). The projection scales about the tile's centre, so the tile's corner moves the
 // picture's centre onto the tile's.
+double fitScale(const render::RenderView& view, double w, double h, double freeSteps) {
+    const render::Rect16 tile = view.tileRect;
+    const double sx = w > 0 ? (tile[2] - 2.0 * freeSteps) / w : HUGE_VAL;
+    const double sy = h > 0 ? (tile[3] - 2.0 * freeSteps) / h : HUGE_VAL;
+    return std::min(sx, sy);
+}
+
+void fitToExtents(render::RenderView& view, const std::array<double, 2>& seen, double freeSteps) {
+    const double first = fitScale(view, seen[0], seen[1], freeSteps);
+    view.scale = std::isfinite(first) && first > 0 ? float(first) : 1.0f;
+}
+
+// A refit this close to the view's own changes the picture by less than the grid resolves.
+constexpr double SAME_SCALE = 1e-4;
+
+}  // namespace
+
+bool refitToDrawn(render::RenderView& view, const GridBox& box, double freeSteps) {
+    if (box.empty) return true;
+    const double bw = box.maxX - box.minX, bh = box.maxY - box.minY;
+    double grow = fitScale(view, bw, bh, freeSteps);
+    if (!std::isfinite(grow)) grow = 1.0;
+    grow = std::clamp(grow, 0.1, MAX_REFIT);
+    const render::Rect16 tile = view.tileRect;
+    const double cx = tile[0] + (tile[2] >> 1), cy = tile[1] + (tile[3] >> 1);
+    const double midX = (box.minX + box.maxX) * 0.5 - cx, midY = (box.minY + box.maxY) * 0.5 - cy;
+    const auto tileX = int16_t(std::lround(-midX * grow)), tileY = int16_t(std::lround(-midY * grow));
+    if (std::fabs(grow - 1.0) < SAME_SCALE && tileX == tile[0] && tileY == tile[1]) return true;
+    view.scale = float(view.scale * grow);
+    view.tileRect[0] = tileX;
+    view.tileRect[1] = tileY;
+    return false;
+}
+
+namespace {
+
+// What a measuring walk of the list finds, the view refitted to it.
 void fillArea(render::Renderer& renderer, render::RenderView& view, CairoSink& sink, int64_t listStart,
               const std::array<double, 2>& seen, double freeSteps) {
-    const render::Rect16 tile = view.tileRect;
-    const double freeW = tile[2] - 2.0 * freeSteps, freeH = tile[3] - 2.0 * freeSteps;
-    auto fit = [&](double w, double h) {
-        const double sx = w > 0 ? freeW / w : HUGE_VAL, sy = h > 0 ? freeH / h : HUGE_VAL;
-        return std::min(sx, sy);
-    };
-    const double first = fit(seen[0], seen[1]);
-    view.scale = std::isfinite(first) && first > 0 ? float(first) : 1.0f;
-
+    fitToExtents(view, seen, freeSteps);
     sink.start(nullptr, {});
     view.listFile->seek(listStart);
     render::redrawView(renderer, view, render::MODE_DRAW);
-    const GridBox box = sink.measured();
-    if (box.empty) return;
-    const double bw = box.maxX - box.minX, bh = box.maxY - box.minY;
-    double grow = fit(bw, bh);
-    if (!std::isfinite(grow)) grow = 1.0;
-    grow = std::clamp(grow, 0.1, MAX_REFIT);
-    view.scale = float(view.scale * grow);
-    const double cx = tile[0] + (tile[2] >> 1), cy = tile[1] + (tile[3] >> 1);
-    const double midX = (box.minX + box.maxX) * 0.5 - cx, midY = (box.minY + box.maxY) * 0.5 - cy;
-    view.tileRect[0] = int16_t(std::lround(-midX * grow));
-    view.tileRect[1] = int16_t(std::lround(-midY * grow));
+    refitToDrawn(view, sink.measured(), freeSteps);
 }
 
 }  // namespace
@@ -140,8 +159,13 @@ ListPlacement placeList(render::Renderer& renderer, render::RenderView& view, Ca
     if (options.viewerFrame) {
         render::redrawView(renderer, view, render::MODE_ZOOM_EXTENTS);
         applyViewChoice();
-    } else {
+    } else if (options.format == OutputFormat::Png) {
         fillArea(renderer, view, sink, listOffset, seen, gridScale);
+    } else {
+        // A vector output holds its strokes until the page is done: the walk that draws them
+        // measures them too, and the page is drawn again only if the picture does not fill it.
+        fitToExtents(view, seen, gridScale);
+        p.refitSteps = gridScale;
     }
     p.mapping.gridScale = gridScale;
     p.mapping.offsetX = p.canvas.areaX;

@@ -25,6 +25,9 @@ struct Canvas {
 struct ListPlacement {
     Canvas canvas;
     GridMapping mapping;
+    // Grid steps kept free at each side when the picture drawn is to be checked against the
+    // area (refitToDrawn); 0: the view is fitted already.
+    double refitSteps = 0;
 };
 
 // Measures one display list (the main one or a block's, at listOffset) through the renderer,
@@ -32,6 +35,10 @@ struct ListPlacement {
 // titleBand: output units kept free above the area (0: none).
 ListPlacement placeList(render::Renderer& renderer, render::RenderView& view, CairoSink& sink, int64_t listOffset,
                         const ExportOptions& options, double titleBand);
+
+// Whether the picture drawn (box: its vertices on the grid) fills the view's tile, freeSteps kept
+// free at each side; if not, the view is refitted to it and the list must be drawn again.
+bool refitToDrawn(render::RenderView& view, const GridBox& box, double freeSteps);
 
 // The strokes' width in output units: the option's, or a hairline of 0.25 mm or 1 px.
 double lineWidthFor(const ExportOptions& options);

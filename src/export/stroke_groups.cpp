@@ -65,7 +65,11 @@ bool StrokeGroups::add(const Paint& paint, std::span<const OutputPoint> points, 
     // On a grid of one cell the latest group is near everything.
     const int32_t near = ink_.oneCell() ? int32_t(groups_.size()) - 1 : ink_.latestNear(points);
     // Groups after `near` ink nowhere near the polyline: it may join any group from `near` on.
-    std::vector<uint32_t>& same = groupsByPaint_[paintKey(paint)];
+    if (!lastPaintGroups_ || lastPaint_ != paint) {
+        lastPaintGroups_ = &groupsByPaint_[paintKey(paint)];
+        lastPaint_ = paint;
+    }
+    std::vector<uint32_t>& same = *lastPaintGroups_;
     const auto earliest = std::lower_bound(same.begin(), same.end(), uint32_t(std::max(near, 0)));
     int32_t group;
     if (earliest != same.end()) {

@@ -42,24 +42,29 @@ std::string xmlEscaped(std::string_view text) {
 }
 
 void SvgLayerFilter::write(std::string_view piece) {
-    pending_.append(piece);
-    const std::string_view text = pending_;
+    // Only a tag cut by the end of a piece is copied, to be passed with the next one.
+    std::string joined;
+    if (!pending_.empty()) {
+        joined = std::move(pending_) + std::string(piece);
+        pending_.clear();
+        piece = joined;
+    }
     size_t at = 0;
-    while (at < text.size()) {
-        const size_t lt = text.find('<', at);
+    while (at < piece.size()) {
+        const size_t lt = piece.find('<', at);
         if (lt == std::string_view::npos) {
-            passText(text.substr(at));
-            at = text.size();
+            passText(piece.substr(at));
+            at = piece.size();
             break;
         }
-        passText(text.substr(at, lt - at));
+        passText(piece.substr(at, lt - at));
         at = lt;
-        const size_t gt = text.find('>', lt);
+        const size_t gt = piece.find('>', lt);
         if (gt == std::string_view::npos) break;
-        pass(text.substr(lt, gt + 1 - lt));
+        pass(piece.substr(lt, gt + 1 - lt));
         at = gt + 1;
     }
-    pending_.erase(0, at);
+    pending_.assign(piece.substr(at));
 }
 
 void SvgLayerFilter::endDocument(bool last) {

@@ -55,7 +55,11 @@ void CairoSink::start(cairo_t* context, const GridMapping& mapping) {
     haveDot_ = false;
     measured_ = {};
     groups_.reset();
-    if (context_) newGroups();
+}
+
+StrokeGroups& CairoSink::gathered() {
+    if (!groups_) newGroups();
+    return *groups_;
 }
 
 void CairoSink::newGroups() {
@@ -142,7 +146,7 @@ void CairoSink::add(std::span<const int16_t> words, uint16_t count, uint16_t str
         const double half = mapping_.dotLength / 2;
         const std::array<OutputPoint, 2> dot = {OutputPoint{x0 - half, y0}, OutputPoint{x0 + half, y0}};
         const DotCell cell{floored(x0 / DOT_CELL), floored(y0 / DOT_CELL)};
-        if (groups_->addDot(paint, dot, snap > 0 ? &cell : nullptr)) ++segments_;
+        if (gathered().addDot(paint, dot, snap > 0 ? &cell : nullptr)) ++segments_;
         if (inOrder()) paintFinished();
         return;
     }
@@ -162,7 +166,7 @@ void CairoSink::add(std::span<const int16_t> words, uint16_t count, uint16_t str
             emit(points_[k]);
     }
     thinner.end(emit);
-    if (groups_->add(paint, kept_)) segments_ += kept_.size() - 1;
+    if (gathered().add(paint, kept_)) segments_ += kept_.size() - 1;
     if (inOrder()) paintFinished();
 }
 
@@ -181,7 +185,7 @@ void CairoSink::fill(std::span<const int16_t> words, uint16_t count, uint16_t st
     for (size_t k = 0; k < count; ++k)
         points_[k] = {(words[k * step] + 0.5) * scale + mapping_.offsetX,
                       (words[k * step + 1] + 0.5) * scale + mapping_.offsetY};
-    groups_->add({layer(), colour_, PaintKind::Fill}, points_);
+    gathered().add({layer(), colour_, PaintKind::Fill}, points_);
     // The outline is stroked as ever, over the fill.
     add(words, count, strideBytes);
 }
@@ -252,7 +256,7 @@ void CairoSink::flush() {
         paint(groups[i]);
         groups_->release(i);
     }
-    newGroups();
+    groups_.reset();
 }
 
 }  // namespace lum::exporting

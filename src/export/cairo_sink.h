@@ -87,6 +87,7 @@ private:
     void add(std::span<const int16_t> words, uint16_t count, uint16_t strideBytes);
     void paint(const StrokeGroup& group);
     void newGroups();
+    StrokeGroups& gathered();  // the page's groups, begun when first needed
     void paintFinished();
     // Drawing in order (no output size to gather strokes over): groups are stroked as they end.
     bool inOrder() const { return mapping_.width <= 0 || mapping_.height <= 0; }

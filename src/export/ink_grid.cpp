@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 namespace lum::exporting {
 namespace {
@@ -14,15 +15,14 @@ constexpr double MAX_CELLS = 1 << 22;
 }  // namespace
 
 InkGrid::InkGrid(double width, double height, double margin) : margin_(margin) {
-    if (!(width > 0 && height > 0)) {
-        cells_.assign(1, NO_GROUP);
-        return;
-    }
+    if (!(width > 0 && height > 0)) return;
     cell_ = std::max(MIN_CELL, std::sqrt(width * height / MAX_CELLS));
     perCell_ = 1.0 / cell_;
     columns_ = int32_t(std::ceil(width / cell_)) + 1;
     rows_ = int32_t(std::ceil(height / cell_)) + 1;
-    cells_.assign(size_t(columns_) * size_t(rows_), NO_GROUP);
+    cellCount_ = size_t(columns_) * size_t(rows_);
+    cells_.reset(static_cast<int32_t*>(std::calloc(cellCount_, sizeof(int32_t))));
+    if (!cells_) throw std::bad_alloc();
 }
 
 // Places off the output fall into its edge cells: nearer together than they are, never apart.
@@ -65,16 +65,17 @@ int32_t InkGrid::latestNear(std::span<const OutputPoint> points) {
             }
         }
     }
-    int32_t latest = NO_GROUP;
+    int32_t latest = 0;
     for (const Box& box : boxes_)
         for (int32_t r = box.r0; r <= box.r1; ++r) {
             const int32_t* row = &cells_[size_t(r) * size_t(columns_)];
             for (int32_t c = box.c0; c <= box.c1; ++c) latest = std::max(latest, row[c]);
         }
-    return latest;
+    return latest - 1;
 }
 
 void InkGrid::mark(int32_t group) {
+    ++group;
     for (const Box& box : boxes_)
         for (int32_t r = box.r0; r <= box.r1; ++r) {
             int32_t* row = &cells_[size_t(r) * size_t(columns_)];

@@ -6,6 +6,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -21,7 +23,7 @@ public:
     InkGrid(double width, double height, double margin);
 
     // Whether the grid is one cell: every stroke is near every other.
-    bool oneCell() const { return cells_.size() == 1; }
+    bool oneCell() const { return cellCount_ == 1; }
     // The latest group near the polyline (NO_GROUP if none); gathers the cells it comes near.
     int32_t latestNear(std::span<const OutputPoint> points);
     // Marks the cells gathered by the last latestNear as inked by group.
@@ -39,7 +41,14 @@ private:
     double cell_ = 1.0, perCell_ = 1.0;
     double margin_ = 0.0;
     int32_t columns_ = 1, rows_ = 1;
-    std::vector<int32_t> cells_;
+    size_t cellCount_ = 1;
+    // Each cell's latest group plus one (0: none), from calloc: a large output's grid is mapped
+    // only where strokes fall, and a small drawing's export does not fill megabytes it never
+    // uses.
+    struct Free {
+        void operator()(int32_t* p) const { std::free(p); }
+    };
+    std::unique_ptr<int32_t[], Free> cells_;
     std::vector<Box> boxes_;  // the cells of the polyline asked about last
 };
 

@@ -104,9 +104,9 @@ void CairoSink::add(std::span<const int16_t> words, uint16_t count, uint16_t str
     const double snap = mapping_.resolution;
     // The resolutions are powers of two: multiplying by the inverse is dividing, exactly.
     const double perSnap = snap > 0 ? 1.0 / snap : 0.0;
-    auto place = [&](size_t k, double& x, double& y) {
-        x = (words[k * step] + 0.5) * scale + mapping_.offsetX;
-        y = (words[k * step + 1] + 0.5) * scale + mapping_.offsetY;
+    auto place = [&](int16_t wx, int16_t wy, double& x, double& y) {
+        x = (wx + 0.5) * scale + mapping_.offsetX;
+        y = (wy + 0.5) * scale + mapping_.offsetY;
         if (snap > 0) {
             x = roundedHalfAway(x * perSnap) * snap;
             y = roundedHalfAway(y * perSnap) * snap;
@@ -116,22 +116,22 @@ void CairoSink::add(std::span<const int16_t> words, uint16_t count, uint16_t str
     while (n < count && n * step + 1 < words.size()) ++n;
     if (n == 0) return;
 
-    points_.resize(n);
-    for (size_t k = 0; k < n; ++k) {
-        measured_.add(words[k * step], words[k * step + 1]);
-        place(k, points_[k].x, points_[k].y);
-    }
-    const OutputPoint first = points_[0];
-    // Is the whole polyline on its first point, or (when the output is rounded) within one
-    // output unit? Then it is a dot, drawn once per place.
-    bool onePoint = true;
-    OutputPoint low = first, high = first;
+    // Placing is monotonic, so the placed extremes are the extremes placed: a polyline that
+    // proves a dot (most of a dense drawing's texts) is decided from its box alone.
+    int16_t minX = words[0], maxX = minX, minY = words[1], maxY = minY;
     for (size_t k = 1; k < n; ++k) {
-        onePoint = onePoint && points_[k] == first;
-        low = {std::min(low.x, points_[k].x), std::min(low.y, points_[k].y)};
-        high = {std::max(high.x, points_[k].x), std::max(high.y, points_[k].y)};
+        minX = std::min(minX, words[k * step]), maxX = std::max(maxX, words[k * step]);
+        minY = std::min(minY, words[k * step + 1]), maxY = std::max(maxY, words[k * step + 1]);
     }
-    double x0 = first.x, y0 = first.y;
+    measured_.add(minX, minY);
+    measured_.add(maxX, maxY);
+    OutputPoint low, high;
+    place(minX, minY, low.x, low.y);
+    place(maxX, maxY, high.x, high.y);
+    // Is the whole polyline on one point, or (when the output is rounded) within one output
+    // unit? Then it is a dot, drawn once per place.
+    bool onePoint = low == high;
+    double x0 = low.x, y0 = low.y;
     if (!onePoint && snap > 0 && high.x - low.x < OUTPUT_UNIT && high.y - low.y < OUTPUT_UNIT) {
         onePoint = true;
         x0 = roundedHalfAway((low.x + high.x) / 2 * perSnap) * snap;
@@ -150,6 +150,9 @@ void CairoSink::add(std::span<const int16_t> words, uint16_t count, uint16_t str
         if (inOrder()) paintFinished();
         return;
     }
+    points_.resize(n);
+    for (size_t k = 0; k < n; ++k) place(words[k * step], words[k * step + 1], points_[k].x, points_[k].y);
+    const OutputPoint first = points_[0];
     kept_.clear();
     kept_.push_back(first);
     auto emit = [&](OutputPoint q) { kept_.push_back(q); };

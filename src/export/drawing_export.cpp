@@ -171,7 +171,7 @@ void drawPage(render::Renderer& renderer, render::RenderView& view, CairoSink& s
     sink.start(target, p.mapping);
     view.listFile->seek(listOffset);
     render::redrawView(renderer, view, render::MODE_DRAW);
-    if (p.refitSteps > 0 && !refitToDrawn(view, sink.measured(), p.refitSteps)) {
+    if (p.refitSteps > 0 && !refitToDrawn(view, sink.measured(), p.refitSteps, p.unseenSteps)) {
         sink.start(target, p.mapping);
         view.listFile->seek(listOffset);
         render::redrawView(renderer, view, render::MODE_DRAW);

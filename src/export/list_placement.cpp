@@ -81,12 +81,9 @@ void fitToExtents(render::RenderView& view, const std::array<double, 2>& seen, d
     view.scale = std::isfinite(first) && first > 0 ? float(first) : 1.0f;
 }
 
-// A refit this close to the view's own changes the picture by less than the grid resolves.
-constexpr double SAME_SCALE = 1e-4;
-
 }  // namespace
 
-bool refitToDrawn(render::RenderView& view, const GridBox& box, double freeSteps) {
+bool refitToDrawn(render::RenderView& view, const GridBox& box, double freeSteps, double unseenSteps) {
     if (box.empty) return true;
     const double bw = box.maxX - box.minX, bh = box.maxY - box.minY;
     double grow = fitScale(view, bw, bh, freeSteps);
@@ -96,7 +93,10 @@ bool refitToDrawn(render::RenderView& view, const GridBox& box, double freeSteps
     const double cx = tile[0] + (tile[2] >> 1), cy = tile[1] + (tile[3] >> 1);
     const double midX = (box.minX + box.maxX) * 0.5 - cx, midY = (box.minY + box.maxY) * 0.5 - cy;
     const auto tileX = int16_t(std::lround(-midX * grow)), tileY = int16_t(std::lround(-midY * grow));
-    if (std::fabs(grow - 1.0) < SAME_SCALE && tileX == tile[0] && tileY == tile[1]) return true;
+    // A refit that moves the picture's edges by less than the output's rounding is not drawn.
+    const double moved = std::fabs(grow - 1.0) * std::max(bw, bh);
+    if (moved < unseenSteps && std::abs(tileX - tile[0]) < unseenSteps && std::abs(tileY - tile[1]) < unseenSteps)
+        return true;
     view.scale = float(view.scale * grow);
     view.tileRect[0] = tileX;
     view.tileRect[1] = tileY;
@@ -112,7 +112,7 @@ void fillArea(render::Renderer& renderer, render::RenderView& view, CairoSink& s
     sink.start(nullptr, {});
     view.listFile->seek(listStart);
     render::redrawView(renderer, view, render::MODE_DRAW);
-    refitToDrawn(view, sink.measured(), freeSteps);
+    refitToDrawn(view, sink.measured(), freeSteps, 0.0);
 }
 
 }  // namespace
@@ -166,6 +166,7 @@ ListPlacement placeList(render::Renderer& renderer, render::RenderView& view, Ca
         // measures them too, and the page is drawn again only if the picture does not fill it.
         fitToExtents(view, seen, gridScale);
         p.refitSteps = gridScale;
+        p.unseenSteps = gridScale * (options.format == OutputFormat::Pdf ? PDF_RESOLUTION_PT : PIXEL_RESOLUTION);
     }
     p.mapping.gridScale = gridScale;
     p.mapping.offsetX = p.canvas.areaX;

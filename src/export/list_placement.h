@@ -28,6 +28,7 @@ struct ListPlacement {
     // Grid steps kept free at each side when the picture drawn is to be checked against the
     // area (refitToDrawn); 0: the view is fitted already.
     double refitSteps = 0;
+    double unseenSteps = 0;  // what the output's rounding hides, in grid steps
 };
 
 // Measures one display list (the main one or a block's, at listOffset) through the renderer,
@@ -37,8 +38,9 @@ ListPlacement placeList(render::Renderer& renderer, render::RenderView& view, Ca
                         const ExportOptions& options, double titleBand);
 
 // Whether the picture drawn (box: its vertices on the grid) fills the view's tile, freeSteps kept
-// free at each side; if not, the view is refitted to it and the list must be drawn again.
-bool refitToDrawn(render::RenderView& view, const GridBox& box, double freeSteps);
+// free at each side, to within unseenSteps at its edges; if not, the view is refitted to it and
+// the list must be drawn again.
+bool refitToDrawn(render::RenderView& view, const GridBox& box, double freeSteps, double unseenSteps);
 
 // The strokes' width in output units: the option's, or a hairline of 0.25 mm or 1 px.
 double lineWidthFor(const ExportOptions& options);

@@ -211,6 +211,8 @@ void CairoSink::setColour(uint8_t colour) { colour_ = colour; }
 void CairoSink::paint(const StrokeGroup& group) {
     const Rgb c = colours_[group.paint.colour];
     const bool fills = group.paint.kind == PaintKind::Fill;
+    const bool roundCaps = mapping_.dotLength == 0;
+    constexpr uint32_t CLOSED_RUN = 4;  // vertices of the smallest closed outline, the first again
     uint32_t segments = 0;
     auto draw = [&] {
         cairo_set_source_rgb(context_, c.r / 255.0, c.g / 255.0, c.b / 255.0);
@@ -231,10 +233,17 @@ void CairoSink::paint(const StrokeGroup& group) {
             context_ = nextDocument_();
             verticesInDocument_ = 0;
         }
+        // A closed outline (a circle, a box) closes the path instead of drawing its last
+        // segment back: where round caps meet, a round join draws the same, and the file holds
+        // one vertex less. Butt caps keep their ends.
+        const bool closes = fills ||
+                            (roundCaps && to - from >= CLOSED_RUN && group.xy[2 * from] == group.xy[2 * to - 2] &&
+                             group.xy[2 * from + 1] == group.xy[2 * to - 1]);
+        const uint32_t end = closes && !fills ? to - 1 : to;
         cairo_move_to(context_, group.xy[2 * from], group.xy[2 * from + 1]);
         if (to - from == 1) cairo_line_to(context_, group.xy[2 * from], group.xy[2 * from + 1]);
-        for (uint32_t k = from + 1; k < to; ++k) cairo_line_to(context_, group.xy[2 * k], group.xy[2 * k + 1]);
-        if (fills) cairo_close_path(context_);
+        for (uint32_t k = from + 1; k < end; ++k) cairo_line_to(context_, group.xy[2 * k], group.xy[2 * k + 1]);
+        if (closes) cairo_close_path(context_);
         segments += std::max(to - from - 1, 1u);
         if (segments >= MAX_PATH_SEGMENTS) draw();
     }

@@ -156,9 +156,9 @@ void CairoSink::add(std::span<const int16_t> words, uint16_t count, uint16_t str
     kept_.clear();
     kept_.push_back(first);
     auto emit = [&](OutputPoint q) { kept_.push_back(q); };
-    // Vertices closer to the line through their neighbours than half of what the output
-    // resolves are left out; unrounded output keeps every vertex.
-    PolylineThinner thinner(snap / 2);
+    // Vertices closer to the segment drawn in their place than what the output resolves (the
+    // step its coordinates are rounded to) are left out; unrounded output keeps every vertex.
+    PolylineThinner thinner(snap);
     thinner.begin(first);
     OutputPoint previous = first;
     for (size_t k = 1; k < n; ++k) {

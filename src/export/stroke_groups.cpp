@@ -7,8 +7,17 @@
 namespace lum::exporting {
 namespace {
 
+// A key holds a group number and a cell's column and row: dots past what it holds (a millionth
+// group, a cell two million units off) are drawn without looking.
 constexpr int CELL_BITS = 22;
 constexpr uint64_t CELL_MASK = (uint64_t(1) << CELL_BITS) - 1;
+constexpr uint32_t MAX_DOT_GROUPS = uint32_t(1) << (64 - 2 * CELL_BITS);
+constexpr int64_t MAX_DOT_CELL = int64_t(1) << (CELL_BITS - 1);
+
+bool keyHolds(uint32_t group, DotCell cell) {
+    return group < MAX_DOT_GROUPS && cell.x > -MAX_DOT_CELL && cell.x < MAX_DOT_CELL && cell.y > -MAX_DOT_CELL &&
+           cell.y < MAX_DOT_CELL;
+}
 
 // A slot for the key among `slots` (a power of two): the high bits of a Fibonacci product, where
 // every bit of the key counts.
@@ -79,7 +88,7 @@ bool StrokeGroups::add(const Paint& paint, std::span<const OutputPoint> points, 
         groups_.push_back({paint, {}, {}});
         same.push_back(uint32_t(group));
     }
-    if (cell && !dots_.insert(uint32_t(group), *cell)) return false;
+    if (cell && keyHolds(uint32_t(group), *cell) && !dots_.insert(uint32_t(group), *cell)) return false;
     if (!ink_.oneCell()) ink_.mark(group);
 
     StrokeGroup& g = groups_[size_t(group)];

@@ -22,8 +22,8 @@ enum class PaintKind : uint8_t { Stroke, Fill };
 enum class SubpathTail : uint8_t { Closed, Line, Dots };
 
 // How dots are gathered: a round dot within `reach` of the last of a row of dots of its group
-// goes on that row as a line (the stroke between two discs this close adds a sliver no wider
-// than a few hundredths of the line's width), and a row that goes straight on within
+// goes on that row as a line (the stroke between two discs this close adds a sliver at most a
+// sixth of the line's width deep), and a row that goes straight on within
 // `tolerance` moves its end instead of adding a vertex. reach 0: every dot stands alone.
 struct DotRows {
     double reach = 0.0;

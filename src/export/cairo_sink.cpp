@@ -93,11 +93,6 @@ void CairoSink::paintFinished() {
 void CairoSink::add(std::span<const int16_t> words, uint16_t count, uint16_t strideBytes) {
     if (count < 2) return;
     const size_t step = strideBytes / 2;
-    if (!context_) {
-        for (size_t k = 0; k < count && k * step + 1 < words.size(); ++k)
-            measured_.add(words[k * step], words[k * step + 1]);
-        return;
-    }
     const Paint paint{layer(), colour_, PaintKind::Stroke};
     // A grid point stands for the middle of its cell, as a pixel of the screen does.
     const double scale = 1.0 / mapping_.gridScale;
@@ -125,6 +120,7 @@ void CairoSink::add(std::span<const int16_t> words, uint16_t count, uint16_t str
     }
     measured_.add(minX, minY);
     measured_.add(maxX, maxY);
+    if (!context_) return;
     OutputPoint low, high;
     place(minX, minY, low.x, low.y);
     place(maxX, maxY, high.x, high.y);

@@ -397,6 +397,7 @@ struct RunSettings {
 struct RunCounters {
     uint64_t recordsWalked = 0;
     uint64_t verticesOutput = 0;
+    uint64_t runsWalkedAgain = 0;  // runs of split passes walked again (their guessed budget was wrong)
 };
 
 // One renderer per thread of drawing: everything a pass changes is in it (the display-list file,

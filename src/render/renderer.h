@@ -391,6 +391,9 @@ struct RunSettings {
     // first pass runs), and the smallest list file they split (tests lower it).
     int32_t passThreads = 0;
     int64_t minParallelListBytes = MIN_PARALLEL_LIST_BYTES;
+    // Extents walks leave out curves and texts that lie within the extents so far
+    // (extents_bounds.h); tests turn it off to measure every point.
+    bool extentsLeaveOutInside = true;
 };
 
 // Figures for benchmarks: records processed and vertices handed to the sink, over the run.

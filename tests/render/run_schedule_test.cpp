@@ -129,9 +129,10 @@ TEST(RunSchedule, EveryRunEndsWalkedAsOneThreadWalksIt) {
 }
 
 // Run 2 is walked while run 3 starts: the work before run 3 is then guessed from two heavy runs
-// and their mean, as used up, which it is not. Its walk does not stand and is made again.
+// and their mean, as used up, which it is not (the runs together stay below the budget). Its
+// walk does not stand and is made again.
 TEST(RunSchedule, AGuessOfTheBudgetUsedUpIsWalkedAgainWhenWrong) {
-    const std::vector<ModelRun> runs = runsOf({450, 450, 10, 10, 10, 10});
+    const std::vector<ModelRun> runs = runsOf({400, 400, 10, 10, 10, 10});
     std::mutex mutex;
     std::condition_variable started;
     bool thirdStarted = false;
@@ -146,6 +147,7 @@ TEST(RunSchedule, AGuessOfTheBudgetUsedUpIsWalkedAgainWhenWrong) {
     };
     const Scheduled got = schedule(runs, 2, hook);
     const OneThreadWalk expected = oneThread(runs);
+    ASSERT_TRUE(expected.total.below(LIMIT));
     EXPECT_EQ(got.own, expected.own);
     EXPECT_EQ(got.total, expected.total);
     EXPECT_GE(got.walkedAgain, 1u);

@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cstring>
 #include <cstdlib>
+#include <span>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/fake_backend.h"
 #include "platform/file.h"
+#include "platform/file_mapping.h"
 #include "platform/machine.h"
 #include "platform/vga_registers.h"
 #include "render/run_schedule.h"
@@ -89,7 +91,10 @@ private:
 
     WorkerPool pool_;
     std::vector<std::unique_ptr<DrawWorker>> workers_;
-    std::vector<uint8_t> image_;        // the list file's bytes, read for each pass
+    // The list file's bytes for each pass: its map, or a copy read where it cannot be mapped.
+    platform::FileMapping mapping_;
+    std::vector<uint8_t> copy_;
+    std::span<const uint8_t> image_;
     std::vector<int64_t> chunkStarts_;  // of the top list's chunks, from the pass's position
     std::vector<PickRunOutcome> pickRuns_;
 };
@@ -111,11 +116,16 @@ bool splitOutputs(OutputKind kind) {
 }  // namespace
 
 bool ParallelPasses::readImage(platform::File& file) {
+    if (mapping_.map(file)) {
+        image_ = mapping_.bytes();
+        return true;
+    }
     const int64_t position = file.tell();
     const int64_t size = file.size();
     if (position < 0 || size <= 0) return false;
-    image_.resize(size_t(size));
-    const bool read = file.seek(0) && file.read(image_.data(), image_.size()) == image_.size();
+    copy_.resize(size_t(size));
+    image_ = copy_;
+    const bool read = file.seek(0) && file.read(copy_.data(), copy_.size()) == copy_.size();
     return file.seek(position) && read;
 }
 

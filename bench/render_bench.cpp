@@ -70,6 +70,7 @@ void runPass(benchmark::State& state, LoadedView& v, render::RedrawMode mode, bo
     v.view.listFile->seek(v.listStart);
     redrawView(v.renderer, v.view, mode);
     const uint64_t records0 = v.renderer.recordsWalked, vertices0 = v.renderer.verticesOutput;
+    const uint64_t again0 = v.renderer.runsWalkedAgain;
     for (auto _ : state) {
         v.view.listFile->seek(v.listStart);
         redrawView(v.renderer, v.view, mode);
@@ -84,6 +85,8 @@ void runPass(benchmark::State& state, LoadedView& v, render::RedrawMode mode, bo
                                                       benchmark::Counter::kIsRate);
     state.counters["redraws/s"] = benchmark::Counter(runs, benchmark::Counter::kIsRate);
     state.counters["records"] = double(v.renderer.recordsWalked - records0) / runs;
+    // Runs of a split pass walked again, the guess of the block work before them wrong.
+    state.counters["runs_walked_again"] = double(v.renderer.runsWalkedAgain - again0) / runs;
 }
 
 // The extents pass the opening runs, its progress counter shown: on one thread once a chunk,

@@ -33,6 +33,8 @@ bool File::seek(int64_t offset, Origin origin) {
     return fseeko(handle_, off_t(offset), whence) == 0;
 }
 
+int File::descriptor() const { return handle_ ? fileno(handle_) : -1; }
+
 int64_t File::tell() const {
     if (!handle_) return -1;
     return int64_t(ftello(handle_));

@@ -22,6 +22,8 @@ public:
     ~File() { close(); }
 
     bool isOpen() const { return handle_ != nullptr; }
+    // The system's descriptor of the open file (for a mapping of it); -1 when closed.
+    int descriptor() const;
     explicit operator bool() const { return isOpen(); }
 
     // Bytes actually transferred (short at the end of the file or on error).

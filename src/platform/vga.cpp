@@ -64,11 +64,11 @@ Vga::Vga(Backend& backend) : backend_(backend) {
 void Vga::copyFrom(const Vga& other) {
     memory_ = other.memory_;
     counts_ = other.counts_;
-    takeRegisters(other);
+    setRegisters(other.registers_);
 }
 
-void Vga::takeRegisters(const Vga& other) {
-    registers_ = other.registers_;
+void Vga::setRegisters(const Registers& registers) {
+    registers_ = registers;
     updateWritePath();
 }
 

@@ -54,6 +54,21 @@ public:
         int shift_;
     };
 
+    // The registers, their index ports and the latches: what a worker's draw leaves, taken whole.
+    struct Registers {
+        uint8_t mode = 0x03;
+        uint32_t latches = 0;  // byte p: the latch of plane p
+        std::array<uint8_t, vga::GC_REGISTER_COUNT> graphics{};
+        uint8_t graphicsIndex = 0;
+        std::array<uint8_t, vga::SEQ_REGISTER_COUNT> sequencer{};
+        uint8_t sequencerIndex = 0;
+        std::array<uint8_t, vga::CRTC_REGISTER_COUNT> crtc{};
+        uint8_t crtcIndex = 0;
+        std::array<uint8_t, 17> palette{};
+        bool attributeAddressPhase = true;  // 0x3C0 flip-flop: index next (reset by reading 0x3DA)
+        uint8_t attributeIndex = 0;
+    };
+
     explicit Vga(Backend& backend);
 
     // CPU access to the video window (offset 0..0xFFFF of segment A000h).
@@ -120,7 +135,12 @@ public:
     // changes since changesBefore as this adapter's.
     void composeCovered(const Vga& worker, const uint8_t* coverage, uint64_t changesBefore);
     // Takes the worker's registers and latches as its draw left them.
-    void takeRegisters(const Vga& worker);
+    void takeRegisters(const Vga& worker) { setRegisters(worker.registers_); }
+    // The registers and latches as one value, kept by a worker whose draw set no pixel.
+    const Registers& registers() const { return registers_; }
+    void setRegisters(const Registers& registers);
+    // Counts changes a worker made (registers only, no pixel) as this adapter's.
+    void countChanges(uint64_t changes) { counts_.changes += changes; }
 
     // Read-only views for the presenter and for tests.
     uint8_t mode() const { return registers_.mode; }
@@ -142,20 +162,6 @@ public:
 
 private:
     Backend& backend_;
-    // The registers, their index ports and the latches: what a worker's draw leaves, taken whole.
-    struct Registers {
-        uint8_t mode = 0x03;
-        uint32_t latches = 0;  // byte p: the latch of plane p
-        std::array<uint8_t, vga::GC_REGISTER_COUNT> graphics{};
-        uint8_t graphicsIndex = 0;
-        std::array<uint8_t, vga::SEQ_REGISTER_COUNT> sequencer{};
-        uint8_t sequencerIndex = 0;
-        std::array<uint8_t, vga::CRTC_REGISTER_COUNT> crtc{};
-        uint8_t crtcIndex = 0;
-        std::array<uint8_t, 17> palette{};
-        bool attributeAddressPhase = true;  // 0x3C0 flip-flop: index next (reset by reading 0x3DA)
-        uint8_t attributeIndex = 0;
-    };
     // The BIOS word, the retrace phase and the counts of what happened.
     struct Counts {
         uint16_t textRegenLength = 0x1000;

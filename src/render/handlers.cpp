@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "render/extents_bounds.h"
 #include "render/renderer.h"
 
 namespace lum::render {
@@ -61,6 +62,8 @@ const uint8_t* drawArcs(Renderer& r, const uint8_t* body) {
     for (uint32_t i = 0; i < r.record.header.count; ++i, p += 24) {
         r.record.elevation = f32(p);
         const float cx = f32(p + 4), cy = f32(p + 8), radius = f32(p + 12), a0 = f32(p + 16), a1 = f32(p + 20);
+        if (measuringExtents(r) && recordPointsWithinExtents(r, curveBounds(cx, cy, radius, r.record.elevation)))
+            continue;
         float sweep = a1 - a0;
         if (sweep < 0) sweep = sweep + TWO_PI;
         const uint32_t n = r.pass.arcSegments(r, radius, sweep);
@@ -74,6 +77,9 @@ const uint8_t* drawCircles(Renderer& r, const uint8_t* body) {
     for (uint32_t i = 0; i < r.record.header.count; ++i, p += 16) {
         r.record.elevation = f32(p);
         const float radius = f32(p + 12);
+        if (measuringExtents(r) &&
+            recordPointsWithinExtents(r, curveBounds(f32(p + 4), f32(p + 8), radius, r.record.elevation)))
+            continue;
         const uint32_t n = r.pass.arcSegments(r, radius, TWO_PI);
         const auto& step = r.circleSteps[n];
         emitCurve(r, f32(p + 4), f32(p + 8), radius, 1.0, 0.0, step[0], step[1], n);
@@ -121,6 +127,8 @@ void drawBulge(Renderer& r, float b, float x1, float y1, float x2, float y2) {
     const float ox = hx - hy / t, oy = hx / t + hy;
     if (ox == 0.0f && oy == 0.0f) return;
     const float radius = std::sqrt(ox * ox + oy * oy);
+    if (measuringExtents(r) && recordPointsWithinExtents(r, curveBounds(x1 - ox, y1 - oy, radius, r.record.elevation)))
+        return;
     const uint32_t n = r.pass.bulgeSegments(r, radius, std::fabs(h));
     emitCurve(r, x1 - ox, y1 - oy, radius, std::atan2(oy, ox), 2.0f * h / float(n), n);
 }

@@ -1,15 +1,19 @@
 #include "render/parallel_passes.h"
 
 #include <algorithm>
+#include <cstring>
 #include <cstdlib>
+#include <span>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/fake_backend.h"
 #include "platform/file.h"
+#include "platform/file_mapping.h"
 #include "platform/machine.h"
 #include "platform/vga_registers.h"
+#include "render/run_schedule.h"
 #include "render/screen_sink.h"
 #include "render/worker_pool.h"
 #include "screen/screen.h"
@@ -18,11 +22,11 @@ namespace lum::render {
 
 inline constexpr int MAX_DEFAULT_THREADS = 8;
 inline constexpr int MAX_THREADS = 64;
-// Runs per thread of a pick: when its walk meets the block work budget, the run walked again
-// after the ones before it is then a small part of the list. The pool hands the runs out in
-// turn. Other passes keep one run per thread: more runs cost a draw more in setting up and
-// composing than they save.
-inline constexpr size_t PICK_RUNS_PER_THREAD = 4;
+// Runs per thread of a pick, walked in list order by whichever worker is free: small runs keep
+// the threads busy to the end and make the walks made again small (the runs walked before the
+// one that meets the block work budget is known). Other passes keep one run per thread: more
+// runs cost a draw more in setting up and composing than they save.
+inline constexpr size_t PICK_RUNS_PER_THREAD = 16;
 
 int threadsFromEnvironment() {
     if (const char* text = std::getenv("LUM_THREADS")) {
@@ -34,14 +38,6 @@ int threadsFromEnvironment() {
     return std::clamp(cores, 1, MAX_DEFAULT_THREADS);
 }
 
-// The pass-wide block work (MIN_PASS_BLOCK_WORK): its record and text part, and the vertices.
-struct BlockWork {
-    int64_t blockWork = 0;
-    uint64_t vertices = 0;
-    BlockWork operator+(const BlockWork& o) const { return {blockWork + o.blockWork, vertices + o.vertices}; }
-    bool below(int64_t limit) const { return blockWork + int64_t(vertices / VERTICES_PER_BLOCK_WORK) < limit; }
-};
-
 // One worker's renderer and the screen it draws on: an adapter of its own, fed by a back end
 // that is never polled (a draw neither waits for the retrace nor reads input).
 struct DrawWorker {
@@ -51,12 +47,28 @@ struct DrawWorker {
     ScreenSink sink{screen};
     Renderer renderer{sink};
     std::vector<uint8_t> coverage = std::vector<uint8_t>(platform::Vga::PLANE_BYTES);
+    bool coverageClear = false;  // no pixel marked since the coverage was last cleared
     uint64_t cacheGeneration = ~uint64_t(0);
     // Of the run last walked.
     uint64_t changesBefore = 0;
-    BlockWork before;  // of the runs before, as the run was walked
     int64_t endPosition = 0;
     bool endedEarly = false;
+};
+
+// What the merge of a pick takes from one of its runs, kept when the run is walked: a worker
+// walks many runs of a pick, and a pick sets no pixel (its adapter's registers are all it
+// leaves).
+struct PickRunOutcome {
+    RedrawResult result;
+    uint32_t hitCount = 0;
+    uint64_t records = 0;
+    int32_t deepestInstances = 1;
+    uint8_t colourNow = 0;
+    screen::ScreenState state;
+    platform::Vga::Registers registers;
+    uint64_t changes = 0;
+    int64_t endPosition = 0;
+    bool setPixels = false;
 };
 
 class ParallelPasses {
@@ -70,15 +82,21 @@ public:
 private:
     bool readImage(platform::File& file);
     void indexChunks(int64_t start);
-    void mergePicks(Renderer& r, size_t used);
+    void mergeDraws(Renderer& r, screen::Screen& main, size_t used);
+    bool mergePicks(Renderer& r, screen::Screen& main, size_t used);
     void mergeExtents(Renderer& r, size_t used);
-    void walkRun(DrawWorker& w, const Renderer& r, const screen::Screen* main, size_t first, size_t count,
-                 BlockWork before);
+    void walkRun(DrawWorker& w, const Renderer& r, const screen::Screen* main, SplitPass pass, size_t first,
+                 size_t count, BlockWork before);
+    void keepPickOutcome(DrawWorker& w, size_t run);
 
     WorkerPool pool_;
     std::vector<std::unique_ptr<DrawWorker>> workers_;
-    std::vector<uint8_t> image_;        // the list file's bytes, read for each pass
+    // The list file's bytes for each pass: its map, or a copy read where it cannot be mapped.
+    platform::FileMapping mapping_;
+    std::vector<uint8_t> copy_;
+    std::span<const uint8_t> image_;
     std::vector<int64_t> chunkStarts_;  // of the top list's chunks, from the pass's position
+    std::vector<PickRunOutcome> pickRuns_;
 };
 
 namespace {
@@ -98,11 +116,16 @@ bool splitOutputs(OutputKind kind) {
 }  // namespace
 
 bool ParallelPasses::readImage(platform::File& file) {
+    if (mapping_.map(file)) {
+        image_ = mapping_.bytes();
+        return true;
+    }
     const int64_t position = file.tell();
     const int64_t size = file.size();
     if (position < 0 || size <= 0) return false;
-    image_.resize(size_t(size));
-    const bool read = file.seek(0) && file.read(image_.data(), image_.size()) == image_.size();
+    copy_.resize(size_t(size));
+    image_ = copy_;
+    const bool read = file.seek(0) && file.read(copy_.data(), copy_.size()) == copy_.size();
     return file.seek(position) && read;
 }
 
@@ -125,8 +148,8 @@ void ParallelPasses::indexChunks(int64_t start) {
     }
 }
 
-void ParallelPasses::walkRun(DrawWorker& w, const Renderer& r, const screen::Screen* main, size_t first, size_t count,
-                             BlockWork before) {
+void ParallelPasses::walkRun(DrawWorker& w, const Renderer& r, const screen::Screen* main, SplitPass pass, size_t first,
+                             size_t count, BlockWork before) {
     Renderer& wr = w.renderer;
     static_cast<RunSettings&>(wr) = static_cast<const RunSettings&>(r);
     wr.sink = &w.sink;
@@ -144,7 +167,6 @@ void ParallelPasses::walkRun(DrawWorker& w, const Renderer& r, const screen::Scr
     wr.walk = r.walk;
     wr.walk.blockWork = before.blockWork;
     wr.walk.verticesStart = r.verticesOutput - before.vertices;
-    w.before = before;
     wr.walk.topChunkLimit = int32_t(count);
     wr.walk.topChunksWalked = 0;
     wr.result = RedrawResult{};
@@ -156,10 +178,14 @@ void ParallelPasses::walkRun(DrawWorker& w, const Renderer& r, const screen::Scr
         w.screen.state = main->state;
         w.screen.clipRect = main->clipRect;
         w.screen.hitTestState = main->hitTestState;
-        w.machine.vga.copyFrom(main->vga);
+        // A pick sets no pixel: its adapter needs the registers alone.
+        if (pass == SplitPass::Pick) w.machine.vga.setRegisters(main->vga.registers());
+        else
+            w.machine.vga.copyFrom(main->vga);
     }
     w.changesBefore = w.machine.vga.changeCount();
-    std::fill(w.coverage.begin(), w.coverage.end(), uint8_t(0));
+    if (!w.coverageClear) std::fill(w.coverage.begin(), w.coverage.end(), uint8_t(0));
+    w.coverageClear = false;
     w.machine.vga.markCoverage(w.coverage.data());
 
     beginWalk(wr);
@@ -169,6 +195,36 @@ void ParallelPasses::walkRun(DrawWorker& w, const Renderer& r, const screen::Scr
     wr.caches.list.end();
     w.machine.vga.markCoverage(nullptr);
     w.endedEarly = wr.walk.topChunksWalked < wr.walk.topChunkLimit;
+}
+
+namespace {
+
+bool noneCovered(const std::vector<uint8_t>& coverage) {
+    uint64_t any = 0;
+    for (size_t at = 0; at + 8 <= coverage.size(); at += 8) {
+        uint64_t word;
+        std::memcpy(&word, coverage.data() + at, sizeof word);
+        any |= word;
+    }
+    return any == 0;
+}
+
+}  // namespace
+
+void ParallelPasses::keepPickOutcome(DrawWorker& w, size_t run) {
+    const Renderer& wr = w.renderer;
+    PickRunOutcome& out = pickRuns_[run];
+    out.result = wr.result;
+    out.hitCount = wr.walk.hitCount;
+    out.records = wr.recordsWalked;
+    out.deepestInstances = wr.walk.deepestInstances;
+    out.colourNow = wr.walk.colourNow;
+    out.state = w.screen.state;
+    out.registers = w.machine.vga.registers();
+    out.changes = w.machine.vga.changeCount() - w.changesBefore;
+    out.endPosition = w.endPosition;
+    w.coverageClear = noneCovered(w.coverage);
+    out.setPixels = !w.coverageClear;
 }
 
 bool ParallelPasses::split(Renderer& r, SplitPass pass) {
@@ -186,7 +242,6 @@ bool ParallelPasses::split(Renderer& r, SplitPass pass) {
     indexChunks(file->tell());
     const size_t runsPerThread = pass == SplitPass::Pick ? PICK_RUNS_PER_THREAD : 1;
     const size_t runs = std::min(size_t(threads()) * runsPerThread, chunkStarts_.size());
-    while (workers_.size() < runs) workers_.push_back(std::make_unique<DrawWorker>());
     if (runs < 2) return false;
 
     // Runs of about equal bytes, in list order.
@@ -202,69 +257,61 @@ bool ParallelPasses::split(Renderer& r, SplitPass pass) {
         firstChunk[run] = std::min(chunk, chunkStarts_.size() - (runs - run));
         chunk = firstChunk[run];
     }
-    const auto walk = [&](size_t run, BlockWork before) {
-        walkRun(*workers_[run], r, main, firstChunk[run], firstChunk[run + 1] - firstChunk[run], before);
+    // A pick's runs are many, walked by one worker a thread; the others' one run a thread, each
+    // with its own worker (the draw composes the workers' pixels).
+    if (pass == SplitPass::Pick) pickRuns_.assign(runs, PickRunOutcome{});
+    const auto walker = [&](DrawWorker& w) {
+        return [&](size_t run, BlockWork before) {
+            walkRun(w, r, main, pass, firstChunk[run], firstChunk[run + 1] - firstChunk[run], before);
+            if (pass == SplitPass::Pick) keepPickOutcome(w, run);
+            const BlockWork own{w.renderer.walk.blockWork - before.blockWork,
+                                w.renderer.verticesOutput - r.verticesOutput};
+            return RunWalked{own, w.endedEarly};
+        };
     };
-    const auto own = [&](size_t run) {
-        const DrawWorker& w = *workers_[run];
-        return BlockWork{w.renderer.walk.blockWork - w.before.blockWork, w.renderer.verticesOutput - r.verticesOutput};
-    };
-    // Every run walks as if it came first.
-    pool_.run(int(runs), [&](int run) { walk(size_t(run), {}); });
-
-    // The runs up to the first that ended early are the one-thread walk (the block work budget
-    // never ends a walk of the top list).
-    size_t used = 0;
-    while (used < runs && !workers_[used]->endedEarly) ++used;
-    used = std::min(used + 1, runs);
-
-    // The block work budget: a run walked without the work before it is the one-thread walk as
-    // long as that work and its own stay below the budget (every test of it passed either way).
-    // The first run that may have met the budget is walked again after the runs before it. Once
-    // the work before a run has used the budget up, every test fails whatever that work is: the
-    // runs after the first are walked again as if it were used up, at the same time as it, which
-    // is right when its work does use the budget up; else they are walked again one by one.
-    const int64_t limit = r.walk.maxBlockWork;
-    const BlockWork usedUp{limit, 0};
-    BlockWork before;
-    for (size_t run = 0; run < used; ++run) {
-        if ((before + own(run)).below(limit)) {
-            before = before + own(run);
-            continue;
+    RunSchedule schedule(runs, r.walk.maxBlockWork);
+    pool_.run(threads(), [&](int thread) {
+        if (pass == SplitPass::Pick) {
+            schedule.serve(walker(*workers_[size_t(thread)]));
+            return;
         }
-        const BlockWork exact = before;
-        pool_.run(int(used - run), [&](int k) { walk(run + size_t(k), k == 0 ? exact : usedUp); });
-        before = before + own(run);
-        const bool usedUpBefore = !before.below(limit);
-        for (++run; run < used; ++run) {
-            if (!usedUpBefore) walk(run, before);
-            before = before + own(run);
-        }
-    }
+        schedule.serve([&](size_t run, BlockWork before) { return walker(*workers_[run])(run, before); });
+    });
+    const size_t used = schedule.used();
+    r.runsWalkedAgain += schedule.walkedAgain();
 
-    r.verticesOutput += before.vertices;
-    r.walk.blockWork = before.blockWork;
     if (pass == SplitPass::Extents) {
         mergeExtents(r, used);
         file->seek(workers_[used - 1]->endPosition);
-        return true;
+    } else if (pass == SplitPass::Pick) {
+        if (!mergePicks(r, *main, used)) return false;
+        file->seek(pickRuns_[used - 1].endPosition);
+    } else {
+        mergeDraws(r, *main, used);
+        file->seek(workers_[used - 1]->endPosition);
     }
+    const BlockWork work = schedule.total();
+    r.verticesOutput += work.vertices;
+    r.walk.blockWork = work.blockWork;
+    return true;
+}
+
+// The workers' marked pixels in list order, their counts; the adapter, screen and colour as the
+// last run that walked a record left them.
+void ParallelPasses::mergeDraws(Renderer& r, screen::Screen& main, size_t used) {
     const DrawWorker* last = nullptr;
     for (size_t run = 0; run < used; ++run) {
         DrawWorker& w = *workers_[run];
-        main->vga.composeCovered(w.machine.vga, w.coverage.data(), w.changesBefore);
+        main.vga.composeCovered(w.machine.vga, w.coverage.data(), w.changesBefore);
         r.recordsWalked += w.renderer.recordsWalked;
         r.walk.deepestInstances = std::max(r.walk.deepestInstances, w.renderer.walk.deepestInstances);
         if (w.renderer.recordsWalked != 0) last = &w;
     }
     if (last) {
-        main->vga.takeRegisters(last->machine.vga);
-        main->state = last->screen.state;
+        main.vga.takeRegisters(last->machine.vga);
+        main.state = last->screen.state;
         r.walk.colourNow = last->renderer.walk.colourNow;
     }
-    if (pass == SplitPass::Pick) mergePicks(r, used);
-    file->seek(workers_[used - 1]->endPosition);
-    return true;
 }
 
 // The extents by the one-thread walk's comparisons, run after run; the deepest level; and the
@@ -292,25 +339,43 @@ void ParallelPasses::mergeExtents(Renderer& r, size_t used) {
 }
 
 // The one-thread pick notes the path of references until its first hit and the record of that
-// hit: the runs' paths in list order up to the first run with a hit, then that run's hit.
-void ParallelPasses::mergePicks(Renderer& r, size_t used) {
+// hit: the runs' paths in list order up to the first run with a hit, then that run's hit. The
+// counts, the adapter's registers and the screen as the draws' merge takes them. False (nothing
+// taken) when a run set a pixel, which a pick never does: the caller then walks it itself.
+bool ParallelPasses::mergePicks(Renderer& r, screen::Screen& main, size_t used) {
+    for (size_t run = 0; run < used; ++run)
+        if (pickRuns_[run].setPixels) return false;
+    const PickRunOutcome* last = nullptr;
     for (size_t run = 0; run < used; ++run) {
-        const Renderer& wr = workers_[run]->renderer;
+        const PickRunOutcome& out = pickRuns_[run];
+        main.vga.countChanges(out.changes);
+        r.recordsWalked += out.records;
+        r.walk.deepestInstances = std::max(r.walk.deepestInstances, out.deepestInstances);
+        if (out.records != 0) last = &out;
+    }
+    if (last) {
+        main.vga.setRegisters(last->registers);
+        main.state = last->state;
+        r.walk.colourNow = last->colourNow;
+    }
+    for (size_t run = 0; run < used; ++run) {
+        const PickRunOutcome& out = pickRuns_[run];
         for (size_t level = 0; level < size_t(PICK_PATH_LEVELS); ++level) {
-            if (wr.result.pathTypes[level] == 0) continue;
-            r.result.pathBlocks[level] = wr.result.pathBlocks[level];
-            r.result.pathTypes[level] = wr.result.pathTypes[level];
+            if (out.result.pathTypes[level] == 0) continue;
+            r.result.pathBlocks[level] = out.result.pathBlocks[level];
+            r.result.pathTypes[level] = out.result.pathTypes[level];
         }
-        r.walk.hitCount += wr.walk.hitCount;
-        if (wr.walk.hitCount == 0) continue;
+        r.walk.hitCount += out.hitCount;
+        if (out.hitCount == 0) continue;
         const std::array<int16_t, PICK_PATH_LEVELS> pathBlocks = r.result.pathBlocks;
         const std::array<uint8_t, PICK_PATH_LEVELS> pathTypes = r.result.pathTypes;
-        r.result = wr.result;
+        r.result = out.result;
         r.result.pathBlocks = pathBlocks;
         r.result.pathTypes = pathTypes;
-        for (size_t later = run + 1; later < used; ++later) r.walk.hitCount += workers_[later]->renderer.walk.hitCount;
-        return;
+        for (size_t later = run + 1; later < used; ++later) r.walk.hitCount += pickRuns_[later].hitCount;
+        break;
     }
+    return true;
 }
 
 bool walkInParallel(Renderer& r, SplitPass pass) {

@@ -2,15 +2,17 @@
 //
 // The draw: the top list's chunks are cut into runs of about equal bytes, one run per worker.
 // Each worker has its own renderer (the pass's settings, setup and walk state copied from the
-// caller's), its own reader over a memory image of the list file, and its own copy of the
-// screen and adapter, which marks the pixels its writes reach. The draw writes in replace mode,
-// so a pixel ends in the colour of the last write to it: the workers' marked pixels are composed
-// onto the screen in list order. Every colour step that is split colours each record by the
-// record alone; those that count or keep levels across records run on one thread. The pass-wide
-// block work budget: when the runs together reach it, the pass is walked again on one thread.
-// A run that ends early (a damaged chunk or record) ends the pass there, as the one-thread walk
-// does. The pick: every run walks armed; the paths of references and the first hit are taken
-// from the runs in list order.
+// caller's), its own reader over the list file's map (platform/file_mapping.h), and its own
+// copy of the screen and adapter, which marks the pixels its writes reach. The draw writes in
+// replace mode, so a pixel ends in the colour of the last write to it: the workers' marked pixels
+// are composed onto the screen in list order. Every colour step that is split colours each
+// record by the record alone; those that count or keep levels across records run on one thread.
+// The pass-wide block work budget: each run is walked with a guess of the work before it and
+// checked against the exact work in list order, walked again where the guess could make a
+// difference (run_schedule.h). A run that ends early (a damaged chunk or record) ends the pass
+// there, as the one-thread walk does. The pick: in many small runs, walked armed by one worker a
+// thread (a pick sets no pixel; what each run leaves is kept); the paths of references and the
+// first hit are taken from the runs in list order.
 #pragma once
 
 #include <memory>

@@ -391,12 +391,16 @@ struct RunSettings {
     // first pass runs), and the smallest list file they split (tests lower it).
     int32_t passThreads = 0;
     int64_t minParallelListBytes = MIN_PARALLEL_LIST_BYTES;
+    // Extents walks leave out curves and texts that lie within the extents so far
+    // (extents_bounds.h); tests turn it off to measure every point.
+    bool extentsLeaveOutInside = true;
 };
 
 // Figures for benchmarks: records processed and vertices handed to the sink, over the run.
 struct RunCounters {
     uint64_t recordsWalked = 0;
     uint64_t verticesOutput = 0;
+    uint64_t runsWalkedAgain = 0;  // runs of split passes walked again (their guessed budget was wrong)
 };
 
 // One renderer per thread of drawing: everything a pass changes is in it (the display-list file,

@@ -13,6 +13,7 @@
 
 #include "dwg/shx_font.h"
 #include "platform/bytes.h"
+#include "render/extents_bounds.h"
 #include "render/glyph_projection.h"
 #include "render/project_point.h"
 #include "render/shx_interpreter.h"
@@ -202,6 +203,18 @@ const uint8_t* drawText(Renderer& r, const uint8_t* body) {
     // whose points all land on one pixel may be left out by the pass's cull.
     GlyphProjection projection;
     r.caches.shxRuns.clear();
+    // An extents walk leaves out a vector-font text whose glyph points all lie within the
+    // extents so far (its points are the string box's corners at most: no cull there).
+    if (r.extentsLeaveOutInside && !shape && font == nullptr && r.vectorFont.loaded && r.record.output != nullptr &&
+        &group == &POINTS_EXTENTS_BLOCK) {
+        GlyphBox glyphs;
+        if (vectorStringBox(characters, n, r.vectorFont, glyphs) &&
+            glyphPointsWithinExtents(r, m, glyphs.minX, glyphs.minY, glyphs.maxX, glyphs.maxY, thick)) {
+            r.record.elevation = savedElevation;
+            r.block.transform = saved;
+            return next;
+        }
+    }
     const bool planarDraw = point == POINTS_DRAW_BLOCK[display_list::RF_PLANAR];
     bool culled = false;
     GlyphBox box;

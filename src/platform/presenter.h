@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "platform/vga.h"
 
@@ -25,5 +26,19 @@ bool presentIndexes(const Vga& vga, std::span<uint8_t> frame);
 
 // Three bytes (R, G, B) per frame pixel through the palette registers and the default DAC.
 bool presentRgb(const Vga& vga, std::span<uint8_t> rgb);
+
+// The frame as rows of palette indexes and the colours they stand for. Normally 4 bits a pixel
+// (two pixels a byte, the left one in the high nibble): the colour numbers of the planes with
+// the 16 palette registers' colours, a border drawn in a register of the overscan colour. When
+// no register has the border's colour: one byte a pixel as presentIndexes gives it, 17 colours.
+struct PaletteFrame {
+    uint8_t bitsPerPixel = 4;
+    std::vector<uint8_t> rows;  // FRAME_HEIGHT_PX rows of rowBytes(), top to bottom
+    std::vector<Rgb> colours;
+    uint32_t rowBytes() const { return FRAME_WIDTH_PX * bitsPerPixel / 8; }
+};
+void presentPalette(const Vga& vga, PaletteFrame& frame);
+// A black frame (text mode, or no adapter at all).
+void presentBlack(PaletteFrame& frame);
 
 }  // namespace lum::platform

@@ -1,12 +1,12 @@
 #include "platform/script/png_writer.h"
 
-#include <png.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <array>
-#include <csetjmp>
 #include <cstdio>
-#include <memory>
+#include <cstring>
+#include <limits>
 #include <vector>
 
 namespace lum::platform {
@@ -17,10 +17,93 @@ inline constexpr size_t NIBBLE_PALETTE_COLOURS = 16;
 // Screen pictures are long runs of one colour: run-length deflate at a low level, unfiltered,
 // is several times faster than the defaults and about as small.
 inline constexpr int PNG_DEFLATE_LEVEL = 1;
+inline constexpr int ZLIB_WINDOW_BITS = 15;
+inline constexpr int ZLIB_MEMORY_LEVEL = 8;
+
+inline constexpr std::array<uint8_t, 8> PNG_SIGNATURE = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+
+// IHDR colour types and the one filter, compression and interlace method of PNG.
+enum class PngColourType : uint8_t { Rgb = 2, Palette = 3 };
+inline constexpr uint8_t PNG_METHOD_DEFAULT = 0;
+inline constexpr uint8_t PNG_FILTER_NONE = 0;  // the byte that starts each unfiltered row
+
+// What IHDR says and where the rows are.
+struct RowLayout {
+    uint32_t width = 0, height = 0;
+    uint8_t bitDepth = 8;
+    PngColourType colourType = PngColourType::Palette;
+    const uint8_t* rows = nullptr;
+    size_t rowBytes = 0;
+};
+
+void appendBigEndian(std::vector<uint8_t>& out, uint32_t value) {
+    const uint8_t bytes[4] = {uint8_t(value >> 24), uint8_t(value >> 16), uint8_t(value >> 8), uint8_t(value)};
+    out.insert(out.end(), bytes, bytes + 4);
+}
+
+// A chunk: length, type, data, and the CRC of type and data.
+void appendChunk(std::vector<uint8_t>& out, const char (&type)[5], const uint8_t* data, size_t size) {
+    appendBigEndian(out, uint32_t(size));
+    const size_t typeAt = out.size();
+    out.insert(out.end(), type, type + 4);
+    if (size) out.insert(out.end(), data, data + size);
+    const uLong crc = crc32_z(0, out.data() + typeAt, 4 + size);
+    appendBigEndian(out, uint32_t(crc));
+}
+
+// The zlib stream of the rows, each led by its filter byte. Empty on failure.
+std::vector<uint8_t> deflateRows(const RowLayout& layout) {
+    std::vector<uint8_t> scanlines(size_t(layout.height) * (1 + layout.rowBytes));
+    if (scanlines.size() > std::numeric_limits<uInt>::max() / 2) return {};  // one deflate call takes it all
+    uint8_t* to = scanlines.data();
+    for (uint32_t y = 0; y < layout.height; ++y) {
+        *to++ = PNG_FILTER_NONE;
+        std::memcpy(to, layout.rows + size_t(y) * layout.rowBytes, layout.rowBytes);
+        to += layout.rowBytes;
+    }
+    z_stream stream{};
+    if (deflateInit2(&stream, PNG_DEFLATE_LEVEL, Z_DEFLATED, ZLIB_WINDOW_BITS, ZLIB_MEMORY_LEVEL, Z_RLE) != Z_OK)
+        return {};
+    std::vector<uint8_t> packed(deflateBound(&stream, uLong(scanlines.size())));
+    stream.next_in = scanlines.data();
+    stream.avail_in = uInt(scanlines.size());
+    stream.next_out = packed.data();
+    stream.avail_out = uInt(packed.size());
+    const int result = deflate(&stream, Z_FINISH);
+    packed.resize(stream.total_out);
+    deflateEnd(&stream);
+    if (result != Z_STREAM_END) return {};
+    return packed;
+}
+
+bool writeLayout(const std::string& path, const RowLayout& layout, std::span<const Rgb> palette) {
+    const std::vector<uint8_t> pixels = deflateRows(layout);
+    if (pixels.empty()) return false;
+    std::vector<uint8_t> file(PNG_SIGNATURE.begin(), PNG_SIGNATURE.end());
+    file.reserve(pixels.size() + 3 * palette.size() + 128);
+    std::vector<uint8_t> header;
+    appendBigEndian(header, layout.width);
+    appendBigEndian(header, layout.height);
+    header.insert(header.end(), {layout.bitDepth, uint8_t(layout.colourType), PNG_METHOD_DEFAULT, PNG_METHOD_DEFAULT,
+                                 PNG_METHOD_DEFAULT});
+    appendChunk(file, "IHDR", header.data(), header.size());
+    if (layout.colourType == PngColourType::Palette) {
+        std::vector<uint8_t> entries;
+        for (const Rgb& c : palette) entries.insert(entries.end(), {c.r, c.g, c.b});
+        appendChunk(file, "PLTE", entries.data(), entries.size());
+    }
+    appendChunk(file, "IDAT", pixels.data(), pixels.size());
+    appendChunk(file, "IEND", nullptr, 0);
+
+    std::FILE* out = std::fopen(path.c_str(), "wb");
+    if (!out) return false;
+    const bool written = std::fwrite(file.data(), 1, file.size(), out) == file.size();
+    return (std::fclose(out) == 0) && written;
+}
 
 // The picture as palette indexes, one byte per pixel, and its colours in the order first met.
 struct IndexedPicture {
-    std::vector<png_color> palette;
+    std::vector<Rgb> palette;
     std::vector<uint8_t> indexes;
 };
 
@@ -51,7 +134,7 @@ bool indexPicture(std::span<const uint8_t> rgb, IndexedPicture& picture) {
     }
     picture.palette.resize(count);
     for (size_t k = 0; k < count; ++k)
-        picture.palette[k] = {png_byte(colours[k] >> 16), png_byte(colours[k] >> 8), png_byte(colours[k])};
+        picture.palette[k] = {uint8_t(colours[k] >> 16), uint8_t(colours[k] >> 8), uint8_t(colours[k])};
     return true;
 }
 
@@ -67,67 +150,30 @@ std::vector<uint8_t> packNibbles(const std::vector<uint8_t>& indexes, uint32_t w
     return packed;
 }
 
-// What libpng is given: the rows, their layout and the palette (empty for RGB).
-struct PngLayout {
-    uint32_t width = 0, height = 0;
-    const uint8_t* rows = nullptr;
-    size_t rowBytes = 0;
-    int bitDepth = 8;
-    int colourType = PNG_COLOR_TYPE_RGB;
-    const std::vector<png_color>* palette = nullptr;
-};
-
-bool writeLayout(std::FILE* file, const PngLayout& layout) {
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    if (!png) return false;
-    png_infop info = png_create_info_struct(png);
-    if (!info) {
-        png_destroy_write_struct(&png, nullptr);
-        return false;
-    }
-    // libpng reports errors by longjmp; nothing with a destructor is created below this point.
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        return false;
-    }
-    png_init_io(png, file);
-    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
-    png_set_compression_level(png, PNG_DEFLATE_LEVEL);
-    png_set_compression_strategy(png, Z_RLE);
-    png_set_IHDR(png, info, layout.width, layout.height, layout.bitDepth, layout.colourType, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    if (layout.palette) png_set_PLTE(png, info, layout.palette->data(), int(layout.palette->size()));
-    png_write_info(png, info);
-    for (uint32_t y = 0; y < layout.height; ++y)
-        png_write_row(png, const_cast<png_bytep>(layout.rows + size_t(y) * layout.rowBytes));
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    return true;
-}
-
 }  // namespace
+
+bool writePalettePng(const std::string& path, const PalettePicture& picture) {
+    const uint8_t bits = picture.bitsPerPixel;
+    if ((bits != 4 && bits != 8) || picture.width == 0 || picture.height == 0) return false;
+    if (picture.colours.empty() || picture.colours.size() > std::min(MAX_PALETTE_COLOURS, size_t(1) << bits))
+        return false;
+    const size_t rowBytes = (size_t(picture.width) * bits + 7) / 8;
+    if (picture.rows.size() != rowBytes * picture.height) return false;
+    const RowLayout layout{picture.width, picture.height, bits, PngColourType::Palette, picture.rows.data(), rowBytes};
+    return writeLayout(path, layout, picture.colours);
+}
 
 bool writePng(const std::string& path, uint32_t width, uint32_t height, std::span<const uint8_t> rgb) {
     if (width == 0 || height == 0 || rgb.size() != size_t(width) * height * 3) return false;
     IndexedPicture picture;
-    std::vector<uint8_t> packed;
-    PngLayout layout{width, height, rgb.data(), size_t(width) * 3, 8, PNG_COLOR_TYPE_RGB, nullptr};
-    if (indexPicture(rgb, picture)) {
-        layout.colourType = PNG_COLOR_TYPE_PALETTE;
-        layout.palette = &picture.palette;
-        if (picture.palette.size() <= NIBBLE_PALETTE_COLOURS) {
-            packed = packNibbles(picture.indexes, width, height);
-            layout.rows = packed.data();
-            layout.rowBytes = (size_t(width) + 1) / 2;
-            layout.bitDepth = 4;
-        } else {
-            layout.rows = picture.indexes.data();
-            layout.rowBytes = width;
-        }
+    if (!indexPicture(rgb, picture)) {
+        const RowLayout layout{width, height, 8, PngColourType::Rgb, rgb.data(), size_t(width) * 3};
+        return writeLayout(path, layout, {});
     }
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "wb"), std::fclose);
-    if (!file || !writeLayout(file.get(), layout)) return false;
-    return std::fflush(file.get()) == 0;
+    if (picture.palette.size() > NIBBLE_PALETTE_COLOURS)
+        return writePalettePng(path, {width, height, 8, picture.indexes, picture.palette});
+    const std::vector<uint8_t> packed = packNibbles(picture.indexes, width, height);
+    return writePalettePng(path, {width, height, 4, packed, picture.palette});
 }
 
 }  // namespace lum::platform

@@ -188,19 +188,19 @@ void ScriptBackend::performOutputs() {
 
 void ScriptBackend::keepWaitFrame() {
     if (options_.snapOnExit.empty() || !vga_ || vga_->changeCount() == lastWaitChange_) return;
-    lastWaitFrame_.resize(FRAME_PIXELS * 3);
-    presentRgb(*vga_, lastWaitFrame_);
+    presentPalette(*vga_, lastWaitFrame_);
     lastWaitChange_ = vga_->changeCount();
 }
 
 void ScriptBackend::snap(const std::string& path, int line) {
-    std::vector<uint8_t> rgb(FRAME_PIXELS * 3, 0);
-    if (vga_) presentRgb(*vga_, rgb);
-    writePicture(rgb, path, line);
+    if (vga_) presentPalette(*vga_, snapFrame_);
+    else
+        presentBlack(snapFrame_);
+    writePicture(snapFrame_, path, line);
 }
 
-void ScriptBackend::writePicture(const std::vector<uint8_t>& rgb, const std::string& path, int line) {
-    if (!writePng(path, FRAME_WIDTH_PX, FRAME_HEIGHT_PX, rgb)) {
+void ScriptBackend::writePicture(const PaletteFrame& frame, const std::string& path, int line) {
+    if (!writePalettePng(path, {FRAME_WIDTH_PX, FRAME_HEIGHT_PX, frame.bitsPerPixel, frame.rows, frame.colours})) {
         err_ << "lum-script: cannot write the picture " << path;
         if (line > 0) err_ << " (script line " << line << ")";
         err_ << '\n';
@@ -229,7 +229,7 @@ void ScriptBackend::runOut() {
 
 void ScriptBackend::finish() {
     if (!options_.snapOnExit.empty() && !exitSnapTaken_) {
-        if (lastWaitFrame_.empty()) snap(options_.snapOnExit, 0);
+        if (lastWaitFrame_.rows.empty()) snap(options_.snapOnExit, 0);
         else
             writePicture(lastWaitFrame_, options_.snapOnExit, 0);
         exitSnapTaken_ = true;

@@ -51,15 +51,35 @@ struct ShxGlyphKey {
 // Drawings repeat the same characters at the same pen positions (labels of one style and
 // length): replaying a character's recorded strokes saves running its shape bytes again.
 // Direct-mapped: a key has one slot, and a new run there replaces the old one (bounded memory).
+// Slots hold the place of their entry only, the entries coming as they are first filled: a
+// small drawing touches a few of them, not the memory of all.
 struct ShxGlyphCache {
     static constexpr size_t SLOTS = 8192;  // a power of two
     uint64_t stores = 0;                   // runs stored so far: pointers to runs hold while it stays the same
-    struct Slot {
-        bool used = false;
+    struct Entry {
         ShxGlyphKey key;
         ShxGlyphRun run;
     };
-    std::vector<Slot> slots;  // SLOTS once first used
+    static constexpr uint32_t NO_ENTRY = 0;
+    std::vector<uint32_t> slots;  // SLOTS once first used: the slot's entry plus one, or NO_ENTRY
+    std::vector<Entry> entries;   // grows by a store (which may move every run)
+
+    // The entry of the key's slot, whatever key it holds; null when the slot was never filled.
+    const Entry* entryOf(const ShxGlyphKey& key) const {
+        if (slots.empty()) return nullptr;
+        const uint32_t at = slots[slotOf(key)];
+        return at == NO_ENTRY ? nullptr : &entries[at - 1];
+    }
+    // The entry the key's slot is to hold from now on: the one it held, or a new one.
+    Entry& entryToFill(const ShxGlyphKey& key) {
+        if (slots.empty()) slots.assign(SLOTS, NO_ENTRY);
+        uint32_t& at = slots[slotOf(key)];
+        if (at == NO_ENTRY) {
+            entries.emplace_back();
+            at = uint32_t(entries.size());
+        }
+        return entries[at - 1];
+    }
 
     static size_t slotOf(const ShxGlyphKey& k) {
         uint64_t h = k.xBits * 0x9E3779B97F4A7C15ull ^ (uint64_t(k.character) << 1 | uint64_t(k.penDown)) ^

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <vector>
 
 namespace lum::platform {
@@ -17,8 +18,11 @@ inline constexpr size_t NIBBLE_PALETTE_COLOURS = 16;
 // Screen pictures are long runs of one colour: run-length deflate at a low level, unfiltered,
 // is several times faster than the defaults and about as small.
 inline constexpr int PNG_DEFLATE_LEVEL = 1;
-inline constexpr int ZLIB_WINDOW_BITS = 15;
-inline constexpr int ZLIB_MEMORY_LEVEL = 8;
+// Run-length matches reach one byte back: a small window serves (a smaller one slides too
+// often). The memory level sizes the unused hash table and the symbols a block gathers (1024:
+// codes fitted to each part of the screen, smaller and faster here than longer blocks).
+inline constexpr int ZLIB_WINDOW_BITS = 13;
+inline constexpr int ZLIB_MEMORY_LEVEL = 4;
 
 inline constexpr std::array<uint8_t, 8> PNG_SIGNATURE = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 
@@ -51,36 +55,36 @@ void appendChunk(std::vector<uint8_t>& out, const char (&type)[5], const uint8_t
     appendBigEndian(out, uint32_t(crc));
 }
 
-// The zlib stream of the rows, each led by its filter byte. Empty on failure.
-std::vector<uint8_t> deflateRows(const RowLayout& layout) {
-    std::vector<uint8_t> scanlines(size_t(layout.height) * (1 + layout.rowBytes));
-    if (scanlines.size() > std::numeric_limits<uInt>::max() / 2) return {};  // one deflate call takes it all
-    uint8_t* to = scanlines.data();
-    for (uint32_t y = 0; y < layout.height; ++y) {
-        *to++ = PNG_FILTER_NONE;
-        std::memcpy(to, layout.rows + size_t(y) * layout.rowBytes, layout.rowBytes);
-        to += layout.rowBytes;
-    }
+// The zlib stream of the rows, each led by its filter byte, appended to out. The rows go in as
+// they are (no filtered copy of the picture) and the output space is left uncleared: of a
+// screen's 150 KiB of rows a few KiB come out, and only those pages are touched.
+bool appendDeflatedRows(const RowLayout& layout, std::vector<uint8_t>& out) {
+    if (layout.rowBytes >= std::numeric_limits<uInt>::max() / 2) return false;
     z_stream stream{};
     if (deflateInit2(&stream, PNG_DEFLATE_LEVEL, Z_DEFLATED, ZLIB_WINDOW_BITS, ZLIB_MEMORY_LEVEL, Z_RLE) != Z_OK)
-        return {};
-    std::vector<uint8_t> packed(deflateBound(&stream, uLong(scanlines.size())));
-    stream.next_in = scanlines.data();
-    stream.avail_in = uInt(scanlines.size());
-    stream.next_out = packed.data();
-    stream.avail_out = uInt(packed.size());
-    const int result = deflate(&stream, Z_FINISH);
-    packed.resize(stream.total_out);
+        return false;
+    const uLong bound = deflateBound(&stream, uLong(layout.height) * (1 + layout.rowBytes));
+    std::unique_ptr<uint8_t[]> packed(new uint8_t[bound]);
+    stream.next_out = packed.get();
+    stream.avail_out = uInt(bound);
+    uint8_t filter = PNG_FILTER_NONE;
+    int result = Z_OK;
+    for (uint32_t y = 0; y < layout.height && result == Z_OK; ++y) {
+        stream.next_in = &filter;
+        stream.avail_in = 1;
+        result = deflate(&stream, Z_NO_FLUSH);
+        stream.next_in = const_cast<uint8_t*>(layout.rows + size_t(y) * layout.rowBytes);
+        stream.avail_in = uInt(layout.rowBytes);
+        if (result == Z_OK) result = deflate(&stream, y + 1 == layout.height ? Z_FINISH : Z_NO_FLUSH);
+    }
+    const bool finished = result == Z_STREAM_END;
+    if (finished) out.insert(out.end(), packed.get(), packed.get() + stream.total_out);
     deflateEnd(&stream);
-    if (result != Z_STREAM_END) return {};
-    return packed;
+    return finished;
 }
 
 bool writeLayout(const std::string& path, const RowLayout& layout, std::span<const Rgb> palette) {
-    const std::vector<uint8_t> pixels = deflateRows(layout);
-    if (pixels.empty()) return false;
     std::vector<uint8_t> file(PNG_SIGNATURE.begin(), PNG_SIGNATURE.end());
-    file.reserve(pixels.size() + 3 * palette.size() + 128);
     std::vector<uint8_t> header;
     appendBigEndian(header, layout.width);
     appendBigEndian(header, layout.height);
@@ -92,7 +96,15 @@ bool writeLayout(const std::string& path, const RowLayout& layout, std::span<con
         for (const Rgb& c : palette) entries.insert(entries.end(), {c.r, c.g, c.b});
         appendChunk(file, "PLTE", entries.data(), entries.size());
     }
-    appendChunk(file, "IDAT", pixels.data(), pixels.size());
+    // IDAT's length is known once the rows are deflated straight after it.
+    const size_t idatAt = file.size();
+    appendChunk(file, "IDAT", nullptr, 0);
+    file.resize(file.size() - 4);  // its CRC comes after the data
+    if (!appendDeflatedRows(layout, file)) return false;
+    const size_t idatBytes = file.size() - idatAt - 8;
+    if (idatBytes > std::numeric_limits<uint32_t>::max() / 2) return false;
+    for (int i = 0; i < 4; ++i) file[idatAt + size_t(i)] = uint8_t(idatBytes >> (24 - 8 * i));
+    appendBigEndian(file, uint32_t(crc32_z(0, file.data() + idatAt + 4, 4 + idatBytes)));
     appendChunk(file, "IEND", nullptr, 0);
 
     std::FILE* out = std::fopen(path.c_str(), "wb");

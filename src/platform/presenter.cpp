@@ -40,23 +40,21 @@ constexpr std::array<uint32_t, 256> spreadPlaneBytesToNibbles() {
 
 constexpr std::array<uint32_t, 256> PLANE_BYTE_NIBBLES = spreadPlaneBytesToNibbles();
 
-// Copies the visible part of the planes into rows of outRowBytes, the spread of each plane
-// byte (table entries of type Spread) one after the other. Leaves the rest of the rows alone.
+// Row y of the visible part of the planes from out on, the spread of each plane byte (table
+// entries of type Spread) one after the other. Leaves a row below the visible part alone.
 template <typename Spread>
-void spreadVisiblePart(const Vga& vga, const std::array<Spread, 256>& table, uint8_t* rows, size_t outRowBytes) {
+void spreadVisibleRow(const Vga& vga, const std::array<Spread, 256>& table, uint32_t y, uint8_t* out) {
     const uint32_t width = std::min(vga.displayWidth_px(), FRAME_WIDTH_PX) & ~7u;
     const uint32_t height = std::min(vga.displayHeight_px(), FRAME_HEIGHT_PX);
-    const uint32_t start = vga.displayStart(), pitch = vga.bytesPerRow();
-    for (uint32_t y = 0; y < height; ++y) {
-        uint8_t* out = rows + y * outRowBytes;
-        for (uint32_t column = 0; column < width / 8; ++column) {
-            const uint32_t address = (start + y * pitch + column) & 0xFFFF;  // the window wraps
-            const uint32_t bytes = vga.planeBytes(uint16_t(address));
-            const Spread pixels = table[bytes & 0xFF] | Spread(table[(bytes >> 8) & 0xFF] << 1) |
-                                  Spread(table[(bytes >> 16) & 0xFF] << 2) | Spread(table[bytes >> 24] << 3);
-            std::memcpy(out, &pixels, sizeof pixels);
-            out += sizeof pixels;
-        }
+    if (y >= height) return;
+    const uint32_t rowStart = vga.displayStart() + y * vga.bytesPerRow();
+    for (uint32_t column = 0; column < width / 8; ++column) {
+        const uint32_t address = (rowStart + column) & 0xFFFF;  // the window wraps
+        const uint32_t bytes = vga.planeBytes(uint16_t(address));
+        const Spread pixels = table[bytes & 0xFF] | Spread(table[(bytes >> 8) & 0xFF] << 1) |
+                              Spread(table[(bytes >> 16) & 0xFF] << 2) | Spread(table[bytes >> 24] << 3);
+        std::memcpy(out, &pixels, sizeof pixels);
+        out += sizeof pixels;
     }
 }
 
@@ -73,38 +71,9 @@ bool presentIndexes(const Vga& vga, std::span<uint8_t> frame) {
         return true;
     }
     if (!showsWholeFrame(vga)) std::fill(frame.begin(), frame.end(), OVERSCAN_INDEX);
-    spreadVisiblePart(vga, PLANE_BYTE_PIXELS, frame.data(), FRAME_WIDTH_PX);
+    for (uint32_t y = 0; y < FRAME_HEIGHT_PX; ++y)
+        spreadVisibleRow(vga, PLANE_BYTE_PIXELS, y, frame.data() + size_t(y) * FRAME_WIDTH_PX);
     return true;
-}
-
-void presentBlack(PaletteFrame& frame) {
-    frame.bitsPerPixel = 4;
-    frame.colours.assign(1, Rgb{});
-    frame.rows.assign(size_t(FRAME_HEIGHT_PX) * frame.rowBytes(), 0);
-}
-
-void presentPalette(const Vga& vga, PaletteFrame& frame) {
-    if (vga.mode() != 0x12) return presentBlack(frame);
-    std::array<Rgb, 17> colours{};
-    for (uint8_t i = 0; i < colours.size(); ++i) colours[i] = egaColourToRgb(vga.paletteRegister(i));
-    uint8_t borderIndex = 0;
-    const bool border = !showsWholeFrame(vga);
-    if (border) {
-        const auto same = std::find(colours.begin(), colours.begin() + 16, colours[OVERSCAN_INDEX]);
-        if (same == colours.begin() + 16) {
-            frame.bitsPerPixel = 8;
-            frame.colours.assign(colours.begin(), colours.end());
-            frame.rows.resize(FRAME_PIXELS);
-            presentIndexes(vga, frame.rows);
-            return;
-        }
-        borderIndex = uint8_t(same - colours.begin());
-    }
-    frame.bitsPerPixel = 4;
-    frame.colours.assign(colours.begin(), colours.begin() + 16);
-    frame.rows.resize(size_t(FRAME_HEIGHT_PX) * frame.rowBytes());
-    if (border) std::fill(frame.rows.begin(), frame.rows.end(), uint8_t(borderIndex * 0x11));
-    spreadVisiblePart(vga, PLANE_BYTE_NIBBLES, frame.rows.data(), frame.rowBytes());
 }
 
 bool presentRgb(const Vga& vga, std::span<uint8_t> rgb) {
@@ -122,6 +91,39 @@ bool presentRgb(const Vga& vga, std::span<uint8_t> rgb) {
         *out++ = c.b;
     }
     return true;
+}
+
+FramePalette blackPalette() { return FramePalette{4, {Rgb{}}, false, 0}; }
+
+FramePalette framePalette(const Vga& vga) {
+    if (vga.mode() != 0x12) return blackPalette();
+    std::array<Rgb, 17> colours{};
+    for (uint8_t i = 0; i < colours.size(); ++i) colours[i] = egaColourToRgb(vga.paletteRegister(i));
+    if (showsWholeFrame(vga)) return FramePalette{4, {colours.begin(), colours.begin() + 16}, true, 0};
+    const auto same = std::find(colours.begin(), colours.begin() + 16, colours[OVERSCAN_INDEX]);
+    if (same == colours.begin() + 16) return FramePalette{8, {colours.begin(), colours.end()}, true, OVERSCAN_INDEX};
+    return FramePalette{4, {colours.begin(), colours.begin() + 16}, true, uint8_t(same - colours.begin())};
+}
+
+void presentPaletteRow(const Vga* vga, const FramePalette& palette, uint32_t y, uint8_t* row) {
+    const bool nibbles = palette.bitsPerPixel == 4;
+    if (!vga || !palette.graphics) {
+        std::memset(row, 0, palette.rowBytes());
+        return;
+    }
+    if (!showsWholeFrame(*vga))
+        std::memset(row, nibbles ? palette.borderIndex * 0x11 : palette.borderIndex, palette.rowBytes());
+    if (nibbles) spreadVisibleRow(*vga, PLANE_BYTE_NIBBLES, y, row);
+    else
+        spreadVisibleRow(*vga, PLANE_BYTE_PIXELS, y, row);
+}
+
+void presentPalette(const Vga& vga, PaletteFrame& frame) {
+    frame.palette = framePalette(vga);
+    const uint32_t rowBytes = frame.palette.rowBytes();
+    frame.rows.resize(size_t(FRAME_HEIGHT_PX) * rowBytes);
+    for (uint32_t y = 0; y < FRAME_HEIGHT_PX; ++y)
+        presentPaletteRow(&vga, frame.palette, y, frame.rows.data() + size_t(y) * rowBytes);
 }
 
 }  // namespace lum::platform

@@ -50,12 +50,14 @@ protected:
 
 // Every pixel of a palette frame through its colours, three bytes a pixel as presentRgb gives them.
 std::vector<uint8_t> expandPalette(const PaletteFrame& frame) {
+    const FramePalette& palette = frame.palette;
     std::vector<uint8_t> rgb;
     for (uint32_t y = 0; y < FRAME_HEIGHT_PX; ++y)
         for (uint32_t x = 0; x < FRAME_WIDTH_PX; ++x) {
-            const uint8_t* row = frame.rows.data() + size_t(y) * frame.rowBytes();
-            const uint8_t index = frame.bitsPerPixel == 4 ? uint8_t((row[x / 2] >> ((x & 1) ? 0 : 4)) & 0x0F) : row[x];
-            const Rgb c = index < frame.colours.size() ? frame.colours[index] : Rgb{1, 2, 3};
+            const uint8_t* row = frame.rows.data() + size_t(y) * palette.rowBytes();
+            const uint8_t index = palette.bitsPerPixel == 4 ? uint8_t((row[x / 2] >> ((x & 1) ? 0 : 4)) & 0x0F)
+                                                            : row[x];
+            const Rgb c = index < palette.colours.size() ? palette.colours[index] : Rgb{1, 2, 3};
             rgb.insert(rgb.end(), {c.r, c.g, c.b});
         }
     return rgb;
@@ -126,8 +128,8 @@ TEST_F(PresenterTest, PaletteFrameShowsTheRgbFramesPixels) {
         PaletteFrame frame;
         presentPalette(vga, frame);
         ASSERT_TRUE(presentRgb(vga, rgb));
-        EXPECT_EQ(frame.bitsPerPixel, c.bitsPerPixel);
-        EXPECT_EQ(frame.rows.size(), size_t(FRAME_HEIGHT_PX) * frame.rowBytes());
+        EXPECT_EQ(frame.palette.bitsPerPixel, c.bitsPerPixel);
+        EXPECT_EQ(frame.rows.size(), size_t(FRAME_HEIGHT_PX) * frame.palette.rowBytes());
         EXPECT_TRUE(expandPalette(frame) == rgb);
     }
 }

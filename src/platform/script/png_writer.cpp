@@ -31,13 +31,13 @@ enum class PngColourType : uint8_t { Rgb = 2, Palette = 3 };
 inline constexpr uint8_t PNG_METHOD_DEFAULT = 0;
 inline constexpr uint8_t PNG_FILTER_NONE = 0;  // the byte that starts each unfiltered row
 
-// What IHDR says and where the rows are.
+// What IHDR says and where the rows come from.
 struct RowLayout {
     uint32_t width = 0, height = 0;
     uint8_t bitDepth = 8;
     PngColourType colourType = PngColourType::Palette;
-    const uint8_t* rows = nullptr;
     size_t rowBytes = 0;
+    const PaletteRowSource& rowAt;
 };
 
 void appendBigEndian(std::vector<uint8_t>& out, uint32_t value) {
@@ -55,9 +55,9 @@ void appendChunk(std::vector<uint8_t>& out, const char (&type)[5], const uint8_t
     appendBigEndian(out, uint32_t(crc));
 }
 
-// The zlib stream of the rows, each led by its filter byte, appended to out. The rows go in as
-// they are (no filtered copy of the picture) and the output space is left uncleared: of a
-// screen's 150 KiB of rows a few KiB come out, and only those pages are touched.
+// The zlib stream of the rows, each led by its filter byte, appended to out. One row is made at a
+// time (no copy of the picture) and the output space is left uncleared: of a screen's 150 KiB
+// of rows a few KiB come out, and only those pages are touched.
 bool appendDeflatedRows(const RowLayout& layout, std::vector<uint8_t>& out) {
     if (layout.rowBytes >= std::numeric_limits<uInt>::max() / 2) return false;
     z_stream stream{};
@@ -65,17 +65,16 @@ bool appendDeflatedRows(const RowLayout& layout, std::vector<uint8_t>& out) {
         return false;
     const uLong bound = deflateBound(&stream, uLong(layout.height) * (1 + layout.rowBytes));
     std::unique_ptr<uint8_t[]> packed(new uint8_t[bound]);
+    std::unique_ptr<uint8_t[]> row(new uint8_t[1 + layout.rowBytes]);
+    row[0] = PNG_FILTER_NONE;
     stream.next_out = packed.get();
     stream.avail_out = uInt(bound);
-    uint8_t filter = PNG_FILTER_NONE;
     int result = Z_OK;
     for (uint32_t y = 0; y < layout.height && result == Z_OK; ++y) {
-        stream.next_in = &filter;
-        stream.avail_in = 1;
-        result = deflate(&stream, Z_NO_FLUSH);
-        stream.next_in = const_cast<uint8_t*>(layout.rows + size_t(y) * layout.rowBytes);
-        stream.avail_in = uInt(layout.rowBytes);
-        if (result == Z_OK) result = deflate(&stream, y + 1 == layout.height ? Z_FINISH : Z_NO_FLUSH);
+        layout.rowAt(y, row.get() + 1);
+        stream.next_in = row.get();
+        stream.avail_in = uInt(1 + layout.rowBytes);
+        result = deflate(&stream, y + 1 == layout.height ? Z_FINISH : Z_NO_FLUSH);
     }
     const bool finished = result == Z_STREAM_END;
     if (finished) out.insert(out.end(), packed.get(), packed.get() + stream.total_out);
@@ -164,23 +163,33 @@ std::vector<uint8_t> packNibbles(const std::vector<uint8_t>& indexes, uint32_t w
 
 }  // namespace
 
-bool writePalettePng(const std::string& path, const PalettePicture& picture) {
+bool writePalettePng(const std::string& path, const PalettePicture& picture, const PaletteRowSource& rowAt) {
     const uint8_t bits = picture.bitsPerPixel;
     if ((bits != 4 && bits != 8) || picture.width == 0 || picture.height == 0) return false;
     if (picture.colours.empty() || picture.colours.size() > std::min(MAX_PALETTE_COLOURS, size_t(1) << bits))
         return false;
     const size_t rowBytes = (size_t(picture.width) * bits + 7) / 8;
+    return writeLayout(path, {picture.width, picture.height, bits, PngColourType::Palette, rowBytes, rowAt},
+                       picture.colours);
+}
+
+bool writePalettePng(const std::string& path, const PalettePicture& picture) {
+    const size_t rowBytes = (size_t(picture.width) * picture.bitsPerPixel + 7) / 8;
     if (picture.rows.size() != rowBytes * picture.height) return false;
-    const RowLayout layout{picture.width, picture.height, bits, PngColourType::Palette, picture.rows.data(), rowBytes};
-    return writeLayout(path, layout, picture.colours);
+    return writePalettePng(path, picture, [&](uint32_t y, uint8_t* row) {
+        std::memcpy(row, picture.rows.data() + y * rowBytes, rowBytes);
+    });
 }
 
 bool writePng(const std::string& path, uint32_t width, uint32_t height, std::span<const uint8_t> rgb) {
     if (width == 0 || height == 0 || rgb.size() != size_t(width) * height * 3) return false;
     IndexedPicture picture;
     if (!indexPicture(rgb, picture)) {
-        const RowLayout layout{width, height, 8, PngColourType::Rgb, rgb.data(), size_t(width) * 3};
-        return writeLayout(path, layout, {});
+        const size_t rowBytes = size_t(width) * 3;
+        const PaletteRowSource rowAt = [&](uint32_t y, uint8_t* row) {
+            std::memcpy(row, rgb.data() + y * rowBytes, rowBytes);
+        };
+        return writeLayout(path, {width, height, 8, PngColourType::Rgb, rowBytes, rowAt}, {});
     }
     if (picture.palette.size() > NIBBLE_PALETTE_COLOURS)
         return writePalettePng(path, {width, height, 8, picture.indexes, picture.palette});

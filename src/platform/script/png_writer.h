@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 
@@ -22,6 +23,11 @@ struct PalettePicture {
 
 // False when the picture is not as described above or the file cannot be written.
 bool writePalettePng(const std::string& path, const PalettePicture& picture);
+
+// The same with the rows made as they are written, none kept: rowAt(y, row) fills row y's bytes
+// (picture.rows is not read).
+using PaletteRowSource = std::function<void(uint32_t y, uint8_t* row)>;
+bool writePalettePng(const std::string& path, const PalettePicture& picture, const PaletteRowSource& rowAt);
 
 // rgb holds width * height * 3 bytes, rows top to bottom. False when the file cannot be written.
 bool writePng(const std::string& path, uint32_t width, uint32_t height, std::span<const uint8_t> rgb);

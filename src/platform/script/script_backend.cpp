@@ -193,19 +193,24 @@ void ScriptBackend::keepWaitFrame() {
 }
 
 void ScriptBackend::snap(const std::string& path, int line) {
-    if (vga_) presentPalette(*vga_, snapFrame_);
-    else
-        presentBlack(snapFrame_);
-    writePicture(snapFrame_, path, line);
+    const FramePalette palette = vga_ ? framePalette(*vga_) : blackPalette();
+    const bool written = writePalettePng(path,
+                                         {FRAME_WIDTH_PX, FRAME_HEIGHT_PX, palette.bitsPerPixel, {}, palette.colours},
+                                         [&](uint32_t y, uint8_t* row) { presentPaletteRow(vga_, palette, y, row); });
+    if (!written) reportUnwritten(path, line);
 }
 
 void ScriptBackend::writePicture(const PaletteFrame& frame, const std::string& path, int line) {
-    if (!writePalettePng(path, {FRAME_WIDTH_PX, FRAME_HEIGHT_PX, frame.bitsPerPixel, frame.rows, frame.colours})) {
-        err_ << "lum-script: cannot write the picture " << path;
-        if (line > 0) err_ << " (script line " << line << ")";
-        err_ << '\n';
-        failed_ = true;
-    }
+    const FramePalette& palette = frame.palette;
+    if (!writePalettePng(path, {FRAME_WIDTH_PX, FRAME_HEIGHT_PX, palette.bitsPerPixel, frame.rows, palette.colours}))
+        reportUnwritten(path, line);
+}
+
+void ScriptBackend::reportUnwritten(const std::string& path, int line) {
+    err_ << "lum-script: cannot write the picture " << path;
+    if (line > 0) err_ << " (script line " << line << ")";
+    err_ << '\n';
+    failed_ = true;
 }
 
 void ScriptBackend::printRow(int row) {

@@ -116,7 +116,6 @@ private:
     bool quit_ = false;
     bool failed_ = false;
     bool exitSnapTaken_ = false;
-    PaletteFrame snapFrame_;      // the picture of a snap, its buffers kept from one to the next
     PaletteFrame lastWaitFrame_;  // the screen at the last wait, kept for snapOnExit
     uint64_t lastWaitChange_ = ~uint64_t(0);
     std::vector<uint8_t> font_;
@@ -129,6 +128,7 @@ private:
     void performOutputs();
     void snap(const std::string& path, int line);
     void writePicture(const PaletteFrame& frame, const std::string& path, int line);
+    void reportUnwritten(const std::string& path, int line);
     void keepWaitFrame();
     void printRow(int row);
     void runOut();

@@ -20,14 +20,22 @@
 
 namespace lum::dwg {
 
-LoadBuffers::LoadBuffers()
-    : bufferA(READ_BUFFER_BYTES),
-      bufferB(READ_BUFFER_BYTES),
-      entryBuffer(TABLE_ENTRY_BUFFER_BYTES),
-      chunk(CHUNK_HEADER_BYTES + MAX_CHUNK_LENGTH),
-      buildBuffer(BUILD_BUFFER_BYTES),
-      faceEdges(BUILD_BUFFER_BYTES),
-      faceBuffer(BUILD_BUFFER_BYTES) {}
+LoadBuffers::LoadBuffers() {
+    const std::array<size_t, 7> sizes = {
+        READ_BUFFER_BYTES,  READ_BUFFER_BYTES,  TABLE_ENTRY_BUFFER_BYTES, CHUNK_HEADER_BYTES + MAX_CHUNK_LENGTH,
+        BUILD_BUFFER_BYTES, BUILD_BUFFER_BYTES, BUILD_BUFFER_BYTES};
+    size_t total = 0;
+    for (size_t size : sizes) total += size;
+    block.reset(static_cast<uint8_t*>(std::calloc(total, 1)));
+    if (!block) throw std::bad_alloc();
+    std::array<std::span<uint8_t>*, 7> parts = {&bufferA,     &bufferB,   &entryBuffer, &chunk,
+                                                &buildBuffer, &faceEdges, &faceBuffer};
+    size_t at = 0;
+    for (size_t i = 0; i < parts.size(); ++i) {
+        *parts[i] = std::span<uint8_t>(block.get() + at, sizes[i]);
+        at += sizes[i];
+    }
+}
 
 namespace {
 // The fixed buffers, once per run; without them the viewer cannot go on.

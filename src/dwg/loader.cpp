@@ -244,6 +244,9 @@ namespace {
 // The drawing is read through a buffer this large: its sections are read in order, mostly in
 // small pieces, and the default buffer of a few KiB made one system call per 4 or 16 KiB.
 constexpr size_t DWG_READ_BUFFER_BYTES = size_t(256) << 10;
+// The display list is written through a buffer this large: chunks of up to 36 KiB through the
+// default buffer of 4 KiB took two system calls each.
+constexpr size_t LIST_FILE_BUFFER_BYTES = size_t(256) << 10;
 
 // The display-list file, with a placeholder header (a failed write ends the load later, as any
 // failed write of the list does); false when no file could be made, the loader then holding why.
@@ -255,6 +258,7 @@ bool createListFile(LoaderContext& loader, LoadState& s, LoadedDrawing& drawing)
     }
     drawing.listFile = std::move(temp.file);
     drawing.listPath = std::move(temp.path);
+    drawing.listFile.setBuffer(LIST_FILE_BUFFER_BYTES);
     const auto placeholder = display_list::encodeListHeader(drawing.header);
     s.writeFailed = !writeAll(drawing.listFile, placeholder.data(), placeholder.size());
     return true;

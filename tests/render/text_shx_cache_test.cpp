@@ -61,9 +61,10 @@ TEST(ShxGlyphCache, ReplaysExactlyWhatARunDraws) {
     for (int pass = 0; pass < 2; ++pass)
         for (const std::string& t : REPLAY_TEXTS) EXPECT_EQ(drawn(*font, t, &cache), drawn(*font, t, nullptr)) << t;
     // Runs were stored, each slot filled naming its own entry.
-    EXPECT_FALSE(cache.entries.empty());
-    for (size_t i = 0; i < cache.entries.size(); ++i)
-        EXPECT_EQ(std::count(cache.slots.begin(), cache.slots.end(), uint32_t(i + 1)), 1) << i;
+    ASSERT_TRUE(cache.table);
+    EXPECT_FALSE(cache.table->entries.empty());
+    for (size_t i = 0; i < cache.table->entries.size(); ++i)
+        EXPECT_EQ(std::count(cache.table->slots.begin(), cache.table->slots.end(), uint32_t(i + 1)), 1) << i;
 }
 
 TEST(ShxGlyphCache, StringsHeldWholeReplayTheirRunsInsideTheirBox) {

@@ -5,7 +5,9 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <span>
 #include <utility>
@@ -112,14 +114,21 @@ struct PassRoutines {
 struct LoadBuffers {
     LoadBuffers();
 
-    std::vector<uint8_t> bufferA;      // READ_BUFFER_BYTES: the entities walk, a block definition
-    std::vector<uint8_t> bufferB;      // READ_BUFFER_BYTES: the entity a jump chain leads to
-    std::vector<uint8_t> entryBuffer;  // one table entry
+    // One zeroed block from calloc holds them all: large enough to come from the system as fresh
+    // zero pages, so a small drawing touches the few pages it uses rather than all 185 KiB.
+    struct FreeBlock {
+        void operator()(uint8_t* block) const { std::free(block); }
+    };
+    std::unique_ptr<uint8_t, FreeBlock> block;
+
+    std::span<uint8_t> bufferA;      // READ_BUFFER_BYTES: the entities walk, a block definition
+    std::span<uint8_t> bufferB;      // READ_BUFFER_BYTES: the entity a jump chain leads to
+    std::span<uint8_t> entryBuffer;  // one table entry
     // Chunk buffer: 4 bytes of chunk header, the records, the 4-byte trailer.
-    std::vector<uint8_t> chunk;
-    std::vector<uint8_t> buildBuffer;  // BUILD_BUFFER_BYTES; a sequence's data after the head
-    std::vector<uint8_t> faceEdges;    // BUILD_BUFFER_BYTES; a polyface's edges
-    std::vector<uint8_t> faceBuffer;   // BUILD_BUFFER_BYTES; runs of 3D face points
+    std::span<uint8_t> chunk;
+    std::span<uint8_t> buildBuffer;  // BUILD_BUFFER_BYTES; a sequence's data after the head
+    std::span<uint8_t> faceEdges;    // BUILD_BUFFER_BYTES; a polyface's edges
+    std::span<uint8_t> faceBuffer;   // BUILD_BUFFER_BYTES; runs of 3D face points
 };
 
 // The work of one load: the DWG header, the table arrays, the counters, the MView groups, the

@@ -20,14 +20,22 @@
 
 namespace lum::dwg {
 
-LoadBuffers::LoadBuffers()
-    : bufferA(READ_BUFFER_BYTES),
-      bufferB(READ_BUFFER_BYTES),
-      entryBuffer(TABLE_ENTRY_BUFFER_BYTES),
-      chunk(CHUNK_HEADER_BYTES + MAX_CHUNK_LENGTH),
-      buildBuffer(BUILD_BUFFER_BYTES),
-      faceEdges(BUILD_BUFFER_BYTES),
-      faceBuffer(BUILD_BUFFER_BYTES) {}
+LoadBuffers::LoadBuffers() {
+    const std::array<size_t, 7> sizes = {
+        READ_BUFFER_BYTES,  READ_BUFFER_BYTES,  TABLE_ENTRY_BUFFER_BYTES, CHUNK_HEADER_BYTES + MAX_CHUNK_LENGTH,
+        BUILD_BUFFER_BYTES, BUILD_BUFFER_BYTES, BUILD_BUFFER_BYTES};
+    size_t total = 0;
+    for (size_t size : sizes) total += size;
+    block.reset(static_cast<uint8_t*>(std::calloc(total, 1)));
+    if (!block) throw std::bad_alloc();
+    std::array<std::span<uint8_t>*, 7> parts = {&bufferA,     &bufferB,   &entryBuffer, &chunk,
+                                                &buildBuffer, &faceEdges, &faceBuffer};
+    size_t at = 0;
+    for (size_t i = 0; i < parts.size(); ++i) {
+        *parts[i] = std::span<uint8_t>(block.get() + at, sizes[i]);
+        at += sizes[i];
+    }
+}
 
 namespace {
 // The fixed buffers, once per run; without them the viewer cannot go on.
@@ -236,6 +244,9 @@ namespace {
 // The drawing is read through a buffer this large: its sections are read in order, mostly in
 // small pieces, and the default buffer of a few KiB made one system call per 4 or 16 KiB.
 constexpr size_t DWG_READ_BUFFER_BYTES = size_t(256) << 10;
+// The display list is written through a buffer this large: chunks of up to 36 KiB through the
+// default buffer of 4 KiB took two system calls each.
+constexpr size_t LIST_FILE_BUFFER_BYTES = size_t(256) << 10;
 
 // The display-list file, with a placeholder header (a failed write ends the load later, as any
 // failed write of the list does); false when no file could be made, the loader then holding why.
@@ -247,6 +258,7 @@ bool createListFile(LoaderContext& loader, LoadState& s, LoadedDrawing& drawing)
     }
     drawing.listFile = std::move(temp.file);
     drawing.listPath = std::move(temp.path);
+    drawing.listFile.setBuffer(LIST_FILE_BUFFER_BYTES);
     const auto placeholder = display_list::encodeListHeader(drawing.header);
     s.writeFailed = !writeAll(drawing.listFile, placeholder.data(), placeholder.size());
     return true;

@@ -26,17 +26,17 @@ constexpr uint32_t MAX_FACE_EDGES = 9204;
 void dropSequence(LoadState&, Entity&) {}
 
 // The sequence handlers keep their counts below the limits above, which the buffer is sized for.
-void putFloat(std::vector<uint8_t>& buffer, uint32_t index, float v) {
+void putFloat(std::span<uint8_t> buffer, uint32_t index, float v) {
     assert(size_t(index) * 4 + 4 <= buffer.size());
     storeF32(buffer.data() + 4 * size_t(index), v);
 }
-float getFloat(const std::vector<uint8_t>& buffer, uint32_t index) {
+float getFloat(std::span<const uint8_t> buffer, uint32_t index) {
     assert(size_t(index) * 4 + 4 <= buffer.size());
     return loadF32(buffer.data() + 4 * size_t(index));
 }
 
 // Writes head + count + the first `bytes` of the build buffer as one record.
-void writeBuilt(LoadState& s, const RecordHead& head, uint16_t count, const std::vector<uint8_t>& data, uint32_t bytes,
+void writeBuilt(LoadState& s, const RecordHead& head, uint16_t count, std::span<const uint8_t> data, uint32_t bytes,
                 uint32_t roomHint) {
     ensureChunkRoom(s, roomHint);
     if (uint8_t* p = reserveRecord(s, recordBytes(head, bytes))) {

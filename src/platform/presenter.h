@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "platform/vga.h"
 
@@ -25,5 +26,30 @@ bool presentIndexes(const Vga& vga, std::span<uint8_t> frame);
 
 // Three bytes (R, G, B) per frame pixel through the palette registers and the default DAC.
 bool presentRgb(const Vga& vga, std::span<uint8_t> rgb);
+
+// How the frame shows as palette indexes. Normally 4 bits a pixel (two pixels a byte, the left
+// one in the high nibble): the colour numbers of the planes with the 16 palette registers'
+// colours, a border drawn in a register of the overscan colour. When no register has the
+// border's colour: one byte a pixel as presentIndexes gives it, with 17 colours. Text mode and
+// a missing adapter show black: 4 bits, one colour.
+struct FramePalette {
+    uint8_t bitsPerPixel = 4;
+    std::vector<Rgb> colours;
+    bool graphics = false;    // the rows come from the planes (else they are all 0)
+    uint8_t borderIndex = 0;  // of the pixels outside the displayed part
+    uint32_t rowBytes() const { return FRAME_WIDTH_PX * bitsPerPixel / 8; }
+};
+FramePalette framePalette(const Vga& vga);
+FramePalette blackPalette();
+// Row y (0 to FRAME_HEIGHT_PX - 1) of the frame as the palette says: palette.rowBytes() bytes.
+// vga may be null for the black palette.
+void presentPaletteRow(const Vga* vga, const FramePalette& palette, uint32_t y, uint8_t* row);
+
+// The whole frame so, kept.
+struct PaletteFrame {
+    FramePalette palette;
+    std::vector<uint8_t> rows;  // FRAME_HEIGHT_PX rows of palette.rowBytes(), top to bottom
+};
+void presentPalette(const Vga& vga, PaletteFrame& frame);
 
 }  // namespace lum::platform

@@ -9,6 +9,8 @@
 // retrace hands the picture to the back end.
 #include "platform/vga.h"
 
+#include <algorithm>
+
 #include "platform/backend.h"
 
 namespace lum::platform {
@@ -97,6 +99,39 @@ void Vga::updateWritePath() {
     setResetBytes_ = PLANE_BYTES_OF_BITS[registers_.graphics[GC_SET_RESET] & 0x0F] & setResetEnabled_;
     function_ = (registers_.graphics[GC_DATA_ROTATE] >> 3) & 3;
     planesWritten_ = PLANE_BYTES_OF_BITS[registers_.sequencer[SEQ_MAP_MASK] & 0x0F];
+}
+
+void Vga::readWriteRun(uint16_t offset, uint32_t count, uint8_t value) {
+    count = std::min(count, PLANE_BYTES - offset);
+    if (count == 0) return;
+    if (!plainWrite_) {
+        for (uint32_t i = 0; i < count; ++i) {
+            loadLatches(uint16_t(offset + i));
+            writeGeneral(uint16_t(offset + i), value);
+        }
+        return;
+    }
+    // The plain write of every byte with the latches it just loaded, the registers' parts
+    // worked out once; each byte's result depends on its own old value only.
+    counts_.changes += count;
+    const uint32_t data = (value * 0x01010101u & ~setResetEnabled_) | setResetBytes_;
+    const uint32_t mask = registers_.graphics[GC_BIT_MASK] * 0x01010101u;
+    const uint32_t planes = planesWritten_;
+    uint32_t* words = memory_.data() + offset;
+    registers_.latches = words[count - 1];
+    auto writeAll = [&](auto combine) {
+        for (uint32_t i = 0; i < count; ++i) {
+            const uint32_t old = words[i];
+            const uint32_t result = (combine(data, old) & mask) | (old & ~mask);
+            words[i] = (old & ~planes) | (result & planes);
+        }
+    };
+    switch (function_) {
+        case 1: writeAll([](uint32_t d, uint32_t held) { return d & held; }); break;
+        case 2: writeAll([](uint32_t d, uint32_t held) { return d | held; }); break;
+        case 3: writeAll([](uint32_t d, uint32_t held) { return d ^ held; }); break;
+        default: writeAll([](uint32_t d, uint32_t) { return d; }); break;
+    }
 }
 
 void Vga::writeGeneral(uint16_t offset, uint8_t value) {

@@ -92,6 +92,10 @@ public:
         loadLatches(offset);
         writeMemory(offset, value);
     }
+    // What a fill routine does to each of count bytes from offset on (none past the window's
+    // end): a read of the byte, loading the latches, then a write of value. Registers, latches,
+    // planes and change count end as after those reads and writes one by one.
+    void readWriteRun(uint16_t offset, uint32_t count, uint8_t value);
     // Word access as the 386 does it: low byte at offset, high byte at offset + 1.
     void writeMemoryWord(uint16_t offset, uint16_t value);
 

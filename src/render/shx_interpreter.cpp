@@ -335,9 +335,8 @@ void replayRun(const ShxGlyphRun& run, StrokeTarget& target) {
 // The cached run for this character at this pen x and state, or null.
 const ShxGlyphRun* cachedRun(const ShxGlyphCache& cache, const dwg::ShxFont& font, const ShxGlyphKey& key,
                              uint32_t start, float k) {
-    if (cache.slots.empty()) return nullptr;
-    const ShxGlyphCache::Slot& slot = cache.slots[ShxGlyphCache::slotOf(key)];
-    return slot.used && slot.key == key && runMatches(slot.run, font, start, k) ? &slot.run : nullptr;
+    const ShxGlyphCache::Entry* entry = cache.entryOf(key);
+    return entry && entry->key == key && runMatches(entry->run, font, start, k) ? &entry->run : nullptr;
 }
 
 }  // namespace
@@ -368,8 +367,6 @@ void drawShxString(const uint8_t* characters, int n, const dwg::ShxFont& font, S
         // The character's strokes depend only on the bytes it reads, the pen's x and state and
         // the scale k (y, scale, stack and run start afresh), so a matching run replays exactly.
         const ShxGlyphKey key{&font, std::bit_cast<uint64_t>(m.x), uint8_t(c), m.penDown};
-        if (cache->slots.empty()) cache->slots.resize(ShxGlyphCache::SLOTS);
-        ShxGlyphCache::Slot& slot = cache->slots[ShxGlyphCache::slotOf(key)];
         if (const ShxGlyphRun* hit = cachedRun(*cache, font, key, start, m.k)) {
             const ShxGlyphRun& cached = *hit;
             replayRun(cached, target);
@@ -394,9 +391,9 @@ void drawShxString(const uint8_t* characters, int n, const dwg::ShxFont& font, S
         run.endPenDown = m.penDown;
         for (size_t v = 0; v + 1 < run.xy.size(); v += 2) run.box.add(run.xy[v], run.xy[v + 1]);
         ++cache->stores;
-        slot.used = true;
-        slot.key = key;
-        slot.run = std::move(run);
+        ShxGlyphCache::Entry& filled = cache->entryToFill(key);
+        filled.key = key;
+        filled.run = std::move(run);
     }
 }
 

@@ -1,7 +1,9 @@
 // The SHX shape interpreter: character strings drawn as strokes from a loaded shape font.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "dwg/shx_font.h"
@@ -51,15 +53,38 @@ struct ShxGlyphKey {
 // Drawings repeat the same characters at the same pen positions (labels of one style and
 // length): replaying a character's recorded strokes saves running its shape bytes again.
 // Direct-mapped: a key has one slot, and a new run there replaces the old one (bounded memory).
+// The slots (indexes of entries) and the entries come with the first store, the entries one by
+// one as slots are first filled: a small drawing touches a few of them, not the memory of all.
 struct ShxGlyphCache {
     static constexpr size_t SLOTS = 8192;  // a power of two
     uint64_t stores = 0;                   // runs stored so far: pointers to runs hold while it stays the same
-    struct Slot {
-        bool used = false;
+    struct Entry {
         ShxGlyphKey key;
         ShxGlyphRun run;
     };
-    std::vector<Slot> slots;  // SLOTS once first used
+    static constexpr uint32_t NO_ENTRY = 0;
+    struct Table {
+        std::array<uint32_t, SLOTS> slots{};  // the slot's entry plus one, or NO_ENTRY
+        std::vector<Entry> entries;           // grows by a store (which may move every run)
+    };
+    std::unique_ptr<Table> table;
+
+    // The entry of the key's slot, whatever key it holds; null when the slot was never filled.
+    const Entry* entryOf(const ShxGlyphKey& key) const {
+        if (!table) return nullptr;
+        const uint32_t at = table->slots[slotOf(key)];
+        return at == NO_ENTRY ? nullptr : &table->entries[at - 1];
+    }
+    // The entry the key's slot is to hold from now on: the one it held, or a new one.
+    Entry& entryToFill(const ShxGlyphKey& key) {
+        if (!table) table = std::make_unique<Table>();
+        uint32_t& at = table->slots[slotOf(key)];
+        if (at == NO_ENTRY) {
+            table->entries.emplace_back();
+            at = uint32_t(table->entries.size());
+        }
+        return table->entries[at - 1];
+    }
 
     static size_t slotOf(const ShxGlyphKey& k) {
         uint64_t h = k.xBits * 0x9E3779B97F4A7C15ull ^ (uint64_t(k.character) << 1 | uint64_t(k.penDown)) ^

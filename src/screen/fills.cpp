@@ -41,12 +41,9 @@ void fillBoxInterior(Screen& screen, int16_t x1, int16_t y1, int16_t x2, int16_t
         }
         paintByte(screen, rowStart + uint32_t(leftByte), leftMask);
         setBitMask(screen, 0xFF);
-        for (int32_t b = leftByte + 1; b < rightByte; ++b) {
-            const uint32_t at = rowStart + uint32_t(b);
-            if (at >= platform::Vga::PLANE_BYTES) break;
-            (void)screen.vga.readMemory(uint16_t(at));
-            screen.vga.writeMemory(uint16_t(at), 0xFF);
-        }
+        const uint32_t inner = rowStart + uint32_t(leftByte + 1);
+        if (rightByte > leftByte + 1 && inner < platform::Vga::PLANE_BYTES)
+            screen.vga.readWriteRun(uint16_t(inner), uint32_t(rightByte - leftByte - 1), 0xFF);
         paintByte(screen, rowStart + uint32_t(rightByte), rightMask);
     }
     setBitMask(screen, 0xFF);

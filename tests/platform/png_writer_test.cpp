@@ -80,6 +80,54 @@ TEST(PngWriter, PixelsReadBackTheSameInEveryLayout) {
     std::filesystem::remove(path);
 }
 
+TEST(PngWriter, PalettePicturesReadBackThroughTheirColours) {
+    const std::vector<Rgb> colours = {{0, 0, 0}, {255, 0, 0}, {0, 170, 85}, {85, 85, 255}, {255, 0, 0}};
+    struct Case {
+        uint32_t width, height;
+        uint8_t bitsPerPixel;
+    };
+    const Case cases[] = {{640, 480, 4}, {7, 3, 4}, {5, 2, 8}};
+    const auto path = std::filesystem::temp_directory_path() / "lum_png_writer_palette.png";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " at " << int(c.bitsPerPixel) << " bits");
+        const size_t rowBytes = (size_t(c.width) * c.bitsPerPixel + 7) / 8;
+        std::vector<uint8_t> rows(rowBytes * c.height, 0);
+        std::vector<uint8_t> expected;
+        for (uint32_t y = 0; y < c.height; ++y)
+            for (uint32_t x = 0; x < c.width; ++x) {
+                const uint8_t index = uint8_t((x * 7 + y * 3) % colours.size());
+                uint8_t& at = rows[y * rowBytes + (c.bitsPerPixel == 4 ? x / 2 : x)];
+                at |= c.bitsPerPixel == 4 ? uint8_t(index << ((x & 1) ? 0 : 4)) : index;
+                expected.insert(expected.end(), {colours[index].r, colours[index].g, colours[index].b});
+            }
+        ASSERT_TRUE(writePalettePng(path.string(), {c.width, c.height, c.bitsPerPixel, rows, colours}));
+        const ReadBack back = readBack(path);
+        ASSERT_TRUE(back.ok);
+        EXPECT_EQ(back.bitDepth, c.bitsPerPixel);
+        EXPECT_EQ(back.colourType, PNG_COLOR_TYPE_PALETTE);
+        EXPECT_EQ(back.rgb, expected);
+    }
+    std::filesystem::remove(path);
+}
+
+TEST(PngWriter, RefusesAPalettePictureNotAsDescribed) {
+    const std::vector<uint8_t> rows(4 * 2, 0);
+    const std::vector<Rgb> colours(16), tooMany(17);
+    const auto path = std::filesystem::temp_directory_path() / "lum_png_writer_refused.png";
+    const PalettePicture refused[] = {
+        {8, 2, 2, rows, colours},  // 2 bits a pixel
+        {8, 2, 4, rows, tooMany},  // 17 colours at 4 bits
+        {8, 2, 4, rows, {}},       // no colours
+        {9, 2, 4, rows, colours},  // rows too short for the width
+        {8, 2, 8, rows, colours},  // rows too short for 8 bits
+        {0, 0, 4, {}, colours},    // no pixels
+    };
+    for (const PalettePicture& picture : refused) EXPECT_FALSE(writePalettePng(path.string(), picture));
+    EXPECT_FALSE(std::filesystem::exists(path));
+    EXPECT_TRUE(writePalettePng(path.string(), {8, 2, 4, rows, colours}));
+    std::filesystem::remove(path);
+}
+
 TEST(PngWriter, RefusesAWrongSizeOrAnUnwritablePath) {
     const std::vector<uint8_t> rgb = pictureOf(4, 4, 2);
     const auto dir = std::filesystem::temp_directory_path();

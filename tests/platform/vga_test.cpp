@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "platform/fake_backend.h"
 #include "platform/vga_registers.h"
 
@@ -143,6 +146,54 @@ TEST_F(VgaTest, LineByteWriteEqualsItsPortWritesReadAndWrite) {
         }
         ASSERT_EQ(results[0], results[1]) << "round " << round;
         EXPECT_EQ(changes[0], changes[1]);
+    }
+}
+
+// A run of reads and writes in one call against the same reads and writes byte by byte, in any
+// register state (the plain path and the general one: rotation, write modes 1 to 3), up to the
+// end of the window.
+TEST_F(VgaTest, ReadWriteRunEqualsItsReadsAndWritesOneByOne) {
+    RandomBytes next{4242};
+    for (int round = 0; round < 400; ++round) {
+        const bool atWindowEnd = round % 10 == 0;
+        const uint16_t offset = atWindowEnd ? uint16_t(Vga::PLANE_BYTES - 5) : uint16_t(1000 + next());
+        const uint32_t count = 1 + next() % 24;
+        const uint32_t written = std::min<uint32_t>(count, Vga::PLANE_BYTES - offset);
+        std::vector<std::array<uint8_t, 4>> start(written + 1);
+        for (auto& bytes : start) bytes = {next(), next(), next(), next()};
+        const uint8_t value = next(), setReset = next(), enable = next(), mask = next(), planes = next();
+        const uint8_t rotate = next(), mode = round % 3 == 0 ? uint8_t(next() & 3) : 0;
+        std::array<std::vector<std::array<uint8_t, 4>>, 2> results;
+        std::array<std::array<uint8_t, 4>, 2> latches{};
+        std::array<uint64_t, 2> changes{};
+        for (int path = 0; path < 2; ++path) {
+            for (uint32_t i = 0; i < start.size(); ++i) fill(uint16_t(offset + i), start[i]);
+            gc(GC_SET_RESET, setReset);
+            gc(GC_ENABLE_SET_RESET, enable);
+            gc(GC_DATA_ROTATE, round % 2 ? uint8_t(rotate & 0x18) : rotate);
+            gc(GC_MODE, mode);
+            gc(GC_BIT_MASK, mask);
+            seq(SEQ_MAP_MASK, planes);
+            const uint64_t before = vga.changeCount();
+            if (path == 0) {
+                for (uint32_t i = 0; i < count && offset + i < Vga::PLANE_BYTES; ++i) {
+                    (void)vga.readMemory(uint16_t(offset + i));
+                    vga.writeMemory(uint16_t(offset + i), value);
+                }
+            } else {
+                vga.readWriteRun(offset, count, value);
+            }
+            changes[size_t(path)] = vga.changeCount() - before;
+            for (int p = 0; p < 4; ++p) latches[size_t(path)][size_t(p)] = vga.latch(p);
+            gc(GC_MODE, 0);
+            for (uint32_t i = 0; i < start.size(); ++i)  // the byte after the run stays as it was
+                results[size_t(path)].push_back({vga.plane(0)[offset + i], vga.plane(1)[offset + i],
+                                                 vga.plane(2)[offset + i], vga.plane(3)[offset + i]});
+        }
+        ASSERT_EQ(results[0], results[1]) << "round " << round;
+        EXPECT_EQ(latches[0], latches[1]) << "round " << round;
+        EXPECT_EQ(changes[0], changes[1]) << "round " << round;
+        EXPECT_EQ(changes[1], written) << "round " << round;
     }
 }
 

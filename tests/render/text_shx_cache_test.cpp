@@ -60,7 +60,11 @@ TEST(ShxGlyphCache, ReplaysExactlyWhatARunDraws) {
     ShxGlyphCache cache;
     for (int pass = 0; pass < 2; ++pass)
         for (const std::string& t : REPLAY_TEXTS) EXPECT_EQ(drawn(*font, t, &cache), drawn(*font, t, nullptr)) << t;
-    EXPECT_TRUE(std::any_of(cache.slots.begin(), cache.slots.end(), [](const auto& s) { return s.used; }));
+    // Runs were stored, each slot filled naming its own entry.
+    ASSERT_TRUE(cache.table);
+    EXPECT_FALSE(cache.table->entries.empty());
+    for (size_t i = 0; i < cache.table->entries.size(); ++i)
+        EXPECT_EQ(std::count(cache.table->slots.begin(), cache.table->slots.end(), uint32_t(i + 1)), 1) << i;
 }
 
 TEST(ShxGlyphCache, StringsHeldWholeReplayTheirRunsInsideTheirBox) {

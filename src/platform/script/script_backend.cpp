@@ -188,24 +188,29 @@ void ScriptBackend::performOutputs() {
 
 void ScriptBackend::keepWaitFrame() {
     if (options_.snapOnExit.empty() || !vga_ || vga_->changeCount() == lastWaitChange_) return;
-    lastWaitFrame_.resize(FRAME_PIXELS * 3);
-    presentRgb(*vga_, lastWaitFrame_);
+    presentPalette(*vga_, lastWaitFrame_);
     lastWaitChange_ = vga_->changeCount();
 }
 
 void ScriptBackend::snap(const std::string& path, int line) {
-    std::vector<uint8_t> rgb(FRAME_PIXELS * 3, 0);
-    if (vga_) presentRgb(*vga_, rgb);
-    writePicture(rgb, path, line);
+    const FramePalette palette = vga_ ? framePalette(*vga_) : blackPalette();
+    const bool written = writePalettePng(path,
+                                         {FRAME_WIDTH_PX, FRAME_HEIGHT_PX, palette.bitsPerPixel, {}, palette.colours},
+                                         [&](uint32_t y, uint8_t* row) { presentPaletteRow(vga_, palette, y, row); });
+    if (!written) reportUnwritten(path, line);
 }
 
-void ScriptBackend::writePicture(const std::vector<uint8_t>& rgb, const std::string& path, int line) {
-    if (!writePng(path, FRAME_WIDTH_PX, FRAME_HEIGHT_PX, rgb)) {
-        err_ << "lum-script: cannot write the picture " << path;
-        if (line > 0) err_ << " (script line " << line << ")";
-        err_ << '\n';
-        failed_ = true;
-    }
+void ScriptBackend::writePicture(const PaletteFrame& frame, const std::string& path, int line) {
+    const FramePalette& palette = frame.palette;
+    if (!writePalettePng(path, {FRAME_WIDTH_PX, FRAME_HEIGHT_PX, palette.bitsPerPixel, frame.rows, palette.colours}))
+        reportUnwritten(path, line);
+}
+
+void ScriptBackend::reportUnwritten(const std::string& path, int line) {
+    err_ << "lum-script: cannot write the picture " << path;
+    if (line > 0) err_ << " (script line " << line << ")";
+    err_ << '\n';
+    failed_ = true;
 }
 
 void ScriptBackend::printRow(int row) {
@@ -229,7 +234,7 @@ void ScriptBackend::runOut() {
 
 void ScriptBackend::finish() {
     if (!options_.snapOnExit.empty() && !exitSnapTaken_) {
-        if (lastWaitFrame_.empty()) snap(options_.snapOnExit, 0);
+        if (lastWaitFrame_.rows.empty()) snap(options_.snapOnExit, 0);
         else
             writePicture(lastWaitFrame_, options_.snapOnExit, 0);
         exitSnapTaken_ = true;

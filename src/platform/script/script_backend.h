@@ -29,6 +29,7 @@
 
 #include "platform/backend.h"
 #include "platform/mouse_driver.h"
+#include "platform/presenter.h"
 #include "platform/script/script_parser.h"
 #include "platform/script/watchdog.h"
 #include "platform/stop_signals.h"
@@ -115,7 +116,7 @@ private:
     bool quit_ = false;
     bool failed_ = false;
     bool exitSnapTaken_ = false;
-    std::vector<uint8_t> lastWaitFrame_;  // RGB at the last wait, kept for snapOnExit
+    PaletteFrame lastWaitFrame_;  // the screen at the last wait, kept for snapOnExit
     uint64_t lastWaitChange_ = ~uint64_t(0);
     std::vector<uint8_t> font_;
 
@@ -126,7 +127,8 @@ private:
     void apply(const Step& step);
     void performOutputs();
     void snap(const std::string& path, int line);
-    void writePicture(const std::vector<uint8_t>& rgb, const std::string& path, int line);
+    void writePicture(const PaletteFrame& frame, const std::string& path, int line);
+    void reportUnwritten(const std::string& path, int line);
     void keepWaitFrame();
     void printRow(int row);
     void runOut();

@@ -1,9 +1,11 @@
 #include "platform/script/png_writer.h"
 
+#include <png.h>
 #include <zlib.h>
 
 #include <algorithm>
 #include <array>
+#include <csetjmp>
 #include <cstdio>
 #include <cstring>
 #include <limits>
@@ -24,92 +26,56 @@ inline constexpr int PNG_DEFLATE_LEVEL = 1;
 inline constexpr int ZLIB_WINDOW_BITS = 13;
 inline constexpr int ZLIB_MEMORY_LEVEL = 4;
 
-inline constexpr std::array<uint8_t, 8> PNG_SIGNATURE = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-
-// IHDR colour types and the one filter, compression and interlace method of PNG.
-enum class PngColourType : uint8_t { Rgb = 2, Palette = 3 };
-inline constexpr uint8_t PNG_METHOD_DEFAULT = 0;
-inline constexpr uint8_t PNG_FILTER_NONE = 0;  // the byte that starts each unfiltered row
-
 // What IHDR says and where the rows come from.
 struct RowLayout {
     uint32_t width = 0, height = 0;
-    uint8_t bitDepth = 8;
-    PngColourType colourType = PngColourType::Palette;
+    int bitDepth = 8;
+    int colourType = PNG_COLOR_TYPE_PALETTE;
     size_t rowBytes = 0;
     const PaletteRowSource& rowAt;
 };
 
-void appendBigEndian(std::vector<uint8_t>& out, uint32_t value) {
-    const uint8_t bytes[4] = {uint8_t(value >> 24), uint8_t(value >> 16), uint8_t(value >> 8), uint8_t(value)};
-    out.insert(out.end(), bytes, bytes + 4);
-}
-
-// A chunk: length, type, data, and the CRC of type and data.
-void appendChunk(std::vector<uint8_t>& out, const char (&type)[5], const uint8_t* data, size_t size) {
-    appendBigEndian(out, uint32_t(size));
-    const size_t typeAt = out.size();
-    out.insert(out.end(), type, type + 4);
-    if (size) out.insert(out.end(), data, data + size);
-    const uLong crc = crc32_z(0, out.data() + typeAt, 4 + size);
-    appendBigEndian(out, uint32_t(crc));
-}
-
-// The zlib stream of the rows, each led by its filter byte, appended to out. One row is made at a
-// time (no copy of the picture) and the output space is left uncleared: of a screen's 150 KiB
-// of rows a few KiB come out, and only those pages are touched.
-bool appendDeflatedRows(const RowLayout& layout, std::vector<uint8_t>& out) {
-    if (layout.rowBytes >= std::numeric_limits<uInt>::max() / 2) return false;
-    z_stream stream{};
-    if (deflateInit2(&stream, PNG_DEFLATE_LEVEL, Z_DEFLATED, ZLIB_WINDOW_BITS, ZLIB_MEMORY_LEVEL, Z_RLE) != Z_OK)
+// The rows handed to libpng one at a time as they are made: no copy of the picture.
+bool writeRows(std::FILE* file, const RowLayout& layout, const std::vector<png_color>& palette,
+               std::vector<uint8_t>& row) {
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    if (!png) return false;
+    png_infop info = png_create_info_struct(png);
+    if (!info) {
+        png_destroy_write_struct(&png, nullptr);
         return false;
-    const uLong bound = deflateBound(&stream, uLong(layout.height) * (1 + layout.rowBytes));
-    std::unique_ptr<uint8_t[]> packed(new uint8_t[bound]);
-    std::unique_ptr<uint8_t[]> row(new uint8_t[1 + layout.rowBytes]);
-    row[0] = PNG_FILTER_NONE;
-    stream.next_out = packed.get();
-    stream.avail_out = uInt(bound);
-    int result = Z_OK;
-    for (uint32_t y = 0; y < layout.height && result == Z_OK; ++y) {
-        layout.rowAt(y, row.get() + 1);
-        stream.next_in = row.get();
-        stream.avail_in = uInt(1 + layout.rowBytes);
-        result = deflate(&stream, y + 1 == layout.height ? Z_FINISH : Z_NO_FLUSH);
     }
-    const bool finished = result == Z_STREAM_END;
-    if (finished) out.insert(out.end(), packed.get(), packed.get() + stream.total_out);
-    deflateEnd(&stream);
-    return finished;
+    // libpng reports errors by longjmp; nothing with a destructor is created below this point.
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return false;
+    }
+    png_init_io(png, file);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+    png_set_compression_level(png, PNG_DEFLATE_LEVEL);
+    png_set_compression_strategy(png, Z_RLE);
+    png_set_compression_window_bits(png, ZLIB_WINDOW_BITS);
+    png_set_compression_mem_level(png, ZLIB_MEMORY_LEVEL);
+    png_set_IHDR(png, info, layout.width, layout.height, layout.bitDepth, layout.colourType, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    if (layout.colourType == PNG_COLOR_TYPE_PALETTE) png_set_PLTE(png, info, palette.data(), int(palette.size()));
+    png_write_info(png, info);
+    for (uint32_t y = 0; y < layout.height; ++y) {
+        layout.rowAt(y, row.data());
+        png_write_row(png, row.data());
+    }
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return true;
 }
 
-bool writeLayout(const std::string& path, const RowLayout& layout, std::span<const Rgb> palette) {
-    std::vector<uint8_t> file(PNG_SIGNATURE.begin(), PNG_SIGNATURE.end());
-    std::vector<uint8_t> header;
-    appendBigEndian(header, layout.width);
-    appendBigEndian(header, layout.height);
-    header.insert(header.end(), {layout.bitDepth, uint8_t(layout.colourType), PNG_METHOD_DEFAULT, PNG_METHOD_DEFAULT,
-                                 PNG_METHOD_DEFAULT});
-    appendChunk(file, "IHDR", header.data(), header.size());
-    if (layout.colourType == PngColourType::Palette) {
-        std::vector<uint8_t> entries;
-        for (const Rgb& c : palette) entries.insert(entries.end(), {c.r, c.g, c.b});
-        appendChunk(file, "PLTE", entries.data(), entries.size());
-    }
-    // IDAT's length is known once the rows are deflated straight after it.
-    const size_t idatAt = file.size();
-    appendChunk(file, "IDAT", nullptr, 0);
-    file.resize(file.size() - 4);  // its CRC comes after the data
-    if (!appendDeflatedRows(layout, file)) return false;
-    const size_t idatBytes = file.size() - idatAt - 8;
-    if (idatBytes > std::numeric_limits<uint32_t>::max() / 2) return false;
-    for (int i = 0; i < 4; ++i) file[idatAt + size_t(i)] = uint8_t(idatBytes >> (24 - 8 * i));
-    appendBigEndian(file, uint32_t(crc32_z(0, file.data() + idatAt + 4, 4 + idatBytes)));
-    appendChunk(file, "IEND", nullptr, 0);
-
-    std::FILE* out = std::fopen(path.c_str(), "wb");
-    if (!out) return false;
-    const bool written = std::fwrite(file.data(), 1, file.size(), out) == file.size();
-    return (std::fclose(out) == 0) && written;
+bool writeLayout(const std::string& path, const RowLayout& layout, std::span<const Rgb> colours) {
+    std::vector<png_color> palette;
+    for (const Rgb& c : colours) palette.push_back({c.r, c.g, c.b});
+    std::vector<uint8_t> row(layout.rowBytes);
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "wb"), std::fclose);
+    if (!file || !writeRows(file.get(), layout, palette, row)) return false;
+    return std::fflush(file.get()) == 0;
 }
 
 // The picture as palette indexes, one byte per pixel, and its colours in the order first met.
@@ -169,7 +135,7 @@ bool writePalettePng(const std::string& path, const PalettePicture& picture, con
     if (picture.colours.empty() || picture.colours.size() > std::min(MAX_PALETTE_COLOURS, size_t(1) << bits))
         return false;
     const size_t rowBytes = (size_t(picture.width) * bits + 7) / 8;
-    return writeLayout(path, {picture.width, picture.height, bits, PngColourType::Palette, rowBytes, rowAt},
+    return writeLayout(path, {picture.width, picture.height, bits, PNG_COLOR_TYPE_PALETTE, rowBytes, rowAt},
                        picture.colours);
 }
 
@@ -189,7 +155,7 @@ bool writePng(const std::string& path, uint32_t width, uint32_t height, std::spa
         const PaletteRowSource rowAt = [&](uint32_t y, uint8_t* row) {
             std::memcpy(row, rgb.data() + y * rowBytes, rowBytes);
         };
-        return writeLayout(path, {width, height, 8, PngColourType::Rgb, rowBytes, rowAt}, {});
+        return writeLayout(path, {width, height, 8, PNG_COLOR_TYPE_RGB, rowBytes, rowAt}, {});
     }
     if (picture.palette.size() > NIBBLE_PALETTE_COLOURS)
         return writePalettePng(path, {width, height, 8, picture.indexes, picture.palette});

@@ -1,4 +1,4 @@
-// Writes pictures as PNG files: the chunks written here, the pixels deflated by zlib, unfiltered.
+// Writes pictures as PNG files through libpng, unfiltered, deflated fast and run-length.
 // A palette picture is written as it is; an 8-bit RGB picture as a palette PNG of 4 or 8 bits per
 // pixel when it has at most 16 or 256 colours, else as RGB. The pixels read back are the same.
 #pragma once

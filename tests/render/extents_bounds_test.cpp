@@ -15,6 +15,7 @@
 
 #include "dwg_writer/dwg_builder.h"
 #include "render/screen_viewer.h"
+#include "render/shared_drawings.h"
 
 namespace lum::render {
 namespace {
@@ -117,13 +118,7 @@ TEST(ExtentsBounds, CurvesAndTextsPastTheExtentsAreMeasured) {
 }
 
 TEST(ExtentsBounds, EverySharedDrawingMeasuresAsEveryPointGives) {
-    std::vector<std::string> names = {(fs::path(LUM_BIN_DIR) / "lum.dwg").string()};
-    const fs::path big = fs::path(LUM_SHARED_DIR) / "dwg-big" / "big30k.dwg";
-    if (fs::exists(big)) names.push_back(big.string());
-    const fs::path dir = fs::path(LUM_SHARED_DIR) / "dwg";
-    if (fs::exists(dir))
-        for (const auto& e : fs::directory_iterator(dir))
-            if (e.path().extension() == ".dwg" || e.path().extension() == ".DWG") names.push_back(e.path().string());
+    const std::vector<std::string> names = testing::sharedDrawingPaths();
     if (names.size() < 10) GTEST_SKIP() << "no shared drawings";
     int measured = 0;
     for (const std::string& name : names) measured += expectSameExtents(name);

@@ -18,6 +18,7 @@
 #include "render/parallel_passes.h"
 #include "render/renderer.h"
 #include "render/screen_viewer.h"
+#include "render/shared_drawings.h"
 #include "screen/driver.h"
 #include "screen/lines.h"
 
@@ -125,17 +126,7 @@ ExtentsOutcome measureExtents(testing::ScreenViewer& v, int64_t listStart, Redra
     return out;
 }
 
-std::vector<std::string> sharedDrawings() {
-    std::vector<std::string> names = {(fs::path(LUM_BIN_DIR) / "lum.dwg").string()};
-    const fs::path big = fs::path(LUM_SHARED_DIR) / "dwg-big" / "big30k.dwg";
-    if (fs::exists(big)) names.push_back(big.string());
-    const fs::path dir = fs::path(LUM_SHARED_DIR) / "dwg";
-    if (fs::exists(dir))
-        for (const auto& e : fs::directory_iterator(dir))
-            if (e.path().extension() == ".dwg" || e.path().extension() == ".DWG") names.push_back(e.path().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
+std::vector<std::string> sharedDrawings() { return testing::sharedDrawingPaths(); }
 
 TEST(ParallelPasses, FourThreadsDrawWhatOneDraws) {
     const std::vector<std::string> names = sharedDrawings();

@@ -24,18 +24,6 @@ constexpr double DOT_ROW_REACH = 0.75;
 // How far (in line widths) a row of dots may pass by a dot that it stands for.
 constexpr double DOT_ROW_TOLERANCE = 0.25;
 
-// std::round and std::floor without a call (a large drawing rounds millions of coordinates);
-// |v| < 2^52, as every coordinate here is.
-double roundedHalfAway(double v) {
-    const auto whole = double(int64_t(v));
-    const double fraction = v - whole;
-    return fraction >= 0.5 ? whole + 1 : fraction <= -0.5 ? whole - 1 : whole;
-}
-int64_t floored(double v) {
-    const auto whole = int64_t(v);
-    return double(whole) > v ? whole - 1 : whole;
-}
-
 }  // namespace
 
 void GridBox::add(int32_t x, int32_t y) {
@@ -90,22 +78,23 @@ void CairoSink::paintFinished() {
     if (painted) groups_->forgetDots();
 }
 
+// A grid point stands for the middle of its cell, as a pixel of the screen does.
+OutputPoint CairoSink::onOutput(int16_t x, int16_t y) const {
+    const double scale = 1.0 / mapping_.gridScale;
+    return {(x + 0.5) * scale + mapping_.offsetX, (y + 0.5) * scale + mapping_.offsetY};
+}
+
 void CairoSink::add(std::span<const int16_t> words, uint16_t count, uint16_t strideBytes) {
     if (count < 2) return;
     const size_t step = strideBytes / 2;
     const Paint paint{layer(), colour_, PaintKind::Stroke};
-    // A grid point stands for the middle of its cell, as a pixel of the screen does.
-    const double scale = 1.0 / mapping_.gridScale;
     const double snap = mapping_.resolution;
     // The resolutions are powers of two: multiplying by the inverse is dividing, exactly.
     const double perSnap = snap > 0 ? 1.0 / snap : 0.0;
-    auto place = [&](int16_t wx, int16_t wy, double& x, double& y) {
-        x = (wx + 0.5) * scale + mapping_.offsetX;
-        y = (wy + 0.5) * scale + mapping_.offsetY;
-        if (snap > 0) {
-            x = roundedHalfAway(x * perSnap) * snap;
-            y = roundedHalfAway(y * perSnap) * snap;
-        }
+    auto rounded = [&](double v) { return std::round(v * perSnap) * snap; };
+    auto place = [&](int16_t wx, int16_t wy) {
+        const OutputPoint p = onOutput(wx, wy);
+        return snap > 0 ? OutputPoint{rounded(p.x), rounded(p.y)} : p;
     };
     size_t n = 0;
     while (n < count && n * step + 1 < words.size()) ++n;
@@ -121,17 +110,15 @@ void CairoSink::add(std::span<const int16_t> words, uint16_t count, uint16_t str
     measured_.add(minX, minY);
     measured_.add(maxX, maxY);
     if (!context_) return;
-    OutputPoint low, high;
-    place(minX, minY, low.x, low.y);
-    place(maxX, maxY, high.x, high.y);
+    const OutputPoint low = place(minX, minY), high = place(maxX, maxY);
     // Is the whole polyline on one point, or (when the output is rounded) within one output
     // unit? Then it is a dot, drawn once per place.
     bool onePoint = low == high;
     double x0 = low.x, y0 = low.y;
     if (!onePoint && snap > 0 && high.x - low.x < OUTPUT_UNIT && high.y - low.y < OUTPUT_UNIT) {
         onePoint = true;
-        x0 = roundedHalfAway((low.x + high.x) / 2 * perSnap) * snap;
-        y0 = roundedHalfAway((low.y + high.y) / 2 * perSnap) * snap;
+        x0 = rounded((low.x + high.x) / 2);
+        y0 = rounded((low.y + high.y) / 2);
     }
     if (onePoint) {
         if (haveDot_ && dotX_ == x0 && dotY_ == y0) return;
@@ -141,13 +128,13 @@ void CairoSink::add(std::span<const int16_t> words, uint16_t count, uint16_t str
         // as the line is wide, which butt caps draw as a square.
         const double half = mapping_.dotLength / 2;
         const std::array<OutputPoint, 2> dot = {OutputPoint{x0 - half, y0}, OutputPoint{x0 + half, y0}};
-        const DotCell cell{floored(x0 / DOT_CELL), floored(y0 / DOT_CELL)};
+        const DotCell cell{int64_t(std::floor(x0 / DOT_CELL)), int64_t(std::floor(y0 / DOT_CELL))};
         if (gathered().addDot(paint, dot, snap > 0 ? &cell : nullptr)) ++segments_;
         if (inOrder()) paintFinished();
         return;
     }
     points_.resize(n);
-    for (size_t k = 0; k < n; ++k) place(words[k * step], words[k * step + 1], points_[k].x, points_[k].y);
+    for (size_t k = 0; k < n; ++k) points_[k] = place(words[k * step], words[k * step + 1]);
     const OutputPoint first = points_[0];
     kept_.clear();
     kept_.push_back(first);
@@ -179,11 +166,8 @@ bool CairoSink::fillsThis(std::span<const int16_t> words, uint16_t count, uint16
 
 void CairoSink::fill(std::span<const int16_t> words, uint16_t count, uint16_t strideBytes) {
     const size_t step = strideBytes / 2;
-    const double scale = 1.0 / mapping_.gridScale;
     points_.resize(count);
-    for (size_t k = 0; k < count; ++k)
-        points_[k] = {(words[k * step] + 0.5) * scale + mapping_.offsetX,
-                      (words[k * step + 1] + 0.5) * scale + mapping_.offsetY};
+    for (size_t k = 0; k < count; ++k) points_[k] = onOutput(words[k * step], words[k * step + 1]);
     gathered().add({layer(), colour_, PaintKind::Fill}, points_);
     // The outline is stroked as ever, over the fill.
     add(words, count, strideBytes);
@@ -253,7 +237,9 @@ void CairoSink::flush() {
     for (size_t i = painted_; i < groups.size(); ++i) order.push_back(i);
     if (layerByLayer_) {
         // Each layer's rank: the order in which layers first drew.
-        std::vector<uint32_t> rank(65536, UINT32_MAX);
+        uint16_t highest = 0;
+        for (const StrokeGroup& g : groups) highest = std::max(highest, g.paint.layer);
+        std::vector<uint32_t> rank(size_t(highest) + 1, UINT32_MAX);
         uint32_t next = 0;
         for (const StrokeGroup& g : groups)
             if (rank[g.paint.layer] == UINT32_MAX) rank[g.paint.layer] = next++;

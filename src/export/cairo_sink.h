@@ -92,6 +92,7 @@ private:
     // Drawing in order (no output size to gather strokes over): groups are stroked as they end.
     bool inOrder() const { return mapping_.width <= 0 || mapping_.height <= 0; }
     uint16_t layer() const { return layerSource_ ? *layerSource_ : 0; }
+    OutputPoint onOutput(int16_t x, int16_t y) const;  // a grid point placed, not rounded
 
     cairo_t* context_ = nullptr;
     const ColourTable& colours_;

@@ -169,12 +169,10 @@ void drawPage(render::Renderer& renderer, render::RenderView& view, CairoSink& s
     paintBackground(target, options);
     prepareContext(target, p, options);
     sink.start(target, p.mapping);
-    view.listFile->seek(listOffset);
-    render::redrawView(renderer, view, render::MODE_DRAW);
+    drawList(renderer, view, listOffset);
     if (p.refitSteps > 0 && !refitToDrawn(view, sink.measured(), p.refitSteps, p.unseenSteps)) {
         sink.start(target, p.mapping);
-        view.listFile->seek(listOffset);
-        render::redrawView(renderer, view, render::MODE_DRAW);
+        drawList(renderer, view, listOffset);
     }
     sink.flush();
     sink.start(nullptr, p.mapping);

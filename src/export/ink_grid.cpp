@@ -20,8 +20,7 @@ InkGrid::InkGrid(double width, double height, double margin) : margin_(margin) {
     perCell_ = 1.0 / cell_;
     columns_ = int32_t(std::ceil(width / cell_)) + 1;
     rows_ = int32_t(std::ceil(height / cell_)) + 1;
-    cellCount_ = size_t(columns_) * size_t(rows_);
-    cells_.reset(static_cast<int32_t*>(std::calloc(cellCount_, sizeof(int32_t))));
+    cells_.reset(static_cast<int32_t*>(std::calloc(size_t(columns_) * size_t(rows_), sizeof(int32_t))));
     if (!cells_) throw std::bad_alloc();
 }
 
@@ -40,8 +39,18 @@ void InkGrid::gatherBox(double x0, double y0, double x1, double y1) {
                       row(std::min(y0, y1) - margin_), row(std::max(y0, y1) + margin_)});
 }
 
+template <class Visit>
+void InkGrid::forEachGathered(Visit&& visit) {
+    for (const Box& box : boxes_)
+        for (int32_t r = box.r0; r <= box.r1; ++r) {
+            int32_t* row = &cells_[size_t(r) * size_t(columns_)];
+            for (int32_t c = box.c0; c <= box.c1; ++c) visit(row[c]);
+        }
+}
+
 int32_t InkGrid::latestNear(std::span<const OutputPoint> points) {
     boxes_.clear();
+    if (!cells_) return latestMarked_;
     if (points.empty()) return NO_GROUP;
     // A small polyline (most of a dense drawing's are) in one box.
     OutputPoint low = points[0], high = points[0];
@@ -66,21 +75,13 @@ int32_t InkGrid::latestNear(std::span<const OutputPoint> points) {
         }
     }
     int32_t latest = 0;
-    for (const Box& box : boxes_)
-        for (int32_t r = box.r0; r <= box.r1; ++r) {
-            const int32_t* row = &cells_[size_t(r) * size_t(columns_)];
-            for (int32_t c = box.c0; c <= box.c1; ++c) latest = std::max(latest, row[c]);
-        }
+    forEachGathered([&](int32_t& cell) { latest = std::max(latest, cell); });
     return latest - 1;
 }
 
 void InkGrid::mark(int32_t group) {
-    ++group;
-    for (const Box& box : boxes_)
-        for (int32_t r = box.r0; r <= box.r1; ++r) {
-            int32_t* row = &cells_[size_t(r) * size_t(columns_)];
-            for (int32_t c = box.c0; c <= box.c1; ++c) row[c] = std::max(row[c], group);
-        }
+    latestMarked_ = std::max(latestMarked_, group);
+    forEachGathered([&](int32_t& cell) { cell = std::max(cell, group + 1); });
 }
 
 }  // namespace lum::exporting

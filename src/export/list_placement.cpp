@@ -83,6 +83,11 @@ void fitToExtents(render::RenderView& view, const std::array<double, 2>& seen, d
 
 }  // namespace
 
+void drawList(render::Renderer& renderer, render::RenderView& view, int64_t listOffset) {
+    view.listFile->seek(listOffset);
+    render::redrawView(renderer, view, render::MODE_DRAW);
+}
+
 bool refitToDrawn(render::RenderView& view, const GridBox& box, double freeSteps, double unseenSteps) {
     if (box.empty) return true;
     const double bw = box.maxX - box.minX, bh = box.maxY - box.minY;
@@ -110,8 +115,7 @@ void fillArea(render::Renderer& renderer, render::RenderView& view, CairoSink& s
               const std::array<double, 2>& seen, double freeSteps) {
     fitToExtents(view, seen, freeSteps);
     sink.start(nullptr, {});
-    view.listFile->seek(listStart);
-    render::redrawView(renderer, view, render::MODE_DRAW);
+    drawList(renderer, view, listStart);
     refitToDrawn(view, sink.measured(), freeSteps, 0.0);
 }
 

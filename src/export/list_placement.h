@@ -37,6 +37,9 @@ struct ListPlacement {
 ListPlacement placeList(render::Renderer& renderer, render::RenderView& view, CairoSink& sink, int64_t listOffset,
                         const ExportOptions& options, double titleBand);
 
+// The list at listOffset walked through the renderer by a draw pass.
+void drawList(render::Renderer& renderer, render::RenderView& view, int64_t listOffset);
+
 // Whether the picture drawn (box: its vertices on the grid) fills the view's tile, freeSteps kept
 // free at each side, to within unseenSteps at its edges; if not, the view is refitted to it and
 // the list must be drawn again.

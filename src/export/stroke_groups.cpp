@@ -71,14 +71,9 @@ bool StrokeGroups::addDot(const Paint& paint, std::span<const OutputPoint> point
 
 bool StrokeGroups::add(const Paint& paint, std::span<const OutputPoint> points, bool dot, const DotCell* cell) {
     if (points.empty()) return false;
-    // On a grid of one cell the latest group is near everything.
-    const int32_t near = ink_.oneCell() ? int32_t(groups_.size()) - 1 : ink_.latestNear(points);
+    const int32_t near = ink_.latestNear(points);
     // Groups after `near` ink nowhere near the polyline: it may join any group from `near` on.
-    if (!lastPaintGroups_ || lastPaint_ != paint) {
-        lastPaintGroups_ = &groupsByPaint_[paintKey(paint)];
-        lastPaint_ = paint;
-    }
-    std::vector<uint32_t>& same = *lastPaintGroups_;
+    std::vector<uint32_t>& same = groupsByPaint_[paintKey(paint)];
     const auto earliest = std::lower_bound(same.begin(), same.end(), uint32_t(std::max(near, 0)));
     int32_t group;
     if (earliest != same.end()) {
@@ -89,7 +84,7 @@ bool StrokeGroups::add(const Paint& paint, std::span<const OutputPoint> points, 
         same.push_back(uint32_t(group));
     }
     if (cell && keyHolds(uint32_t(group), *cell) && !dots_.insert(uint32_t(group), *cell)) return false;
-    if (!ink_.oneCell()) ink_.mark(group);
+    ink_.mark(group);
 
     StrokeGroup& g = groups_[size_t(group)];
     const bool round = points.size() == 2 && points[0] == points[1];
@@ -125,7 +120,7 @@ bool StrokeGroups::goesOnRow(StrokeGroup& g, OutputPoint dot) const {
     // A dot the row's last segment passes over is drawn already.
     const double tolerance2 = rows_.tolerance * rows_.tolerance;
     if (!lone && squaredDistanceToSegment(dot, before, last) <= tolerance2) return true;
-    const bool straightOn = !lone && vertices >= 2 &&
+    const bool straightOn = !lone &&
                             (dot.x - last.x) * (last.x - before.x) + (dot.y - last.y) * (last.y - before.y) > 0 &&
                             squaredDistanceToSegment(last, before, dot) <= tolerance2;
     if (!lone && !straightOn) {

@@ -97,8 +97,6 @@ private:
     DotRows rows_;
     std::vector<StrokeGroup> groups_;
     std::unordered_map<uint32_t, std::vector<uint32_t>> groupsByPaint_;  // in the order made
-    Paint lastPaint_;                                                    // and its groups
-    std::vector<uint32_t>* lastPaintGroups_ = nullptr;
     DotCells dots_;
 };
 

@@ -121,8 +121,10 @@ void CairoSink::add(std::span<const int16_t> words, uint16_t count, uint16_t str
         y0 = rounded((low.y + high.y) / 2);
     }
     if (onePoint) {
-        if (haveDot_ && dotX_ == x0 && dotY_ == y0) return;
+        // The same dot again, in the same colour and layer, draws nothing more.
+        if (haveDot_ && dotPaint_ == paint && dotX_ == x0 && dotY_ == y0) return;
         haveDot_ = true;
+        dotPaint_ = paint;
         dotX_ = x0, dotY_ = y0;
         // A dot: a segment of no length, which round caps draw as a disc, or a segment as long
         // as the line is wide, which butt caps draw as a square.

@@ -100,8 +100,9 @@ private:
     uint8_t colour_ = 0;
     render::Rect16 clip_{};
     screen::HitTestState pickState_ = screen::HIT_OFF;
-    // The place of the last polyline that fell on one point.
+    // The place and paint of the last polyline that fell on one point.
     bool haveDot_ = false;
+    Paint dotPaint_;
     double dotX_ = 0, dotY_ = 0;
     uint64_t segments_ = 0;
     GridBox measured_;

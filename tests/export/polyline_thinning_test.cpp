@@ -117,5 +117,17 @@ TEST(CairoSinkRounding, RoundedOutputDrawsLessOfTheSameLine) {
     }
 }
 
+TEST(CairoSinkRounding, ADotAgainInAnotherColourIsDrawnAgain) {
+    for (const bool rounded : {true, false}) {
+        SinkOnImage image(rounded ? 0.25 : 0.0);
+        image.draw({80, 80, 80, 80});
+        image.draw({80, 80, 80, 80});  // the same dot: nothing more
+        image.sink.setColour(2);
+        image.draw({80, 80, 80, 80});  // on top, in its own colour
+        image.sink.flush();
+        EXPECT_EQ(image.sink.segments(), 2u) << (rounded ? "rounded" : "unrounded");
+    }
+}
+
 }  // namespace
 }  // namespace lum::exporting
